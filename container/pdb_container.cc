@@ -1,0 +1,135 @@
+// Palm OS PDB databases: big-endian primitives, the database being built, and header readers.
+#include "container/pdb_container.h"
+
+#include <algorithm>
+
+namespace folio {
+
+namespace {
+
+// The 76 header bytes with the name field all fill and the codes open.
+constexpr std::array<std::uint8_t, 76> DatabaseHeaderTemplate = [] {
+  std::array<std::uint8_t, 76> t{};
+  for (std::size_t i = 0; i < 24; ++i) t[i] = 0xFF;  // 24..31 stay 0x00
+  t[33] = 0x08;                                      // attributes: backup
+  for (std::size_t at : {36u, 40u, 44u}) {           // the three fixed dates
+    t[at] = 0x33;
+    t[at + 1] = 0xB8;
+    t[at + 2] = 0xBD;
+    t[at + 3] = 0xA5;
+  }
+  t[51] = 1;  // modification number
+  return t;
+}();
+
+}  // namespace
+
+void PutByte(unsigned value, Bytes& out) { out.push_back(static_cast<std::uint8_t>(value & 0xFF)); }
+
+void PutBE16(Bytes& out, unsigned value) {
+  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+void PutBE32(Bytes& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+}
+
+void PutText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+
+int ByteReader::GetByte() {
+  if (AtEnd()) return -1;
+  return data[pos++];
+}
+
+std::int16_t GetBE16(ByteReader& in) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 2; ++i) {
+    int c = in.GetByte();
+    value = value << 8 | static_cast<std::uint32_t>(c < 0 ? 0xFF : c);
+  }
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+std::uint32_t GetBE32(ByteReader& in) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    int c = in.GetByte();
+    value = value << 8 | static_cast<std::uint32_t>(c < 0 ? 0xFF : c);
+  }
+  return value;
+}
+
+Database::Database(std::string_view name, std::string_view creator, std::string_view type)
+    : header_(DatabaseHeaderTemplate) {
+  name = name.substr(0, std::min(name.size(), kMaxDatabaseName));
+  std::copy(name.begin(), name.end(), header_.begin());
+  header_[name.size()] = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    header_[60 + i] = i < type.size() ? static_cast<std::uint8_t>(type[i]) : 0;
+    header_[64 + i] = i < creator.size() ? static_cast<std::uint8_t>(creator[i]) : 0;
+  }
+}
+
+bool Database::AppendRecord(Bytes record) {
+  if (records_.size() >= kMaxRecords) return false;
+  records_.push_back(std::move(record));
+  return true;
+}
+
+Bytes Database::Image() const {
+  std::size_t total = kEmptyDatabaseSize + kRecordEntrySize * records_.size();
+  std::size_t dataStart = total;
+  for (const Bytes& r : records_) total += r.size();
+  Bytes out;
+  out.reserve(total);
+  out.insert(out.end(), header_.begin(), header_.end());
+  PutBE16(out, static_cast<unsigned>(records_.size()));
+  std::size_t offset = dataStart;
+  for (const Bytes& r : records_) {
+    PutBE32(out, static_cast<std::uint32_t>(offset));
+    PutBE32(out, 0);
+    offset += r.size();
+  }
+  PutBE16(out, 0);  // the record gap
+  for (const Bytes& r : records_) out.insert(out.end(), r.begin(), r.end());
+  return out;
+}
+
+DatabaseHeader ReadDatabaseHeader(ByteSpan file) {
+  DatabaseHeader header;
+  ByteReader in{file};
+  in.Seek(60);
+  header.typeCode = GetBE32(in);
+  header.creatorCode = GetBE32(in);
+  if (file.size() >= kRecordListOffset) {
+    in.Seek(76);
+    header.recordCount = static_cast<std::uint16_t>(GetBE16(in));
+  }
+  return header;
+}
+
+RecordSpan ReadRecordSpan(ByteSpan file, std::size_t index) {
+  RecordSpan span;
+  ByteReader in{file};
+  in.Seek(kRecordListOffset + kRecordEntrySize * index);
+  span.offset = GetBE32(in);
+  std::int64_t end;
+  if (index + 1 < ReadDatabaseHeader(file).recordCount) {
+    in.Seek(kRecordListOffset + kRecordEntrySize * (index + 1));
+    end = GetBE32(in);
+  } else {
+    end = static_cast<std::int64_t>(file.size());
+  }
+  span.size = end - static_cast<std::int64_t>(span.offset);
+  return span;
+}
+
+ByteSpan RecordBytes(ByteSpan file, std::size_t index) {
+  RecordSpan span = ReadRecordSpan(file, index);
+  if (span.offset >= file.size() || span.size <= 0) return {};
+  std::size_t size = static_cast<std::size_t>(std::min<std::int64_t>(span.size, static_cast<std::int64_t>(file.size() - span.offset)));
+  return file.subspan(span.offset, size);
+}
+
+}  // namespace folio

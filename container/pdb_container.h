@@ -1,0 +1,106 @@
+// Palm OS PDB databases: big-endian primitives, the database being built, and header readers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folio {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteSpan = std::span<const std::uint8_t>;
+
+// Writers append to a byte buffer, most significant byte first.
+void PutByte(unsigned value, Bytes& out);
+void PutBE16(Bytes& out, unsigned value);
+void PutBE32(Bytes& out, std::uint32_t value);
+void PutText(Bytes& out, std::string_view text);
+
+// A read position over bytes. Reads past the end give the end-of-file values:
+// GetByte -1, and every missing byte of GetBE16 and GetBE32 counts as 0xFF.
+struct ByteReader {
+  ByteSpan data;
+  std::size_t pos = 0;
+
+  bool AtEnd() const { return pos >= data.size(); }
+  std::size_t Remaining() const { return AtEnd() ? 0 : data.size() - pos; }
+  int GetByte();
+  void Seek(std::size_t position) { pos = position; }
+};
+
+std::int16_t GetBE16(ByteReader& in);   // 0xFF 0xFE reads as -2; at the end -1
+std::uint32_t GetBE32(ByteReader& in);  // at the end all 32 bits set
+
+// Packs a four-character code the way the header stores it, first character
+// in the most significant byte.
+constexpr std::uint32_t FourCC(const char (&code)[5]) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(code[3]));
+}
+
+constexpr std::size_t kNameFieldSize = 32;
+constexpr std::size_t kMaxDatabaseName = 31;
+constexpr std::size_t kRecordListOffset = 78;
+constexpr std::size_t kRecordEntrySize = 8;
+constexpr std::size_t kEmptyDatabaseSize = 80;
+constexpr std::size_t kMaxRecords = 65535;  // the record count is an unsigned 16-bit field
+
+// The database being built, held in memory: the 76 header bytes, then one
+// record after another. Image() lays out the file as it stands; each append
+// moves every record 8 bytes further on, and the two gap bytes stay right
+// after the last entry of the record list.
+class Database {
+ public:
+  // CreateDatabase: the name (cut to 31 characters) over the template's fill,
+  // the two four-character codes at offsets 60 and 64.
+  Database(std::string_view name, std::string_view creator, std::string_view type);
+
+  // Adds one record at the end; false once the database holds 65,535 records.
+  bool AppendRecord(Bytes record);
+
+  std::size_t RecordCount() const { return records_.size(); }
+  const Bytes& Record(std::size_t index) const { return records_[index]; }
+
+  // The byte-exact file image of the database.
+  Bytes Image() const;
+
+ private:
+  std::array<std::uint8_t, 76> header_;
+  std::vector<Bytes> records_;
+};
+
+// Alias that reads like the operation it performs.
+inline Database CreateDatabase(std::string_view name, std::string_view creator,
+                               std::string_view type) {
+  return Database(name, creator, type);
+}
+
+struct DatabaseHeader {
+  std::uint16_t recordCount = 0;  // 0 to 65,535; 0 when the file ends before it
+  std::uint32_t typeCode = 0;
+  std::uint32_t creatorCode = 0;
+};
+
+// Reads the header of a database file image; nothing is validated.
+DatabaseHeader ReadDatabaseHeader(ByteSpan file);
+
+struct RecordSpan {
+  std::uint32_t offset = 0;
+  std::int64_t size = 0;  // may be negative or run past the end in a damaged file
+};
+
+// Offset and size of record index: the size is the next entry's offset minus
+// this one, or for the last record the file size minus it.
+RecordSpan ReadRecordSpan(ByteSpan file, std::size_t index);
+
+// The bytes of record index that lie within the file: a span running past the
+// end is cut there, and a negative size gives no bytes.
+ByteSpan RecordBytes(ByteSpan file, std::size_t index);
+
+}  // namespace folio

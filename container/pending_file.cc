@@ -1,0 +1,100 @@
+// Writes a file whole or not at all: a unique temporary file beside the target, renamed onto it.
+#include "container/pending_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace folio {
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+mode_t CreationMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : target_(std::move(other.target_)), tempPath_(std::move(other.tempPath_)), fd_(std::exchange(other.fd_, -1)) {
+  other.tempPath_.clear();
+}
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    target_ = std::move(other.target_);
+    tempPath_ = std::move(other.tempPath_);
+    other.tempPath_.clear();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+PendingFile::~PendingFile() { Discard(); }
+
+bool PendingFile::Open(const std::string& target) {
+  Discard();
+  if (target.empty()) return false;
+  std::string pattern = DirectoryOf(target) + "/.folio-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return false;
+  fchmod(fd, CreationMode());
+  target_ = target;
+  tempPath_ = name.data();
+  fd_ = fd;
+  return true;
+}
+
+bool PendingFile::Commit(std::string_view data) {
+  if (fd_ < 0) return false;
+  bool ok = true;
+  while (!data.empty()) {
+    ssize_t n = write(fd_, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (ok && fsync(fd_) != 0 && errno != EINVAL) ok = false;
+  if (close(fd_) != 0) ok = false;
+  fd_ = -1;
+  if (ok && std::rename(tempPath_.c_str(), target_.c_str()) != 0) ok = false;
+  if (!ok) {
+    Discard();
+    return false;
+  }
+  tempPath_.clear();
+  return true;
+}
+
+void PendingFile::Discard() {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (!tempPath_.empty()) {
+    unlink(tempPath_.c_str());
+    tempPath_.clear();
+  }
+}
+
+}  // namespace folio

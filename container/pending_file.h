@@ -1,0 +1,40 @@
+// Writes a file whole or not at all: a unique temporary file beside the target, renamed onto it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace folio {
+
+// The temporary file is made in the target's own directory when the object is
+// opened, so a directory that refuses it is found before any work is done.
+// Until Commit succeeds, the target is never touched; a PendingFile that is
+// destroyed without a successful Commit removes its temporary file.
+class PendingFile {
+ public:
+  PendingFile() = default;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  PendingFile(PendingFile&& other) noexcept;
+  PendingFile& operator=(PendingFile&& other) noexcept;
+  ~PendingFile();
+
+  // Creates the temporary file for target; false when the directory refuses it.
+  bool Open(const std::string& target);
+
+  // Writes data into the temporary file and renames it onto the target.
+  // On any failure the temporary file is removed and false is returned.
+  bool Commit(std::string_view data);
+
+  // Removes the temporary file; the target stays as it was.
+  void Discard();
+
+  const std::string& TempPath() const { return tempPath_; }
+
+ private:
+  std::string target_;
+  std::string tempPath_;
+  int fd_ = -1;
+};
+
+}  // namespace folio

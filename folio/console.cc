@@ -1,0 +1,81 @@
+// The one sink all messages go through, and the source of answers typed at prompts.
+#include "folio/console.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace folio {
+
+void Console::Print(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n > 0) {
+    std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
+  va_end(args);
+}
+
+std::string AnswerFromLine(std::string_view raw) {
+  if (!raw.empty() && raw.back() == '\n') raw.remove_suffix(1);
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  std::size_t nul = raw.find('\0');
+  if (nul != std::string_view::npos) raw = raw.substr(0, nul);
+  return std::string(raw);
+}
+
+void StdConsole::Write(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+bool StdConsole::ReadLine(std::string& answer) {
+  std::fflush(stdout);
+  std::string raw;
+  int c;
+  while ((c = std::getchar()) != EOF) {
+    raw.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  answer = AnswerFromLine(raw);
+  return !raw.empty();
+}
+
+bool StdConsole::ReadSecretLine(std::string& answer) {
+  std::fflush(stdout);
+  termios saved{};
+  bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  bool ok = ReadLine(answer);
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputs("\n", stdout);
+  }
+  return ok;
+}
+
+bool StringConsole::ReadLine(std::string& answer) {
+  if (pos_ >= input_.size()) {
+    answer.clear();
+    return false;
+  }
+  std::size_t end = input_.find('\n', pos_);
+  end = end == std::string::npos ? input_.size() : end + 1;
+  answer = AnswerFromLine(std::string_view(input_).substr(pos_, end - pos_));
+  pos_ = end;
+  return true;
+}
+
+}  // namespace folio

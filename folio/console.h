@@ -1,0 +1,48 @@
+// The one sink all messages go through, and the source of answers typed at prompts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace folio {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual void Write(std::string_view text) = 0;
+  // One answer line without its line end; false at the end of input, with the answer empty.
+  virtual bool ReadLine(std::string& answer) = 0;
+  // As ReadLine, but a terminal does not show what is typed.
+  virtual bool ReadSecretLine(std::string& answer) { return ReadLine(answer); }
+
+  void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};
+
+// The answer carried by one raw input line: the line end (LF, or CR LF) is not
+// part of it, and a NUL byte ends it.
+std::string AnswerFromLine(std::string_view rawLine);
+
+// Standard output and standard input.
+class StdConsole : public Console {
+ public:
+  void Write(std::string_view text) override;
+  bool ReadLine(std::string& answer) override;
+  bool ReadSecretLine(std::string& answer) override;
+};
+
+// Captures output and answers from a prepared input, for tests and fuzzing.
+class StringConsole : public Console {
+ public:
+  explicit StringConsole(std::string input = {}) : input_(std::move(input)) {}
+  void Write(std::string_view text) override { output_.append(text); }
+  bool ReadLine(std::string& answer) override;
+  const std::string& Output() const { return output_; }
+
+ private:
+  std::string input_;
+  std::size_t pos_ = 0;
+  std::string output_;
+};
+
+}  // namespace folio

@@ -1,0 +1,157 @@
+// The object record, its defaults, and the IHDR, TRES, TOFF and TDAT layouts both programs share.
+#include "folio/object_record.h"
+
+#include "folio/vocabulary.h"
+
+namespace folio {
+
+namespace {
+
+unsigned Word(std::int16_t value) { return static_cast<std::uint16_t>(value); }
+
+// Delta coding: t[0], then t[k] - t[k-1], each cut to 16 bits.
+void PutTabDeltas(Bytes& out, const std::array<std::int16_t, kMaxTabs>& tabs, int count) {
+  std::uint16_t previous = 0;
+  for (int k = 0; k < count; ++k) {
+    std::uint16_t current = static_cast<std::uint16_t>(tabs[k]);
+    PutBE16(out, static_cast<std::uint16_t>(current - previous));
+    previous = current;
+  }
+}
+
+void ReadTabDeltas(ByteReader& in, std::array<std::int16_t, kMaxTabs>& tabs, int count) {
+  std::uint16_t position = 0;
+  for (int k = 0; k < count; ++k) {
+    position = static_cast<std::uint16_t>(position + static_cast<std::uint16_t>(GetBE16(in)));
+    tabs[k] = static_cast<std::int16_t>(position);
+  }
+}
+
+std::uint8_t ReadByte(ByteReader& in) { return static_cast<std::uint8_t>(in.GetByte()); }
+
+}  // namespace
+
+ObjectRecord DefaultObjectRecord(std::uint8_t formatVersion) {
+  ObjectRecord record;
+  record.version = formatVersion;
+  return record;
+}
+
+bool KindHasTabs(int kind) { return FieldSupported(kind, kFieldTabs); }
+
+bool TabHeadHoldsTabs(int kind, int tabCount) {
+  return KindHasTabs(kind) || (tabCount >= 1 && tabCount <= kTabHeadWords);
+}
+
+std::uint32_t IhdrLength(int tabCount) {
+  return kIhdrBaseLength + (tabCount > kTabHeadWords ? 2u * static_cast<std::uint32_t>(tabCount) : 0u);
+}
+
+void WriteHeaderSection(Bytes& out, const ObjectRecord& r) {
+  if (r.kind == kKindTres) {
+    PutText(out, "TRES");
+    PutBE32(out, 4);
+    PutByte(r.version, out);
+    PutByte(r.reserved1, out);
+    PutBE16(out, Word(r.kind));
+    return;
+  }
+  PutText(out, "IHDR");
+  PutBE32(out, IhdrLength(r.tabCount));
+  PutByte(r.version, out);
+  PutByte(r.reserved1, out);
+  for (std::int16_t v : {r.kind, r.idFlag, r.x, r.y, r.w, r.h}) PutBE16(out, Word(v));
+  PutByte(r.buttonFont, out);
+  PutByte(r.font, out);
+  PutBE16(out, Word(r.linkCount));
+  for (std::int16_t link : r.links) PutBE16(out, Word(link));
+  PutBE16(out, Word(r.tabCount));
+  if (TabHeadHoldsTabs(r.kind, r.tabCount)) {
+    PutTabDeltas(out, r.tabs, kTabHeadWords);
+  } else {
+    for (std::int16_t aux : r.auxWords) PutBE16(out, Word(aux));
+  }
+  for (std::int16_t v : {r.delay, r.cycleOrFormat, r.textCount}) PutBE16(out, Word(v));
+  PutBE32(out, r.style);
+  for (std::int16_t v : {r.bx, r.by, r.bw, r.bh}) PutBE16(out, Word(v));
+  for (char c : r.buttonText) PutByte(static_cast<unsigned char>(c), out);
+  PutBE16(out, Word(r.recordOrKey));
+  PutBE16(out, 0);
+  PutBE16(out, Word(r.defaultValue));
+  PutBE16(out, Word(r.maxValue));
+  if (r.tabCount > kTabHeadWords) PutTabDeltas(out, r.tabs, r.tabCount);
+  PutBE32(out, r.pages);
+  PutByte(r.compressed, out);
+  for (std::uint8_t b : r.reserved2) PutByte(b, out);
+  PutBE32(out, r.reserved3);
+}
+
+void WriteTextSections(Bytes& out, const std::vector<std::string>& strings) {
+  PutText(out, "TOFF");
+  PutBE32(out, static_cast<std::uint32_t>(2 * strings.size()));
+  std::uint32_t offset = 0;
+  for (const std::string& s : strings) {
+    PutBE16(out, offset & 0xFFFF);
+    offset += static_cast<std::uint32_t>(s.size() + 1);
+  }
+  PutText(out, "TDAT");
+  PutBE32(out, offset + (offset & 1));
+  for (const std::string& s : strings) {
+    PutText(out, s);
+    PutByte(0, out);
+  }
+  if (offset & 1) PutByte(0, out);
+}
+
+ObjectRecord ReadObjectHeader(ByteReader& in) {
+  ObjectRecord r = DefaultObjectRecord();
+  std::uint32_t length = GetBE32(in);
+  std::size_t payloadStart = in.pos;
+  r.version = ReadByte(in);
+  r.reserved1 = ReadByte(in);
+  r.kind = GetBE16(in);
+  r.idFlag = GetBE16(in);
+  r.x = GetBE16(in);
+  r.y = GetBE16(in);
+  r.w = GetBE16(in);
+  r.h = GetBE16(in);
+  r.buttonFont = ReadByte(in);
+  r.font = ReadByte(in);
+  r.linkCount = GetBE16(in);
+  for (std::int16_t& link : r.links) link = GetBE16(in);
+  r.tabCount = GetBE16(in);
+  if (TabHeadHoldsTabs(r.kind, r.tabCount)) {
+    ReadTabDeltas(in, r.tabs, kTabHeadWords);
+  } else {
+    for (std::int16_t& aux : r.auxWords) aux = GetBE16(in);
+  }
+  r.delay = GetBE16(in);
+  r.cycleOrFormat = GetBE16(in);
+  r.textCount = GetBE16(in);
+  r.style = GetBE32(in);
+  r.bx = GetBE16(in);
+  r.by = GetBE16(in);
+  r.bw = GetBE16(in);
+  r.bh = GetBE16(in);
+  for (char& c : r.buttonText) c = static_cast<char>(ReadByte(in));
+  r.recordOrKey = GetBE16(in);
+  GetBE16(in);  // reserved
+  r.defaultValue = GetBE16(in);
+  r.maxValue = GetBE16(in);
+  if (r.tabCount > kTabHeadWords) {
+    // A damaged count beyond the 64 positions reads no further than the member holds.
+    int count = r.tabCount > kMaxTabs ? kMaxTabs : r.tabCount;
+    ReadTabDeltas(in, r.tabs, count);
+    for (int k = count; k < r.tabCount; ++k) GetBE16(in);
+  }
+  if (static_cast<std::int8_t>(r.version) > 4) {
+    r.pages = GetBE32(in);
+    GetBE32(in);  // compressed and reserved2
+    GetBE32(in);  // reserved3
+  }
+  std::size_t sectionEnd = payloadStart + length;
+  if (length <= in.data.size() && payloadStart <= in.data.size() - length) in.Seek(sectionEnd);
+  return r;
+}
+
+}  // namespace folio

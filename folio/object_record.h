@@ -1,0 +1,78 @@
+// The object record, its defaults, and the IHDR, TRES, TOFF and TDAT layouts both programs share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "container/pdb_container.h"
+
+namespace folio {
+
+constexpr int kMaxLinks = 8;
+constexpr int kMaxTabs = 64;
+constexpr int kTabHeadWords = 8;
+constexpr std::size_t kButtonTextSize = 32;
+constexpr std::uint32_t kIhdrBaseLength = 122;
+constexpr std::uint8_t kDefaultFormatVersion = 6;
+
+struct ObjectRecord {
+  std::uint8_t version = kDefaultFormatVersion;
+  std::uint8_t reserved1 = 0;
+  std::int16_t kind = -1;
+  std::int16_t idFlag = -1;
+  std::int16_t x = 5, y = 15, w = 150, h = 130;
+  std::uint8_t buttonFont = 0;
+  std::uint8_t font = 0;
+  std::int16_t linkCount = 0;
+  std::array<std::int16_t, kMaxLinks> links = {-1, -1, -1, -1, -1, -1, -1, -1};
+  std::int16_t tabCount = 0;
+  std::array<std::int16_t, kTabHeadWords> auxWords = {-1, -1, -1, -1, -1, -1, -1, -1};
+  std::int16_t delay = 10;
+  std::int16_t cycleOrFormat = 0;
+  std::int16_t textCount = 0;
+  std::uint32_t style = 0;
+  std::int16_t bx = 0, by = 0, bw = 20, bh = 10;
+  std::array<char, kButtonTextSize> buttonText{};
+  std::int16_t recordOrKey = 0;
+  std::int16_t defaultValue = 0;
+  std::int16_t maxValue = 0;
+  std::array<std::int16_t, kMaxTabs> tabs{};
+  std::uint32_t pages = 1;
+  std::uint8_t compressed = 0;
+  std::array<std::uint8_t, 3> reserved2{};
+  std::uint32_t reserved3 = 0;
+
+  bool operator==(const ObjectRecord&) const = default;
+};
+
+// The record every object starts from; its version is the run's format version.
+ObjectRecord DefaultObjectRecord(std::uint8_t formatVersion = kDefaultFormatVersion);
+
+// Whether the kind takes a TABS field.
+bool KindHasTabs(int kind);
+
+// Whether the eight words at IHDR offset 36 hold delta-coded tab positions
+// (true) or the auxWords as they stand (false).
+bool TabHeadHoldsTabs(int kind, int tabCount);
+
+// IHDR payload length: 122, plus two bytes per tab when more than eight.
+std::uint32_t IhdrLength(int tabCount);
+
+// Appends the header section: "TRES" for a text resource, "IHDR" otherwise.
+// linkCount and tabCount must already be set.
+void WriteHeaderSection(Bytes& out, const ObjectRecord& record);
+
+// Appends "TOFF" and "TDAT" for the strings (each written with its NUL; the
+// pad byte of an odd total is 0).
+void WriteTextSections(Bytes& out, const std::vector<std::string>& strings);
+
+// Reads an IHDR section from a reader standing just after its tag: the length,
+// then the payload by the same tab rules, the trailer only for a version above
+// 4. Members the section does not carry keep their defaults. The reader is left
+// at payload start + length when that lies within the data, otherwise where
+// the fields read ended. Tab positions are not trimmed.
+ObjectRecord ReadObjectHeader(ByteReader& in);
+
+}  // namespace folio

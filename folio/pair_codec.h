@@ -1,0 +1,31 @@
+// The CTAB pair table and CREC record layouts, and the decoding of pair-compressed records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "container/pdb_container.h"
+
+namespace folio {
+
+constexpr int kPairTableSize = 128;
+constexpr std::uint8_t kEscapeByte = 127;
+constexpr std::size_t kCtabRecordSize = 268;
+constexpr std::size_t kCrecHeaderSize = 12;
+
+// Entry k is a pair of bytes, first then second; the encoding writes 128 + k for it.
+using PairTable = std::array<std::array<std::uint8_t, 2>, kPairTableSize>;
+
+// The 268-byte CTAB record: tag, 516, 6, 0, FF FF, then the 128 pairs.
+Bytes CtabRecord(const PairTable& table);
+
+// The pair table of a CTAB record, or nothing when the record is not one.
+std::optional<PairTable> ReadPairTable(ByteSpan ctabRecord);
+
+// The plain record that a CREC record stands for, or nothing when the record
+// is not a CREC record or its data does not decode to exactly the length its
+// header gives.
+std::optional<Bytes> DecodePairs(const PairTable& table, ByteSpan crecRecord);
+
+}  // namespace folio
