@@ -1,0 +1,234 @@
+// The three-pass compilation of a folio source into a database.
+#include "compiler/compile_folio.h"
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "compiler/emit_record.h"
+#include "compiler/field_value.h"
+#include "compiler/id_table.h"
+#include "compiler/image_import.h"
+#include "compiler/pair_compression.h"
+#include "compiler/source_reader.h"
+#include "compiler/text_body.h"
+#include "compiler/text_store.h"
+#include "container/pending_file.h"
+#include "folio/keywords.h"
+#include "folio/object_record.h"
+#include "folio/vocabulary.h"
+
+namespace folio {
+
+namespace {
+
+constexpr const char* kCreator = "Vrnl";
+constexpr const char* kType = "Vfol";
+
+constexpr const char* kPassHeadings[3] = {
+    "Scanning for compressed records...\n",
+    "\nAdding text resources...\n\n",
+    "\nAdding objects...\n\n",
+};
+
+struct IdEntry {
+  std::string id;
+  int ordinal;
+};
+
+// One run over the source: the scanning pass (0), text resources (1) or the
+// other objects (2). The engine owns what lives for the whole run.
+class Engine {
+ public:
+  Engine(std::string_view source, const CompileSettings& settings, const RunOptions& options, Console& console)
+      : source_(source),
+        settings_(settings),
+        options_(options),
+        console_(console),
+        database_(settings.databaseName, kCreator, kType) {}
+
+  Database Run() {
+    for (pass_ = 0; pass_ < 3; ++pass_) {
+      RunPass();
+      if (pass_ == 0) EndScanningPass();
+    }
+    if (!settings_.imagePath.empty()) ImportImageDatabase(settings_.imagePath, database_, options_, console_);
+    return std::move(database_);
+  }
+
+ private:
+  bool HasObject() const { return current_.kind != -1; }
+
+  // Pass 1 writes text resources; pass 2 everything else; lines before the
+  // first object belong to pass 2.
+  int EmittingPass() const { return current_.kind == kKindTres ? 1 : 2; }
+  bool Emitting() const { return pass_ == EmittingPass(); }
+
+  bool BelongsToPass() const {
+    if (!HasObject()) return false;
+    if (pass_ == 0) return current_.compressed != 0;
+    return pass_ == EmittingPass();
+  }
+
+  void RunPass() {
+    if (!options_.quietMode) console_.Write(kPassHeadings[pass_]);
+    current_ = DefaultObjectRecord(options_.formatVersion);
+    previous_ = current_;
+    store_.Clear();
+    lineNumber_ = 0;
+    textOrdinal_ = 0;
+    objectOrdinal_ = 0;
+    seenFields_ = 0;
+    SourceReader reader{source_};
+    std::string line;
+    bool pending = false;
+    for (;;) {
+      if (!pending) {
+        if (!ReadSourceLine(reader, line)) break;
+        ++lineNumber_;
+      }
+      pending = false;
+      std::string_view word = FirstWord(line);
+      if (KeywordEquals(word, "OUTFILE") || KeywordEquals(word, "OUTNAME") || KeywordEquals(word, "PNTFILE")) continue;
+      if (word.empty() || word[0] == '#' || word[0] == '/' || word[0] == ';') continue;
+      if (int kind = FindKind(word); kind >= 0) {
+        NewObject(kind, line);
+        continue;
+      }
+      int field = HasObject() ? FindField(word) : -1;
+      if (field < 0) {
+        if (Emitting()) console_.Print("   Warning (Line %d):  Unknown tag %s found\n", lineNumber_, std::string(word).c_str());
+        continue;
+      }
+      seenFields_ |= 1u << field;
+      if (!FieldSupported(current_.kind, field) && Emitting()) {
+        console_.Print("   Warning (line %d): Field %s not supported by object %s\n", lineNumber_,
+                       std::string(FieldNames[field]).c_str(), std::string(KindNames[current_.kind]).c_str());
+      }
+      if (field == kFieldText || field == kFieldDatabase || field == kFieldTarget) {
+        BodyEnd end = ParseTextBody(line, reader, lineNumber_, Emitting(), current_, store_, ids_, console_);
+        if (end == BodyEnd::kEndOfInput) break;
+        pending = end == BodyEnd::kLineHandedBack;
+        continue;
+      }
+      ParseFieldValue(field, line, lineNumber_, Emitting(), current_, previous_, ids_, console_);
+    }
+    if (BelongsToPass()) Emit();
+  }
+
+  void NewObject(int kind, std::string_view line) {
+    if (BelongsToPass()) Emit();
+    seenFields_ = 0;
+    previous_ = current_;
+    current_ = DefaultObjectRecord(options_.formatVersion);
+    current_.idFlag = -1;
+    std::string_view id = SecondWord(line);
+    if (pass_ == 0) {
+      CollectId(kind, id);
+    } else if (!id.empty()) {
+      current_.idFlag = 0;
+    }
+    current_.kind = static_cast<std::int16_t>(kind);
+    store_.Clear();
+  }
+
+  void CollectId(int kind, std::string_view id) {
+    bool text = kind == kKindTres;
+    std::vector<IdEntry>& list = text ? textIds_ : objectIds_;
+    int& ordinal = text ? textOrdinal_ : objectOrdinal_;
+    if (!id.empty()) {
+      if (list.size() < kMaxIdsPerList) {
+        list.push_back({std::string(id), ordinal});
+      } else {
+        console_.Print("ERROR: maximum ID count %d exceeded\n", static_cast<int>(kMaxIdsPerList));
+      }
+    }
+    ++ordinal;
+  }
+
+  void Emit() {
+    if (pass_ == 0) {
+      ++compressedCount_;
+      current_.compressed = 0;
+      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, recordCounter_, pass_,
+                 options_, nullptr, console_);
+    } else {
+      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, recordCounter_, pass_,
+                 options_, pairs_.get(), console_);
+    }
+    ++recordCounter_;
+  }
+
+  // The scratch database holds the plain records of the compressed objects:
+  // the pair table comes from it, then the database starts afresh.
+  void EndScanningPass() {
+    pairs_ = std::make_unique<PairStatistics>(BuildPairTable(database_.Image()));
+    database_ = Database(settings_.databaseName, kCreator, kType);
+    recordCounter_ = 0;
+    if (compressedCount_ != 0 && database_.AppendRecord(CtabRecord(pairs_->table))) recordCounter_ = 1;
+    const int base = compressedCount_ != 0 ? 1 : 0;
+    for (const IdEntry& e : textIds_) ids_.Add(e.id, base + e.ordinal);
+    for (const IdEntry& e : objectIds_) ids_.Add(e.id, base + textOrdinal_ + e.ordinal);
+  }
+
+  std::string_view source_;
+  const CompileSettings& settings_;
+  const RunOptions& options_;
+  Console& console_;
+  Database database_;
+
+  int pass_ = 0;
+  int lineNumber_ = 0;
+  int textOrdinal_ = 0;
+  int objectOrdinal_ = 0;
+  int compressedCount_ = 0;
+  int recordCounter_ = 0;
+  std::uint32_t seenFields_ = 0;
+  ObjectRecord current_;
+  ObjectRecord previous_;
+  TextStore store_;
+  std::vector<IdEntry> textIds_;
+  std::vector<IdEntry> objectIds_;
+  IdTable ids_;
+  std::unique_ptr<PairStatistics> pairs_;
+};
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, n);
+  if (std::ferror(file.get())) return std::nullopt;
+  return bytes;
+}
+
+Database CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
+                       Console& console) {
+  return Engine(source, settings, options, console).Run();
+}
+
+bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Console& console) {
+  PendingFile output;
+  if (!output.Open(settings.outputPath)) {
+    console.Print("Can't create database %s.\n", settings.outputPath.c_str());
+    return false;
+  }
+  std::optional<std::string> source = ReadWholeFile(settings.sourcePath);
+  if (!source) {
+    console.Print("Can't read text file %s.\n", settings.sourcePath.c_str());
+    return false;
+  }
+  Bytes image = CompileSource(*source, settings, options, console).Image();
+  if (!output.Commit(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()))) {
+    console.Print("Can't create database %s.\n", settings.outputPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace folio

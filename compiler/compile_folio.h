@@ -1,0 +1,29 @@
+// The three-pass compilation of a folio source into a database.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "compiler/options.h"
+#include "container/pdb_container.h"
+#include "folio/console.h"
+
+namespace folio {
+
+constexpr std::size_t kMaxIdsPerList = 20480;
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Compiles the source bytes into a database, with the image import when
+// settings.imagePath is set. Touches no file but the image database.
+Database CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
+                       Console& console);
+
+// Compiles settings.sourcePath into settings.outputPath. The output is
+// written whole when the compilation is done, through a temporary file beside
+// it; false (with a message) when no database was written.
+bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Console& console);
+
+}  // namespace folio

@@ -1,0 +1,52 @@
+// Record emission: required-field warnings, the two counts, progress lines and the record bytes.
+#include "compiler/emit_record.h"
+
+#include "folio/vocabulary.h"
+
+namespace folio {
+
+Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
+  Bytes bytes;
+  bytes.reserve(8 + IhdrLength(record.tabCount) + 16 + 2 * store.strings.size() + store.length + 1);
+  WriteHeaderSection(bytes, record);
+  WriteTextSections(bytes, store.strings);
+  return bytes;
+}
+
+void EmitRecord(Database& database, const std::string& outputPath, ObjectRecord& record, const TextStore& store,
+                int lineNumber, std::uint32_t seenFields, int recordCounter, int pass, const RunOptions& options,
+                const PairStatistics* pairs, Console& console) {
+  const std::string kind(KindNames[record.kind]);
+  for (int i = 0; i < kFieldCount; ++i) {
+    if (FieldRequired(record.kind, i) && !(seenFields >> i & 1u) && record.pages != 0) {
+      console.Print("   Warning (line %d): Required field %s missing from object %s\n", lineNumber,
+                    std::string(FieldNames[i]).c_str(), kind.c_str());
+    }
+  }
+  record.linkCount = 0;
+  while (record.linkCount < kMaxLinks && record.links[record.linkCount] >= 0) ++record.linkCount;
+  record.tabCount = 0;
+  while (record.tabCount < kMaxTabs && record.tabs[record.tabCount] >= 0) ++record.tabCount;
+
+  const bool compressed = record.compressed && pairs;
+  if (!compressed && database.RecordCount() >= kMaxRecords) {
+    console.Print("Can't create record %s.\n", outputPath.c_str());
+    return;
+  }
+  if (!options.quietMode && pass != 0) {
+    if (record.kind == kKindTres) {
+      console.Print("  %d) Text Resource\n", recordCounter);
+    } else {
+      console.Print("  %d) Object Type %s at (%hd,%hd,%hd,%hd)\n", recordCounter, kind.c_str(), record.x, record.y,
+                    record.w, record.h);
+    }
+  }
+  Bytes plain = SerializeRecord(record, store);
+  if (compressed) {
+    CompressRecord(database, outputPath, plain, *pairs, console);
+  } else {
+    database.AppendRecord(std::move(plain));
+  }
+}
+
+}  // namespace folio

@@ -1,0 +1,274 @@
+// Field values: left-to-right expressions, number and word lists, captions and passkeys.
+#include "compiler/field_value.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <string>
+
+#include "compiler/source_reader.h"
+#include "folio/keywords.h"
+#include "folio/passkey.h"
+#include "folio/vocabulary.h"
+
+namespace folio {
+
+namespace {
+
+bool IsOperandLetter(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::int32_t Wrap(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+
+// Leading digits, accumulated modulo 2^32.
+std::uint32_t Digits(std::string_view text, std::size_t& i) {
+  std::uint32_t value = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  return value;
+}
+
+struct OperandName {
+  std::string_view name;
+  bool previous;
+  std::int16_t ObjectRecord::*member;
+};
+
+// Tried in this order; the first name that begins the operand wins.
+constexpr std::array<OperandName, 16> kOperandNames = {{
+    {"prevx", true, &ObjectRecord::x},   {"prevy", true, &ObjectRecord::y},
+    {"prevw", true, &ObjectRecord::w},   {"prevh", true, &ObjectRecord::h},
+    {"prevbx", true, &ObjectRecord::bx}, {"prevby", true, &ObjectRecord::by},
+    {"prevbw", true, &ObjectRecord::bw}, {"prevbh", true, &ObjectRecord::bh},
+    {"x", false, &ObjectRecord::x},      {"y", false, &ObjectRecord::y},
+    {"w", false, &ObjectRecord::w},      {"h", false, &ObjectRecord::h},
+    {"bx", false, &ObjectRecord::bx},    {"by", false, &ObjectRecord::by},
+    {"bw", false, &ObjectRecord::bw},    {"bh", false, &ObjectRecord::bh},
+}};
+
+std::int32_t Combine(char op, std::int32_t result, std::int32_t value, int lineNumber, Console& console) {
+  const auto a = static_cast<std::uint32_t>(result), b = static_cast<std::uint32_t>(value);
+  switch (op) {
+    case '+': return Wrap(a + b);
+    case '-': return Wrap(a - b);
+    case '*': return Wrap(a * b);
+    default: break;
+  }
+  if (value == 0) {
+    console.Print("Error: divide by 0 on line %d", lineNumber);
+    return result;
+  }
+  if (value == -1) return op == '/' ? Wrap(0u - a) : 0;  // the most negative value divided by -1 is itself
+  return op == '/' ? result / value : result % value;
+}
+
+// The text after the line's first word.
+std::string_view AfterKeyword(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && IsWordBlank(line[i])) ++i;
+  while (i < line.size() && !IsWordBlank(line[i])) ++i;
+  return line.substr(i);
+}
+
+// Up to 64 decimal numbers, each read where the previous one ended; the
+// entries not read stay -1.
+std::array<std::int32_t, 64> NumberList(std::string_view line) {
+  std::array<std::int32_t, 64> numbers;
+  numbers.fill(-1);
+  std::string_view text = AfterKeyword(line);
+  std::size_t i = 0;
+  for (std::int32_t& number : numbers) {
+    while (i < text.size() && IsWordBlank(text[i])) ++i;
+    std::size_t start = i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || !IsDigit(text[i])) {
+      i = start;
+      break;
+    }
+    std::uint32_t value = Digits(text, i);
+    number = Wrap(negative ? 0u - value : value);
+  }
+  return numbers;
+}
+
+// The first eight words after the keyword; missing ones are empty.
+std::array<std::string_view, 8> WordList(std::string_view line) {
+  std::array<std::string_view, 8> words{};
+  std::string_view text = AfterKeyword(line);
+  std::size_t i = 0;
+  for (std::string_view& word : words) {
+    while (i < text.size() && IsWordBlank(text[i])) ++i;
+    std::size_t start = i;
+    while (i < text.size() && !IsWordBlank(text[i])) ++i;
+    word = text.substr(start, i - start);
+  }
+  return words;
+}
+
+void ParseStyle(std::string_view line, int lineNumber, bool emitting, ObjectRecord& current, Console& console) {
+  for (std::string_view word : WordList(line)) {
+    if (word.empty()) continue;
+    const std::string text(word);
+    std::uint32_t bits = StyleWordBits(word);
+    for (int b = 0; b < kStyleCount; ++b) {
+      if (!(bits >> b & 1u)) continue;
+      if (emitting && !StyleSupported(current.kind, b)) {
+        console.Print("   Warning (Line %d):  Style Tag %s not supported by object %s\n", lineNumber, text.c_str(),
+                      std::string(KindNames[current.kind]).c_str());
+      }
+    }
+    current.style |= bits;
+    if (bits == 0 && emitting) console.Print("   Warning (Line %d):  Unknown Style Tag %s\n", lineNumber, text.c_str());
+  }
+}
+
+void ParseLinks(std::string_view line, int lineNumber, bool emitting, ObjectRecord& current, const IdTable& ids,
+                Console& console) {
+  std::array<std::string_view, 8> words = WordList(line);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    current.links[i] = -1;
+    if (words[i].empty()) continue;
+    if (std::optional<int> number = ids.Find(words[i])) {
+      current.links[i] = static_cast<std::int16_t>(*number);
+    } else if (emitting) {
+      console.Print("   Error   (line %d): Link ID %s not found\n", lineNumber, std::string(words[i]).c_str());
+    }
+  }
+}
+
+// A blank byte for the caption rules: 1 to 32.
+bool IsCaptionBlank(char c) { return c >= 1 && c <= 32; }
+
+// The caption is cut out by position: past the keyword and its blanks (never
+// beyond position 255), one optional quote at each end.
+void ParseButtonText(std::string_view line, ObjectRecord& current) {
+  constexpr std::size_t kMaxStart = 255;
+  std::size_t start = 0;
+  while (start < kMaxStart && start < line.size() && IsCaptionBlank(line[start])) ++start;
+  while (start < kMaxStart && start < line.size() && !IsCaptionBlank(line[start])) ++start;
+  while (start < kMaxStart && start < line.size() && IsCaptionBlank(line[start])) ++start;
+  if (start < line.size() && line[start] == '"') ++start;
+  std::string_view caption;
+  if (!line.empty()) {
+    std::size_t end = line.size() - 1;
+    while (end > 0 && IsCaptionBlank(line[end])) --end;
+    std::size_t stop = line[end] == '"' ? end : end + 1;  // one past the caption's last character
+    if (stop > start) caption = line.substr(start, stop - start);
+  }
+  caption = caption.substr(0, std::min(caption.size(), kButtonTextSize - 1));
+  // Like a string copy: bytes after the NUL keep what an earlier caption left.
+  std::copy(caption.begin(), caption.end(), current.buttonText.begin());
+  current.buttonText[caption.size()] = '\0';
+}
+
+void ParsePasskey(std::string_view line, int lineNumber, bool emitting, ObjectRecord& current, Console& console) {
+  auto spaceOrTab = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t start = 0;
+  while (start < line.size() && spaceOrTab(line[start])) ++start;
+  start += 3;  // the keyword
+  while (start < line.size() && spaceOrTab(line[start])) ++start;
+  std::size_t stop = line.size();  // one past the passkey's last character
+  while (stop > 0 && (line[stop - 1] == '\0' || spaceOrTab(line[stop - 1]) || line[stop - 1] == '\n' ||
+                      line[stop - 1] == '\r')) {
+    --stop;
+  }
+  if (stop <= start) {
+    if (emitting) console.Print("   Error   (Line %d):  Invalid passkey specified\n", lineNumber);
+    return;
+  }
+  current.recordOrKey = static_cast<std::int16_t>(PasskeyHash(line.substr(start, stop - start)));
+}
+
+}  // namespace
+
+std::int32_t EvaluateExpression(int lineNumber, std::string_view line, const ObjectRecord& current,
+                                const ObjectRecord& previous, Console& console) {
+  std::size_t i = 0;
+  while (i < line.size() && !IsOperandLetter(line[i])) ++i;
+  if (i == line.size()) return 0;
+  while (i < line.size() && IsOperandLetter(line[i])) ++i;  // the keyword
+
+  std::int32_t result = 0;
+  char op = '+';
+  for (;;) {
+    while (i < line.size() && !IsOperandLetter(line[i])) ++i;
+    if (i == line.size()) return result;
+    std::size_t start = i;
+    while (i < line.size() && IsOperandLetter(line[i])) ++i;
+    std::string_view operand = line.substr(start, i - start);
+
+    std::int32_t value = 0;
+    if (IsDigit(operand[0])) {
+      std::size_t d = 0;
+      value = Wrap(Digits(operand, d));
+    } else {
+      bool named = false;
+      for (const OperandName& name : kOperandNames) {
+        if (CompareNoCase(operand, name.name, name.name.size()) == 0) {
+          value = (name.previous ? previous : current).*name.member;
+          named = true;
+          break;
+        }
+      }
+      if (!named) console.Print("Error: unknown operand %s on line %d", std::string(operand).c_str(), lineNumber);
+    }
+    result = Combine(op, result, value, lineNumber, console);
+
+    std::size_t next = line.find_first_of("+-*/%", i);
+    if (next == std::string_view::npos) return result;
+    op = line[next];
+    // The next operand is searched from just after this one, not after the operator.
+  }
+}
+
+void ParseFieldValue(int field, std::string_view line, int lineNumber, bool emitting, ObjectRecord& current,
+                     const ObjectRecord& previous, const IdTable& ids, Console& console) {
+  auto value = [&] { return EvaluateExpression(lineNumber, line, current, previous, console); };
+  auto low16 = [](std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); };
+  auto low8 = [](std::int32_t v) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF); };
+  const bool popimage = current.kind == kKindPopImage;
+  switch (field) {
+    case kFieldX: current.x = low16(value()); break;
+    case kFieldY: current.y = low16(value()); break;
+    case kFieldW: current.w = low16(value()); break;
+    case kFieldH: current.h = low16(value()); break;
+    case kFieldBx: current.bx = low16(value()); break;
+    case kFieldBy: current.by = low16(value()); break;
+    case kFieldBw: current.bw = low16(value()); break;
+    case kFieldBh: current.bh = low16(value()); break;
+    case kFieldSx: (popimage ? current.auxWords[0] : current.bx) = low16(value()); break;
+    case kFieldSy: (popimage ? current.auxWords[1] : current.by) = low16(value()); break;
+    case kFieldFont: current.font = low8(value()); break;
+    case kFieldCycle: current.cycleOrFormat = low16(value()); break;
+    case kFieldDelay: current.delay = low16(value()); break;
+    case kFieldRecord: current.recordOrKey = low16(value()); break;
+    case kFieldDefault: current.defaultValue = low16(value()); break;
+    case kFieldMaxval: current.maxValue = low16(value()); break;
+    case kFieldBfont: current.buttonFont = low8(value()); break;
+    case kFieldDecimals: current.cycleOrFormat = low16(0x80 + (value() & 0x3F)); break;
+    case kFieldDigits: current.cycleOrFormat = low16(0x40 + (value() & 0x3F)); break;
+    case kFieldTabs: {
+      std::array<std::int32_t, 64> numbers = NumberList(line);
+      for (std::size_t i = 0; i < numbers.size(); ++i) current.tabs[i] = low16(numbers[i]);
+      break;
+    }
+    case kFieldPages: {
+      current.pages = 0;
+      for (std::int32_t page : NumberList(line)) {
+        if (page >= 1 && page <= 32) current.pages |= 1u << (page - 1);
+      }
+      break;
+    }
+    case kFieldStyle: ParseStyle(line, lineNumber, emitting, current, console); break;
+    case kFieldLinks: ParseLinks(line, lineNumber, emitting, current, ids, console); break;
+    case kFieldBtext: ParseButtonText(line, current); break;
+    case kFieldKey: ParsePasskey(line, lineNumber, emitting, current, console); break;
+    case kFieldCompress: current.compressed = 1; break;
+    default: break;
+  }
+}
+
+}  // namespace folio

@@ -1,0 +1,28 @@
+// Image import: the records of a paint program's database appended behind the compiled ones.
+#include "compiler/image_import.h"
+
+#include "compiler/compile_folio.h"
+
+namespace folio {
+
+void ImportImageRecords(ByteSpan image, Database& database, const RunOptions& options, Console& console) {
+  const std::size_t count = ReadDatabaseHeader(image).recordCount;
+  if (!options.quietMode) console.Print("Adding image database (%ld records)", static_cast<long>(count));
+  for (std::size_t i = count; i-- > 0;) {
+    ByteSpan record = RecordBytes(image, i);
+    database.AppendRecord(Bytes(record.begin(), record.end()));
+  }
+}
+
+void ImportImageDatabase(const std::string& imagePath, Database& database, const RunOptions& options,
+                         Console& console) {
+  std::optional<std::string> file = ReadWholeFile(imagePath);
+  if (!file) {
+    console.Print("Can't open image database %s.\n", imagePath.c_str());
+    return;
+  }
+  ImportImageRecords(ByteSpan(reinterpret_cast<const std::uint8_t*>(file->data()), file->size()), database, options,
+                     console);
+}
+
+}  // namespace folio

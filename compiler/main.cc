@@ -1,0 +1,11 @@
+// The foliobuild program: compiles a folio source into a Palm OS database.
+#include <cstdio>
+
+#include "compiler/startup.h"
+
+int main(int argc, char** argv) {
+  folio::StdConsole console;
+  int status = folio::RunFoliobuild(std::vector<std::string>(argv + 1, argv + argc), console);
+  std::fflush(stdout);
+  return status;
+}

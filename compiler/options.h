@@ -1,0 +1,21 @@
+// What the start-up of foliobuild settles for one compilation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace folio {
+
+struct RunOptions {
+  bool quietMode = false;              // no banner, version message or progress lines
+  std::uint8_t formatVersion = 6;      // the version byte of every record of the run
+};
+
+struct CompileSettings {
+  std::string sourcePath;
+  std::string outputPath;
+  std::string databaseName;  // at most 31 characters
+  std::string imagePath;     // empty: no image database
+};
+
+}  // namespace folio

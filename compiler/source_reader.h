@@ -1,0 +1,31 @@
+// Reads a folio source line by line, and splits lines into words.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace folio {
+
+// The whole source in memory with the position of the next line.
+struct SourceReader {
+  std::string_view data;
+  std::size_t pos = 0;
+};
+
+// Reads the next line into line: its characters, then its first line-end byte
+// (LF or CR) if it had one. A run of line-end bytes ends one line. False at
+// the end of the input: fewer than two bytes left, a Ctrl-Z at the start of a
+// line. A NUL byte ends the line's text (what follows it up to the line end is
+// dropped), but not the line.
+bool ReadSourceLine(SourceReader& reader, std::string& line);
+
+// Blanks for the word rules: space, tab, LF, VT, FF and CR.
+constexpr bool IsWordBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view FirstWord(std::string_view line);
+std::string_view SecondWord(std::string_view line);
+
+}  // namespace folio

@@ -1,0 +1,55 @@
+// Tests of the line reader and the word rules.
+#include "compiler/source_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace folio {
+namespace {
+
+std::vector<std::string> Lines(std::string_view bytes) {
+  SourceReader reader{bytes};
+  std::vector<std::string> lines;
+  std::string line;
+  while (ReadSourceLine(reader, line)) lines.push_back(line);
+  return lines;
+}
+
+TEST(SourceReader, LineEndsAndEndOfInput) {
+  using L = std::vector<std::string>;
+  struct Case {
+    std::string bytes;
+    L lines;
+  } cases[] = {
+      {"A\r\nB\r\n", {"A\r", "B\r"}},
+      {"A\n\n\nB", {"A\n"}},  // the single last byte is never returned, also after a run of line ends
+      {"A\nB", {"A\n"}},
+      {"A\nBC", {"A\n", "BC"}},
+      {std::string("A\x1A" "BC\n"), {"A", "BC\n"}},
+      {std::string("\x1A" "ABC\n"), {}},
+      {"\nAB\n", {"\n", "AB\n"}},
+      {"A\rB\n\r\n", {"A\r", "B\n"}},
+      {"  \nX\n", {"  \n", "X\n"}},
+      {"", {}},
+      {"A", {}},
+      {std::string("AB\0CD\nEF\n", 9), {"AB", "EF\n"}},  // a NUL ends the text, not the line
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(SourceReader, LongLinesAreReadWhole) {
+  std::string line(20000, 'x');
+  EXPECT_EQ(Lines(line + "\nnext\n"), (std::vector<std::string>{line + "\n", "next\n"}));
+}
+
+TEST(SourceReader, Words) {
+  EXPECT_EQ(FirstWord("  \tLIST  intro\n"), "LIST");
+  EXPECT_EQ(SecondWord("  \tLIST  intro\n"), "intro");
+  EXPECT_EQ(SecondWord("LIST\n"), "");
+  EXPECT_EQ(FirstWord(" \r\n"), "");
+  EXPECT_EQ(FirstWord("\vX\f"), "X");
+}
+
+}  // namespace
+}  // namespace folio

@@ -1,0 +1,142 @@
+// The start-up of foliobuild: switches, banner, usage, prompts and source directives.
+#include "compiler/startup.h"
+
+#include <cstdint>
+
+#include "compiler/compile_folio.h"
+#include "compiler/options.h"
+#include "compiler/source_reader.h"
+#include "folio/keywords.h"
+
+namespace folio {
+
+namespace {
+
+constexpr const char* kVersionLine = "foliobuild v4.00\n";
+constexpr const char* kBanner =
+    "   Folio creation utility\n"
+    "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
+constexpr const char* kUsage =
+    "   Usage: foliobuild <input text file> <output .pdb file> [<pilot database name> [<input image .pdb "
+    "file>]] [/v<version>]\n";
+constexpr const char* kSourcePrompt = "Enter Name of Source text file (e.g. DataRef.TXT) -> ";
+constexpr const char* kOutputPrompt = "Enter Name .PDB file to create (e.g. DataRef.PDB) -> ";
+constexpr const char* kNamePrompt = "\nEnter Database name appearing on Pilot (up to 30 chars)-> ";
+constexpr const char* kImagePrompt = "\nEnter Name of Drawmere .PDB file to import (optional)-> ";
+
+// A switch is known by its first two characters: "-" or "/", then the letter.
+bool IsSwitch(const std::string& arg, char letter) {
+  return arg.size() >= 2 && (arg[0] == '-' || arg[0] == '/') && arg[1] == letter;
+}
+
+bool IsUsageRequest(const std::string& arg) {
+  return (!arg.empty() && arg[0] == '?') || (arg.size() >= 2 && arg[1] == '?') ||
+         (arg.size() >= 2 && arg[0] == '-' && arg[1] == 'h') || arg == "--help";
+}
+
+bool StartsAsSwitch(const std::string& arg) { return !arg.empty() && (arg[0] == '/' || arg[0] == '-'); }
+
+// A decimal integer with optional sign, read as far as it goes; it wraps
+// modulo 2^32 rather than overflow. Leading blanks are skipped.
+std::int32_t ReadDecimal(std::string_view text, bool& any) {
+  std::size_t i = 0;
+  while (i < text.size() && IsWordBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::uint32_t value = 0;
+  any = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    any = true;
+  }
+  if (negative) value = 0u - value;
+  return static_cast<std::int32_t>(value);
+}
+
+std::string Ask(Console& console, const char* prompt) {
+  console.Write(prompt);
+  std::string answer;
+  console.ReadLine(answer);
+  return answer;
+}
+
+// Takes OUTFILE, OUTNAME and PNTFILE from the source; a later one of a kind
+// replaces an earlier one. A value that begins with a double quote is the
+// text between the line's first and second double quotes.
+void ScanDirectives(const std::string& source, CompileSettings& settings) {
+  SourceReader reader{source};
+  std::string line;
+  while (ReadSourceLine(reader, line)) {
+    std::string_view word = FirstWord(line);
+    std::string* target = nullptr;
+    if (KeywordEquals(word, "OUTFILE")) target = &settings.outputPath;
+    if (KeywordEquals(word, "OUTNAME")) target = &settings.databaseName;
+    if (KeywordEquals(word, "PNTFILE")) target = &settings.imagePath;
+    if (!target) continue;
+    std::string_view value = SecondWord(line);
+    if (!value.empty() && value[0] == '"') {
+      std::size_t open = line.find('"');
+      std::size_t close = line.find('"', open + 1);
+      if (close != std::string::npos) value = std::string_view(line).substr(open + 1, close - open - 1);
+    }
+    *target = std::string(value);
+  }
+}
+
+}  // namespace
+
+int RunFoliobuild(const std::vector<std::string>& args, Console& console) {
+  if (!args.empty() && args[0] == "--version") {
+    console.Write(kVersionLine);
+    return 0;
+  }
+  RunOptions options;
+  std::size_t count = args.size();
+  for (const std::string& arg : args) {
+    if (IsSwitch(arg, 'q')) options.quietMode = true;
+  }
+  if (count > 0 && IsSwitch(args[count - 1], 'q')) --count;
+
+  if (!options.quietMode) {
+    console.Write(kVersionLine);
+    console.Write(kBanner);
+  }
+  if (count >= 1 && IsUsageRequest(args[0])) {
+    console.Write(kUsage);
+    console.Write("\n");
+    return 0;
+  }
+
+  CompileSettings settings;
+  if (count >= 2) {
+    settings.sourcePath = args[0];
+    settings.outputPath = args[1];
+    settings.databaseName = count >= 3 && !StartsAsSwitch(args[2]) ? args[2] : args[1];
+    if (EndsWithNoCase(settings.outputPath, ".PDB")) settings.outputPath.resize(settings.outputPath.size() - 4);
+    if (count >= 4 && !StartsAsSwitch(args[3])) settings.imagePath = args[3];
+  } else {
+    settings.sourcePath = count == 1 ? args[0] : Ask(console, kSourcePrompt);
+    if (std::optional<std::string> source = ReadWholeFile(settings.sourcePath)) ScanDirectives(*source, settings);
+    if (settings.outputPath.empty()) settings.outputPath = Ask(console, kOutputPrompt);
+    if (settings.databaseName.empty()) settings.databaseName = Ask(console, kNamePrompt);
+    if (settings.imagePath.empty() && count == 0) settings.imagePath = Ask(console, kImagePrompt);
+  }
+  if (settings.databaseName.size() > 31) settings.databaseName.resize(31);
+
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!IsSwitch(args[i], 'v')) continue;
+    bool any = false;
+    std::int32_t number = ReadDecimal(std::string_view(args[i]).substr(2), any);
+    if (number == 0) continue;
+    options.formatVersion = static_cast<std::uint8_t>(static_cast<std::uint32_t>(number) & 0xFF);
+    if (!options.quietMode) console.Print("Setting format version number to %d.\n", number);
+  }
+
+  if (!EndsWithNoCase(settings.outputPath, ".PDB")) settings.outputPath += ".pdb";
+
+  bool written = CompileFolio(settings, options, console);
+  console.Write("\n");
+  return written ? 0 : 1;
+}
+
+}  // namespace folio

@@ -1,0 +1,187 @@
+// Text bodies: quoted pieces over several lines, joined lines, side-by-side pieces and references.
+#include "compiler/text_body.h"
+
+#include <cstdio>
+
+#include "folio/vocabulary.h"
+
+namespace folio {
+
+namespace {
+
+enum class Continuation { kOpening, kJoined, kNextLine };
+
+// Blanks for the test of a continuation line's first character.
+bool IsLeadBlank(unsigned char c) { return (c >= 1 && c <= 32) || c >= 128; }
+
+struct Body {
+  int& lineNumber;
+  bool emitting;
+  ObjectRecord& record;
+  TextStore& store;
+  const IdTable& ids;
+  Console& console;
+  Continuation continuation = Continuation::kOpening;
+  bool bodyStarted = false;
+
+  void SizeExceeded() {
+    if (emitting) console.Print("   Error   (Line %d):  Text record size exceeded\n", lineNumber);
+  }
+
+  void AddString(std::string text) {
+    store.length += text.size() + 1;
+    store.strings.push_back(std::move(text));
+    record.textCount = static_cast<std::int16_t>(store.strings.size());
+  }
+
+  // Two double quotes in a row stand for one.
+  void UndoubleQuotes(std::string& s, std::size_t from) {
+    bool toggle = false;
+    for (std::size_t i = from; i < s.size(); ++i) {
+      if (s[i] != '"') continue;
+      toggle = !toggle;
+      if (toggle && i + 1 < s.size() && s[i + 1] == '"') {
+        s.erase(i, 1);
+        --store.length;
+        toggle = false;
+      }
+    }
+  }
+
+  // A quote, then blanks, then a quote: the boundary of two pieces, one tab.
+  void JoinSideBySide(std::string& s, std::size_t from) {
+    if (from >= s.size()) return;
+    std::size_t remembered = from;
+    for (std::size_t i = from; i < s.size();) {
+      if (s[i] == '"' && s[remembered] == '"' && i > remembered + 1) {
+        s[remembered] = '\t';
+        s.erase(remembered + 1, i - remembered);
+        store.length -= i - remembered;
+        i = remembered + 1;
+        continue;
+      }
+      if (s[i] != ' ' && s[i] != '\t') remembered = i;
+      ++i;
+    }
+  }
+
+  // "@id" becomes "@ddddd@", "#id" becomes "#ddddd#". The scan moves on by
+  // one position, so the closing character may open the next reference.
+  void ResolveInlineReferences(std::string& s, std::size_t from) {
+    for (std::size_t i = from; i < s.size(); ++i) {
+      char open = s[i];
+      if (open != '@' && open != '#') continue;
+      std::optional<IdTable::PrefixMatch> match = ids.FindPrefixOf(std::string_view(s).substr(i + 1));
+      if (!match) continue;
+      std::size_t grown = store.length + 6 - match->length;
+      if (grown > kTextStoreSize) {
+        SizeExceeded();  // the rest of the piece stays as written
+        return;
+      }
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "%05d", match->recordNumber);
+      s.replace(i + 1, match->length, std::string(digits) + open);
+      store.length = grown;
+    }
+  }
+
+  // Returns false when the piece does not fit and the body ends.
+  bool QuotedPiece(const std::string& line) {
+    std::size_t first = line.find('"');
+    std::size_t last = line.rfind('"');
+    if (last == first) {
+      if (emitting) console.Print("   Error   (Line %d):  Missing end quote\n", lineNumber);
+      bodyStarted = true;
+      return true;
+    }
+    std::string piece = line.substr(first + 1, last - first - 1);
+    bool fresh = continuation == Continuation::kOpening || !bodyStarted || store.strings.empty();
+    std::size_t grown = store.length + piece.size() + (!fresh && continuation == Continuation::kJoined ? 0 : 1);
+    if (grown > kQuotedPieceLimit) {
+      SizeExceeded();
+      return false;
+    }
+    std::size_t from;
+    if (fresh) {
+      AddString(std::move(piece));
+      from = 0;
+    } else {
+      std::string& last_string = store.strings.back();
+      if (continuation == Continuation::kNextLine) last_string.push_back('\r');
+      from = last_string.size();
+      last_string += piece;
+      store.length = grown;
+    }
+    std::string& s = store.strings.back();
+    UndoubleQuotes(s, from);
+    JoinSideBySide(s, from);
+    if (ScansInlineReferences(record.kind)) ResolveInlineReferences(s, from);
+    bodyStarted = true;
+    return true;
+  }
+
+  // The whole body stands for another record. Returns false when it does not fit.
+  bool ResourceReference(const std::string& line) {
+    std::size_t from = line.find('@') + 1;
+    while (from < line.size() && IsWordBlank(line[from])) ++from;
+    std::size_t end = from;
+    while (end < line.size() && !IsWordBlank(line[end])) ++end;
+    std::string id = line.substr(from, end - from);
+    std::string text;
+    if (std::optional<int> number = ids.Find(id)) {
+      text = "!@" + std::to_string(*number);
+    } else if (emitting) {
+      console.Print("   Error   (line %d): Text Resource ID '%s' not found\n", lineNumber, id.c_str());
+    }
+    if (store.length + text.size() + 1 > kTextStoreSize) {
+      SizeExceeded();
+      return false;
+    }
+    AddString(std::move(text));
+    bodyStarted = true;
+    return true;
+  }
+
+  bool BodyLine(const std::string& line) {
+    std::size_t at = line.find_first_of("\"@");
+    if (at == std::string::npos) return true;
+    if (line[at] == '"') return QuotedPiece(line);
+    if (!bodyStarted) return ResourceReference(line);
+    return true;  // an "@" once the body has started is ignored
+  }
+};
+
+}  // namespace
+
+BodyEnd ParseTextBody(std::string& line, SourceReader& reader, int& lineNumber, bool emitting,
+                      ObjectRecord& record, TextStore& store, const IdTable& ids, Console& console) {
+  Body body{lineNumber, emitting, record, store, ids, console};
+  for (;;) {
+    if (!body.BodyLine(line)) return BodyEnd::kSizeExceeded;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    bool joined = !line.empty() && line.back() == '\\';
+    if (joined && !store.strings.empty()) {
+      const std::string& last = store.strings.back();
+      unsigned char tail = last.empty() ? 0 : static_cast<unsigned char>(last.back());
+      if (tail >= 33 && tail <= 127 && store.length + 1 <= kTextStoreSize) {
+        store.strings.back().push_back(' ');
+        ++store.length;
+      }
+    }
+    if (!ReadSourceLine(reader, line)) return BodyEnd::kEndOfInput;
+    ++lineNumber;
+    if (joined) {
+      body.continuation = Continuation::kJoined;
+      continue;
+    }
+    std::size_t lead = 0;
+    while (lead < line.size() && IsLeadBlank(static_cast<unsigned char>(line[lead]))) ++lead;
+    if (lead < line.size() && line[lead] == '"') {
+      body.continuation = Continuation::kNextLine;
+      continue;
+    }
+    return BodyEnd::kLineHandedBack;
+  }
+}
+
+}  // namespace folio
