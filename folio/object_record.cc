@@ -146,8 +146,9 @@ ObjectRecord ReadObjectHeader(ByteReader& in) {
   }
   if (static_cast<std::int8_t>(r.version) > 4) {
     r.pages = GetBE32(in);
-    GetBE32(in);  // compressed and reserved2
-    GetBE32(in);  // reserved3
+    r.compressed = ReadByte(in);
+    for (std::uint8_t& b : r.reserved2) b = ReadByte(in);
+    r.reserved3 = GetBE32(in);
   }
   std::size_t sectionEnd = payloadStart + length;
   if (length <= in.data.size() && payloadStart <= in.data.size() - length) in.Seek(sectionEnd);

@@ -1,0 +1,243 @@
+// Tests of the compilation engine in process: passes, messages, record order, text bodies.
+#include "compiler/compile_folio.h"
+
+#include <gtest/gtest.h>
+
+#include "folio/object_record.h"
+#include "folio/vocabulary.h"
+
+namespace folio {
+namespace {
+
+struct Compiled {
+  Database database;
+  std::string output;
+};
+
+Compiled Compile(std::string_view source, bool quiet = true) {
+  StringConsole console;
+  CompileSettings settings{"src.txt", "out.pdb", "Test", ""};
+  RunOptions options;
+  options.quietMode = quiet;
+  Database db = CompileSource(source, settings, options, console);
+  return {std::move(db), console.Output()};
+}
+
+std::string Tag(const Bytes& record) { return std::string(record.begin(), record.begin() + 4); }
+
+ObjectRecord Header(const Bytes& record) {
+  ByteReader in{record};
+  in.Seek(4);
+  return ReadObjectHeader(in);
+}
+
+// The strings of a plain record, taken through its section lengths.
+std::vector<std::string> Strings(const Bytes& record) {
+  ByteReader in{record};
+  in.Seek(4);
+  in.Seek(8 + GetBE32(in));  // past the header section
+  in.Seek(in.pos + 4);
+  std::uint32_t toffLength = GetBE32(in);
+  in.Seek(in.pos + toffLength + 4);
+  std::uint32_t tdatLength = GetBE32(in);
+  std::string data(record.begin() + static_cast<std::ptrdiff_t>(in.pos), record.end());
+  EXPECT_EQ(data.size(), tdatLength);
+  std::vector<std::string> strings;
+  for (std::size_t i = 0; i < toffLength / 2; ++i) {
+    std::size_t nul = data.find('\0');
+    strings.push_back(data.substr(0, nul));
+    data.erase(0, nul + 1);
+  }
+  return strings;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(Engine, SourceWithoutObjectsGivesTheEmptyDatabase) {
+  Compiled c = Compile("# nothing here\n\n", false);
+  EXPECT_EQ(c.database.RecordCount(), 0u);
+  EXPECT_EQ(c.database.Image().size(), 80u);
+  EXPECT_EQ(c.output,
+            "Scanning for compressed records...\n"
+            "\nAdding text resources...\n\n"
+            "\nAdding objects...\n\n");
+}
+
+TEST(Engine, TextResourcesComeFirstAndIdsResolveToFinalPlaces) {
+  Compiled c = Compile(
+      "LABEL first\n X 1\n Y 2\n TEXT \"to @b and @obj\"\n"
+      "TRES a\n TEXT \"A\"\n"
+      "TRES\n TEXT \"unnamed\"\n"
+      "TRES b\n TEXT \"B\"\n"
+      "LIST obj\n X 1\n Y 1\n W 1\n H 1\n TEXT @A\n LINKS first obj b nosuch\n",
+      false);
+  ASSERT_EQ(c.database.RecordCount(), 5u);
+  EXPECT_EQ(Tag(c.database.Record(0)), "TRES");
+  EXPECT_EQ(Strings(c.database.Record(0)), Texts{"A"});
+  EXPECT_EQ(Strings(c.database.Record(1)), Texts{"unnamed"});
+  EXPECT_EQ(Strings(c.database.Record(3)), Texts{"to @00002@ and @00004@"});
+  EXPECT_EQ(Strings(c.database.Record(4)), Texts{"!@0"});
+  ObjectRecord list = Header(c.database.Record(4));
+  EXPECT_EQ(list.linkCount, 3);
+  EXPECT_EQ(list.links[0], 3);
+  EXPECT_EQ(list.links[1], 4);
+  EXPECT_EQ(list.links[2], 2);
+  EXPECT_EQ(list.idFlag, 0);
+  EXPECT_EQ(c.output,
+            "Scanning for compressed records...\n"
+            "\nAdding text resources...\n\n"
+            "  0) Text Resource\n"
+            "  1) Text Resource\n"
+            "  2) Text Resource\n"
+            "\nAdding objects...\n\n"
+            "  3) Object Type LABEL at (1,2,150,130)\n"
+            "   Error   (line 17): Link ID nosuch not found\n"
+            "  4) Object Type LIST at (1,1,1,1)\n");
+}
+
+TEST(Engine, DiagnosticsArePrintedOnceInTheEmittingPass) {
+  Compiled c = Compile(
+      "X 5\n"
+      "TRES t\n BOGUS 1\n STYLE INVERTED\n TEXT \"x\"\n"
+      "GRAFFITI g\n X 1\n Y 1\n W 9\n STYLE nosuch\n"
+      "  # an indented comment\n"
+      "   ; another\n"
+      "RECT\n X 1\n Y 1\n W 1\n X prev\n"
+      "$$unused4$$\n X 3\n");
+  EXPECT_EQ(c.output,
+            "Error: unknown operand prev on line 17"
+            "   Warning (Line 3):  Unknown tag BOGUS found\n"
+            "   Warning (line 4): Field STYLE not supported by object TRES\n"
+            "   Warning (Line 4):  Style Tag INVERTED not supported by object TRES\n"
+            "Error: unknown operand prev on line 17"
+            "   Warning (Line 1):  Unknown tag X found\n"
+            "   Warning (line 9): Field W not supported by object GRAFFITI\n"
+            "   Warning (line 10): Field STYLE not supported by object GRAFFITI\n"
+            "   Warning (Line 10):  Unknown Style Tag nosuch\n"
+            "Error: unknown operand prev on line 17"
+            "   Warning (line 18): Required field H missing from object RECT\n"
+            "   Warning (line 19): Field X not supported by object $$UNUSED4$$\n");
+  // "BOGUS" in a text resource is an unknown tag of pass 1.
+  EXPECT_EQ(Compile("TRES t\n BOGUS 1\n").output, "   Warning (Line 2):  Unknown tag BOGUS found\n"
+                                                   "   Warning (line 2): Required field TEXT missing from object TRES\n");
+}
+
+TEST(Engine, RequiredFieldsAreSilencedByAnEmptyPageSet) {
+  EXPECT_EQ(Compile("LIST\n X 1\n Y 1\n W 1\n H 1\n PAGES 0\n").output, "");
+  EXPECT_EQ(Compile("PASSWORD\n KEY\n").output, "   Error   (Line 2):  Invalid passkey specified\n");
+}
+
+TEST(Engine, PreviousRecordOperandsReadTheObjectBefore) {
+  Compiled c = Compile(
+      "LABEL\n X prevx+1\n Y prevbh\n TEXT \"a\"\n"
+      "LABEL\n X prevx+1\n Y prevy*2\n TEXT \"b\"\n");
+  EXPECT_EQ(Header(c.database.Record(0)).x, 6);
+  EXPECT_EQ(Header(c.database.Record(0)).y, 10);
+  EXPECT_EQ(Header(c.database.Record(1)).x, 7);
+  EXPECT_EQ(Header(c.database.Record(1)).y, 20);
+}
+
+TEST(Engine, IdListLimit) {
+  std::string source;
+  for (int i = 0; i <= 20480; ++i) source += "TRES t" + std::to_string(i) + "\n";
+  source += "LABEL\n X 1\n Y 1\n TEXT @t20479\n TEXT @t20480\n";
+  Compiled c = Compile(source);
+  std::string limit = "ERROR: maximum ID count 20480 exceeded\n";
+  ASSERT_EQ(c.output.substr(0, limit.size()), limit);
+  EXPECT_EQ(c.output.find("t20479"), std::string::npos);
+  EXPECT_NE(c.output.find("   Error   (line 20486): Text Resource ID 't20480' not found\n"), std::string::npos);
+  EXPECT_EQ(Strings(c.database.Record(20481)), (Texts{"!@20479", ""}));
+}
+
+TEST(TextBody, PiecesContinuationsAndQuotes) {
+  struct Case {
+    const char* name;
+    std::string body;  // lines after "LABEL\n X 1\n Y 1\n"
+    Texts strings;
+  } cases[] = {
+      {"plain", " TEXT \"Hello\"\n", {"Hello"}},
+      {"next line", " TEXT \"one\"\n   \"two\"\n", {"one\rtwo"}},
+      {"joined", " TEXT \"one\" \\\n \"two\"\n", {"one two"}},
+      {"joined after a blank", " TEXT \"one \"\\\n\"two\"\n", {"one two"}},
+      {"side by side", " TEXT \"left\"   \"right\"\n", {"left\tright"}},
+      {"doubled quotes", " TEXT \"say \"\"hi\"\"\"\n", {"say \"hi\""}},
+      {"two bodies", " TEXT \"a\"\n TEXT \"b\"\n", {"a", "b"}},
+      {"text between pieces", " TEXT \"a\" or \"b\"\n", {"a\" or \"b"}},
+      {"keyword line without quote", " TEXT\n   \"new\"\n", {"new"}},
+      {"blank line ends a body", " TEXT \"a\"\n  \n \"b\"\n", {"a"}},
+      {"empty lines are no lines", " TEXT \"a\"\n\n\n \"b\"\n", {"a\rb"}},
+      {"comment ends a body", " TEXT \"a\"\n# c\n \"b\"\n", {"a"}},
+      {"joined line without quote", " TEXT \"a\"\\\nnothing\n", {"a "}},
+      {"missing end quote", " TEXT \"unterminated\n", {}},
+      {"missing quote then continuation", " TEXT \"x\n  \"y\"\n", {"y"}},
+      {"at sign after start ignored", " TEXT \"a\"\n  \"b\" @x\n", {"a\rb"}},
+      {"resource then next line", " TEXT @t\n  \"more\"\n", {"!@0\rmore"}},
+      {"carriage returns stripped", " TEXT \"a\"\\\r\n\"b\"\r\n", {"a b"}},
+  };
+  for (const Case& c : cases) {
+    Compiled compiled = Compile("TRES t\n TEXT \"T\"\nLABEL\n X 1\n Y 1\n" + c.body);
+    ASSERT_EQ(compiled.database.RecordCount(), 2u) << c.name;
+    Texts strings = Strings(compiled.database.Record(1));
+    EXPECT_EQ(strings, c.strings) << c.name;
+    EXPECT_EQ(Header(compiled.database.Record(1)).textCount, static_cast<int>(c.strings.size())) << c.name;
+  }
+}
+
+TEST(TextBody, InlineReferences) {
+  const std::string ids = "TRES intro\n TEXT \"i\"\nTRES b\n TEXT \"b\"\nTRES in\n TEXT \"n\"\n";
+  struct Case {
+    const char* kind;
+    std::string text;
+    std::string stored;
+  } cases[] = {
+      {"LABEL", "see @intro", "see @00000@"},
+      {"LABEL", "see @INTRO and #b", "see @00000@ and #00001#"},
+      {"LABEL", "@introduction", "@00000@duction"},
+      {"LABEL", "@introb", "@00000@00001@"},
+      {"LABEL", "@nosuch # @", "@nosuch # @"},
+      {"GOTO", "see @intro", "see @intro"},
+      {"TRES", "@b", "@00001@"},
+  };
+  for (const Case& c : cases) {
+    Compiled compiled = Compile(ids + c.kind + "\n TEXT \"" + c.text + "\"\n");
+    EXPECT_EQ(Strings(compiled.database.Record(3)), Texts{c.stored}) << c.kind << " " << c.text;
+  }
+}
+
+TEST(TextBody, ResourceReferencesAndTheirMessages) {
+  Compiled c = Compile("LABEL\n X 1\n Y 1\n TEXT @nosuch\nTRES r\n TEXT @Nosuch2\n");
+  EXPECT_EQ(c.output,
+            "   Error   (line 6): Text Resource ID 'Nosuch2' not found\n"
+            "   Error   (line 4): Text Resource ID 'nosuch' not found\n");
+  EXPECT_EQ(Strings(c.database.Record(1)), Texts{""});
+}
+
+TEST(TextBody, SizeLimits) {
+  const std::string big(31000, 'x');
+  // The second piece would pass 31,900 bytes: it is dropped and the body ends,
+  // so its continuation line is read as a statement.
+  Compiled c = Compile("LABEL\n X 1\n Y 1\n TEXT \"" + big + "\"\n TEXT \"" + std::string(1000, 'y') +
+                       "\"\n  \"z\"\n");
+  EXPECT_EQ(c.output,
+            "   Error   (Line 5):  Text record size exceeded\n"
+            "   Warning (Line 6):  Unknown tag \"z\" found\n");
+  EXPECT_EQ(Strings(c.database.Record(0)), Texts{big});
+
+  // Inline references never carry the store past 32,000 bytes.
+  std::string source = "TRES a\n TEXT \"a\"\nLABEL\n X 1\n Y 1\n TEXT \"" + std::string(31890, 'x') + "\"\n";
+  source += " TEXT \"@a@a\"\n";  // 31,896 bytes as written
+  std::string refs(98, '@');  // fits as written; its references would not
+  for (std::size_t i = 1; i < refs.size(); i += 2) refs[i] = 'a';
+  c = Compile(source);
+  EXPECT_EQ(c.output, "");
+  EXPECT_EQ(Strings(c.database.Record(1))[1], "@00000@@00000@");
+  Compiled full = Compile("TRES a\n TEXT \"a\"\nLABEL\n X 1\n Y 1\n TEXT \"" + std::string(31800, 'x') + "\"\n TEXT \"" +
+                          refs + "\"\n");
+  EXPECT_EQ(full.output, "   Error   (Line 7):  Text record size exceeded\n");
+  std::size_t total = 0;
+  for (const std::string& s : Strings(full.database.Record(1))) total += s.size() + 1;
+  EXPECT_LE(total, 32000u);
+}
+
+}  // namespace
+}  // namespace folio
