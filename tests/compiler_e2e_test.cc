@@ -1,6 +1,7 @@
-// End-to-end tests of foliobuild: start-up, names, prompts and directives.
+// End-to-end tests of foliobuild: names and extensions, switches, usage, prompts, directives, failures.
 #include <gtest/gtest.h>
 
+#include "container/pdb_container.h"
 #include "tests/run_program.h"
 
 namespace folio::testing {
@@ -8,7 +9,231 @@ namespace {
 
 const std::string kBuild = FOLIOBUILD_PATH;
 
-TEST(FoliobuildStartup, Placeholder) { EXPECT_EQ(RunProgram(kBuild, {"--version"}).output, "foliobuild v4.00\n"); }
+const std::string kBanner =
+    "foliobuild v4.00\n"
+    "   Folio creation utility\n"
+    "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
+const std::string kUsage =
+    "   Usage: foliobuild <input text file> <output .pdb file> [<pilot database name> [<input image .pdb file>]] "
+    "[/v<version>]\n";
+const std::string kPasses =
+    "Scanning for compressed records...\n"
+    "\nAdding text resources...\n\n"
+    "\nAdding objects...\n\n";
+const std::string kLabel = "LABEL l\n X 1\n Y 2\n TEXT \"hi\"\n";
+
+std::string NameOf(const std::string& image) { return image.substr(0, image.find('\0')); }
+
+Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A small image database of three one-byte records: A, B, C.
+std::string ImageDatabase() {
+  Database db("Art", "Dmre", "Pnt ");
+  for (char c : std::string("ABC")) db.AppendRecord({static_cast<std::uint8_t>(c)});
+  Bytes image = db.Image();
+  return std::string(image.begin(), image.end());
+}
+
+TEST(FoliobuildStartup, EmptySourceGivesEightyBytes) {
+  TempDir dir;
+  dir.Write("doc.txt", "; no objects\n");
+  ProgramResult r = RunProgram(kBuild, {"doc.txt", "Doc.PDB"}, "", dir.path());
+  EXPECT_EQ(r.output, kBanner + kPasses + "\n");
+  EXPECT_EQ(r.exitStatus, 0);
+  std::string db = dir.Read("Doc.pdb");
+  ASSERT_EQ(db.size(), 80u);
+  EXPECT_EQ(NameOf(db), "Doc.PDB");
+  EXPECT_EQ(db.substr(32, 48), std::string("\x00\x08\x00\x00\x33\xB8\xBD\xA5\x33\xB8\xBD\xA5\x33\xB8\xBD\xA5"
+                                           "\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00VfolVrnl"
+                                           "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 48));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Doc.pdb", "doc.txt"}));  // no scratch file left
+}
+
+TEST(FoliobuildStartup, OutputNamesAndDatabaseNames) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    std::string name;
+  } cases[] = {
+      {{"doc.txt", "Doc.PDB"}, "Doc.pdb", "Doc.PDB"},
+      {{"doc.txt", "out"}, "out.pdb", "out"},
+      {{"doc.txt", ".pdb"}, ".pdb.pdb", ".pdb"},
+      {{"doc.txt", "o.pdb", "My Folio"}, "o.pdb", "My Folio"},
+      {{"doc.txt", "o.pdb", "-x"}, "o.pdb", "o.pdb"},
+      {{"doc.txt", "o.pdb", std::string(40, 'n')}, "o.pdb", std::string(31, 'n')},
+      {{"doc.txt", "o.pdb", "/v7"}, "o.pdb", "o.pdb"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("doc.txt", "");
+    ProgramResult r = RunProgram(kBuild, c.args, "", dir.path());
+    EXPECT_EQ(r.exitStatus, 0);
+    ASSERT_TRUE(dir.Exists(c.file)) << c.args[1];
+    EXPECT_EQ(NameOf(dir.Read(c.file)), c.name);
+  }
+}
+
+TEST(FoliobuildStartup, QuietSwitchAndImageDatabase) {
+  TempDir dir;
+  dir.Write("doc.txt", kLabel);
+  dir.Write("art.pdb", ImageDatabase());
+  ProgramResult r = RunProgram(kBuild, {"doc.txt", "out.pdb", "My Folio", "art.pdb", "-q"}, "", dir.path());
+  EXPECT_EQ(r.output, "\n");
+  Bytes db = AsBytes(dir.Read("out.pdb"));
+  ASSERT_EQ(ReadDatabaseHeader(db).recordCount, 4);
+  EXPECT_EQ(RecordBytes(db, 1)[0], 'C');
+  EXPECT_EQ(RecordBytes(db, 3)[0], 'A');
+
+  // In front, the switch still makes the run quiet but is taken as the source path.
+  r = RunProgram(kBuild, {"/q", "doc.txt", "out.pdb"}, "", dir.path());
+  EXPECT_EQ(r.output, "Can't read text file /q.\n\n");
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_FALSE(dir.Exists("doc.txt.pdb"));
+}
+
+TEST(FoliobuildStartup, VersionSwitch) {
+  TempDir dir;
+  dir.Write("doc.txt", kLabel);
+  ProgramResult r = RunProgram(kBuild, {"doc.txt", "out.pdb", "-v7"}, "", dir.path());
+  EXPECT_EQ(r.output, kBanner + "Setting format version number to 7.\n" + kPasses +
+                          "  0) Object Type LABEL at (1,2,150,130)\n\n");
+  std::string db = dir.Read("out.pdb");
+  EXPECT_EQ(NameOf(db), "out.pdb");
+  EXPECT_EQ(static_cast<unsigned char>(db[88 + 8]), 7);
+
+  r = RunProgram(kBuild, {"doc.txt", "out.pdb", "-v262", "-q"}, "", dir.path());
+  EXPECT_EQ(r.output, "\n");
+  EXPECT_EQ(static_cast<unsigned char>(dir.Read("out.pdb")[88 + 8]), 6);  // low eight bits of 262
+  for (std::string zero : {"-v0", "-v", "/vx"}) {
+    r = RunProgram(kBuild, {"doc.txt", "out.pdb", zero}, "", dir.path());
+    EXPECT_EQ(r.output.find("Setting"), std::string::npos) << zero;
+    EXPECT_EQ(static_cast<unsigned char>(dir.Read("out.pdb")[88 + 8]), 6) << zero;
+  }
+}
+
+TEST(FoliobuildStartup, UsageRequestsAndVersion) {
+  for (std::string arg : {"?", "-?", "x?", "-h", "--help"}) {
+    TempDir dir;
+    ProgramResult r = RunProgram(kBuild, {arg, "b"}, "", dir.path());
+    EXPECT_EQ(r.output, kBanner + kUsage + "\n") << arg;
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_TRUE(dir.Entries().empty());
+  }
+  EXPECT_EQ(RunProgram(kBuild, {"?", "-q"}).output, kUsage + "\n");
+  EXPECT_EQ(RunProgram(kBuild, {"--version", "-q"}).output, "foliobuild v4.00\n");
+
+  TempDir dir;  // "/h" is a source path
+  ProgramResult r = RunProgram(kBuild, {"/h", "o"}, "", dir.path());
+  EXPECT_EQ(r.output, kBanner + "Can't read text file /h.\n\n");
+}
+
+TEST(FoliobuildStartup, PromptsInOrder) {
+  TempDir dir;
+  dir.Write("doc.txt", kLabel);
+  ProgramResult r = RunProgram(kBuild, {"-q"}, "doc.txt\nout\nMy Folio\n\n", dir.path());
+  EXPECT_EQ(r.output,
+            "Enter Name of Source text file (e.g. DataRef.TXT) -> "
+            "Enter Name .PDB file to create (e.g. DataRef.PDB) -> "
+            "\nEnter Database name appearing on Pilot (up to 30 chars)-> "
+            "\nEnter Name of Drawmere .PDB file to import (optional)-> \n");
+  EXPECT_EQ(NameOf(dir.Read("out.pdb")), "My Folio");
+
+  // With the source on the command line there is no image prompt; an answer
+  // that ends in .PDB keeps its case, and a CR before the LF is no part of it.
+  r = RunProgram(kBuild, {"doc.txt", "-q"}, "Out.PDB\r\nName\n", dir.path());
+  EXPECT_EQ(r.output,
+            "Enter Name .PDB file to create (e.g. DataRef.PDB) -> "
+            "\nEnter Database name appearing on Pilot (up to 30 chars)-> \n");
+  EXPECT_EQ(NameOf(dir.Read("Out.PDB")), "Name");
+
+  // The end of the input gives empty answers.
+  r = RunProgram(kBuild, {"doc.txt", "-q"}, "", dir.path());
+  EXPECT_TRUE(dir.Exists(".pdb"));
+  EXPECT_EQ(NameOf(dir.Read(".pdb")), "");
+}
+
+TEST(FoliobuildStartup, Directives) {
+  TempDir dir;
+  dir.Write("art.pdb", ImageDatabase());
+  dir.Write("doc.txt",
+            "OUTFILE first.pdb\n"
+            "  outfile out.PDB\n" + kLabel +
+            "OUTNAME \"My Folio\" trailing\n"
+            "PNTFILE art.pdb\n");
+  ProgramResult r = RunProgram(kBuild, {"doc.txt", "-q"}, "", dir.path());
+  EXPECT_EQ(r.output, "\n");
+  Bytes db = AsBytes(dir.Read("out.PDB"));
+  EXPECT_EQ(NameOf(dir.Read("out.PDB")), "My Folio");
+  EXPECT_EQ(ReadDatabaseHeader(db).recordCount, 4);
+  EXPECT_FALSE(dir.Exists("first.pdb"));
+
+  // On the command line the directives have no effect.
+  r = RunProgram(kBuild, {"doc.txt", "cmd.pdb", "-q"}, "", dir.path());
+  EXPECT_EQ(NameOf(dir.Read("cmd.pdb")), "cmd.pdb");
+  EXPECT_EQ(ReadDatabaseHeader(AsBytes(dir.Read("cmd.pdb"))).recordCount, 1);
+
+  // A directive value with one double quote stays as read; a quoted name is cut to 31.
+  dir.Write("two.txt", "OUTFILE two\nOUTNAME \"half\nPNTFILE \"\"\n");
+  r = RunProgram(kBuild, {"two.txt", "-q"}, "", dir.path());
+  EXPECT_EQ(r.output, "\n");
+  EXPECT_EQ(NameOf(dir.Read("two.pdb")), "\"half");
+  dir.Write("long.txt", "OUTFILE long\nOUTNAME \"" + std::string(40, 'x') + " y\"\n");
+  r = RunProgram(kBuild, {"long.txt", "-q"}, "\n", dir.path());
+  EXPECT_EQ(NameOf(dir.Read("long.pdb")), std::string(31, 'x'));
+}
+
+TEST(FoliobuildStartup, FailuresLeaveExistingOutputsAlone) {
+  TempDir dir;
+  dir.Write("out.pdb", "precious");
+  ProgramResult r = RunProgram(kBuild, {"missing.txt", "out.pdb"}, "", dir.path());
+  EXPECT_EQ(r.output, kBanner + "Can't read text file missing.txt.\n\n");
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(dir.Read("out.pdb"), "precious");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"out.pdb"}));
+
+  dir.Write("doc.txt", kLabel);
+  r = RunProgram(kBuild, {"doc.txt", "nodir/out.pdb", "-q"}, "", dir.path());
+  EXPECT_EQ(r.output, "Can't create database nodir/out.pdb.\n\n");
+  EXPECT_EQ(r.exitStatus, 1);
+
+  // Warnings and errors in the source do not make the run a failure.
+  dir.Write("bad.txt", "LIST\n BOGUS\n");
+  r = RunProgram(kBuild, {"bad.txt", "bad", "-q"}, "", dir.path());
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_TRUE(dir.Exists("bad.pdb"));
+}
+
+TEST(FoliobuildImages, ImportEdgeCases) {
+  TempDir dir;
+  dir.Write("doc.txt", kLabel);
+  Database empty("E", "x", "y");
+  Bytes emptyImage = empty.Image();
+  dir.Write("empty.pdb", std::string(emptyImage.begin(), emptyImage.end()));
+  ProgramResult r = RunProgram(kBuild, {"doc.txt", "out.pdb", "n", "empty.pdb"}, "", dir.path());
+  EXPECT_EQ(r.output, kBanner + kPasses + "  0) Object Type LABEL at (1,2,150,130)\n" +
+                          "Adding image database (0 records)\n");
+  r = RunProgram(kBuild, {"doc.txt", "out.pdb", "n", "./nosuch.pdb"}, "", dir.path());
+  EXPECT_EQ(r.output, kBanner + kPasses + "  0) Object Type LABEL at (1,2,150,130)\n" +
+                          "Can't open image database ./nosuch.pdb.\n\n");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(ReadDatabaseHeader(AsBytes(dir.Read("out.pdb"))).recordCount, 1);
+
+  // A count of 65,535 over a file that holds three entries: the records that
+  // exist are copied as far as the file holds them, the rest come out empty,
+  // and the one the database has no room for is skipped.
+  std::string hostile = ImageDatabase();
+  hostile[76] = '\xFF';
+  hostile[77] = '\xFF';
+  hostile[78 + 3] = '\x70';  // record 0 now starts beyond the end of the file
+  dir.Write("hostile.pdb", hostile);
+  r = RunProgram(kBuild, {"doc.txt", "out.pdb", "n", "hostile.pdb", "-q"}, "", dir.path());
+  EXPECT_EQ(r.exitStatus, 0);
+  Bytes db = AsBytes(dir.Read("out.pdb"));
+  EXPECT_EQ(ReadDatabaseHeader(db).recordCount, 65535);
+  EXPECT_TRUE(RecordBytes(db, 1).empty());                 // entries past the end of the file
+  EXPECT_EQ(Bytes(RecordBytes(db, 65533).begin(), RecordBytes(db, 65533).end()), Bytes{'C'});  // cut at the end
+  EXPECT_EQ(Bytes(RecordBytes(db, 65534).begin(), RecordBytes(db, 65534).end()), Bytes{'B'});
+}
 
 }  // namespace
 }  // namespace folio::testing
