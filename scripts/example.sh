@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The main job: builds the programs, compiles the example folio into build/example/tour.pdb
+# and lists that database back into build/example/tour-listing.txt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+bash scripts/configure.sh build/release -DCMAKE_BUILD_TYPE=Release
+mkdir -p build/example
+cp examples/tour.txt examples/art.pdb build/example/
+cd build/example
+../release/compiler/foliobuild tour.txt
+# The tour is locked with a password; folioread asks for it.
+echo "open sesame" | ../release/lister/folioread tour.pdb tour-listing.txt
+echo
+echo "Wrote build/example/tour.pdb and build/example/tour-listing.txt"
