@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -47,9 +48,25 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
 
 PendingFile::~PendingFile() { Discard(); }
 
-bool PendingFile::Open(const std::string& target) {
+bool PendingFile::Open(const std::string& path) {
   Discard();
-  if (target.empty()) return false;
+  if (path.empty()) return false;
+  std::string target = path;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) return false;
+    int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    target_ = target;
+    fd_ = fd;
+    return true;
+  }
   std::string pattern = DirectoryOf(target) + "/.folio-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -74,10 +91,11 @@ bool PendingFile::Commit(std::string_view data) {
     }
     data.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (ok && fsync(fd_) != 0 && errno != EINVAL) ok = false;
+  const bool direct = tempPath_.empty();
+  if (ok && !direct && fsync(fd_) != 0) ok = false;
   if (close(fd_) != 0) ok = false;
   fd_ = -1;
-  if (ok && std::rename(tempPath_.c_str(), target_.c_str()) != 0) ok = false;
+  if (ok && !direct && std::rename(tempPath_.c_str(), target_.c_str()) != 0) ok = false;
   if (!ok) {
     Discard();
     return false;

@@ -10,6 +10,11 @@ namespace folio {
 // opened, so a directory that refuses it is found before any work is done.
 // Until Commit succeeds, the target is never touched; a PendingFile that is
 // destroyed without a successful Commit removes its temporary file.
+//
+// A target that is a symbolic link is replaced where the link points, so the
+// link stays. A target that exists and is not a regular file (a terminal, a
+// pipe, a device) cannot be replaced: it is opened at once and written
+// directly by Commit.
 class PendingFile {
  public:
   PendingFile() = default;
@@ -33,7 +38,7 @@ class PendingFile {
 
  private:
   std::string target_;
-  std::string tempPath_;
+  std::string tempPath_;  // empty when writing directly
   int fd_ = -1;
 };
 

@@ -58,20 +58,39 @@ TEST(PendingFile, DiscardLeavesTheTargetAsItWas) {
   EXPECT_EQ(EntryCount(dir), 1);
 }
 
+TEST(PendingFile, SymbolicLinksStayAndDevicesAreWrittenDirectly) {
+  std::string dir = MakeTempDir();
+  std::ofstream(dir + "/real") << "old";
+  ASSERT_EQ(symlink("real", (dir + "/link").c_str()), 0);
+  PendingFile file;
+  ASSERT_TRUE(file.Open(dir + "/link"));
+  ASSERT_TRUE(file.Commit("new"));
+  EXPECT_EQ(Slurp(dir + "/real"), "new");
+  struct stat st;
+  ASSERT_EQ(lstat((dir + "/link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  PendingFile null;
+  ASSERT_TRUE(null.Open("/dev/null"));
+  EXPECT_TRUE(null.Commit("gone"));
+  PendingFile full;
+  ASSERT_TRUE(full.Open("/dev/full"));
+  EXPECT_FALSE(full.Commit("no room"));
+  EXPECT_EQ(EntryCount(dir), 2);
+}
+
 TEST(PendingFile, MissingDirectoryRefusesOpen) {
   PendingFile file;
   EXPECT_FALSE(file.Open("/nonexistent-dir-for-folio/out.pdb"));
   EXPECT_FALSE(file.Commit("x"));
 }
 
-TEST(PendingFile, FailedRenameRemovesTheTemporaryFile) {
+TEST(PendingFile, DirectoryTargetIsRefusedUpFront) {
   std::string dir = MakeTempDir();
   std::string target = dir + "/sub";
   ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
-  std::ofstream(target + "/keep") << "x";  // a non-empty directory cannot be replaced
   PendingFile file;
-  ASSERT_TRUE(file.Open(target));
-  EXPECT_FALSE(file.Commit("data"));
+  EXPECT_FALSE(file.Open(target));
   EXPECT_EQ(EntryCount(dir), 1);
 }
 
