@@ -1,5 +1,7 @@
 // End-to-end tests of foliobuild: names and extensions, switches, usage, prompts, directives, failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "container/pdb_container.h"
 #include "tests/run_program.h"
@@ -203,6 +205,46 @@ TEST(FoliobuildStartup, FailuresLeaveExistingOutputsAlone) {
   EXPECT_TRUE(dir.Exists("bad.pdb"));
 }
 
+TEST(FoliobuildWriteFailures, FullDeviceAndFileSizeLimit) {
+  TempDir dir;
+  dir.Write("doc.txt", kLabel);
+  // Through a link to a full device: the write fails and is reported.
+  ASSERT_EQ(symlink("/dev/full", dir.File("full.pdb").c_str()), 0);
+  ProgramResult r = RunProgram(kBuild, {"doc.txt", "full.pdb", "-q"}, "", dir.path());
+  EXPECT_EQ(r.output, "Can't create database full.pdb.\n\n");
+  EXPECT_EQ(r.exitStatus, 1);
+
+  // A file system that takes no more than 1 KiB: the existing output stays,
+  // and the temporary file is gone.
+  dir.Write("big.txt", std::string(kLabel) + " TEXT \"" + std::string(3000, 'x') + "\"\n");
+  dir.Write("big.pdb", "precious");
+  r = RunProgram("/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" big.txt big.pdb -q", kBuild}, "",
+                 dir.path());
+  EXPECT_EQ(r.output, "Can't create database big.pdb.\n\n");
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(dir.Read("big.pdb"), "precious");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"big.pdb", "big.txt", "doc.txt", "full.pdb"}));
+}
+
+TEST(FoliobuildWriteFailures, DirectoryWithoutWritePermission) {
+  // Permissions do not bind root, so as root the program runs as nobody.
+  std::vector<std::string> prefix;
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+    prefix = {"--reuid=65534", "--regid=65534", "--clear-groups", kBuild};
+  }
+  TempDir dir;
+  dir.Write("doc.txt", kLabel);
+  ASSERT_EQ(mkdir(dir.File("ro").c_str(), 0555), 0);
+  chmod(dir.path().c_str(), 0755);
+  chmod(dir.File("doc.txt").c_str(), 0644);
+  std::vector<std::string> args = prefix;
+  for (std::string a : {"doc.txt", "ro/out.pdb", "-q"}) args.push_back(a);
+  ProgramResult r = RunProgram(prefix.empty() ? kBuild : "/usr/bin/setpriv", args, "", dir.path());
+  EXPECT_EQ(r.output, "Can't create database ro/out.pdb.\n\n");
+  EXPECT_EQ(r.exitStatus, 1);
+}
+
 TEST(FoliobuildImages, ImportEdgeCases) {
   TempDir dir;
   dir.Write("doc.txt", kLabel);
@@ -233,6 +275,19 @@ TEST(FoliobuildImages, ImportEdgeCases) {
   EXPECT_TRUE(RecordBytes(db, 1).empty());                 // entries past the end of the file
   EXPECT_EQ(Bytes(RecordBytes(db, 65533).begin(), RecordBytes(db, 65533).end()), Bytes{'C'});  // cut at the end
   EXPECT_EQ(Bytes(RecordBytes(db, 65534).begin(), RecordBytes(db, 65534).end()), Bytes{'B'});
+}
+
+TEST(FoliobuildExample, TourCompilesCleanly) {
+  TempDir dir;
+  dir.Write("tour.txt", ReadFile(std::string(EXAMPLES_DIR) + "/tour.txt"));
+  dir.Write("art.pdb", ReadFile(std::string(EXAMPLES_DIR) + "/art.pdb"));
+  ProgramResult r = RunProgram(kBuild, {"tour.txt"}, "", dir.path());
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.output.find("Warning"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Error"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("  36) Object Type MINUTE at (5,15,150,130)\nAdding image database (3 records)\n"),
+            std::string::npos);
+  EXPECT_EQ(NameOf(dir.Read("tour.pdb")), "Folio Tour");
 }
 
 }  // namespace
