@@ -1,0 +1,176 @@
+// The texts of one listed object: resource references, quoted pieces, line breaks, tabs and inline references.
+#include "lister/text_listing.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "folio/vocabulary.h"
+
+namespace folio {
+
+namespace {
+
+constexpr std::size_t kMaxRecordDigits = 5;  // a record number is below 65,535
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number written by digits, or nothing when it is not a record of the database.
+std::optional<std::size_t> RecordNumber(std::string_view digits, std::size_t recordCount) {
+  if (digits.empty() || digits.size() > kMaxRecordDigits) return std::nullopt;
+  std::size_t number = 0;
+  for (char c : digits) {
+    if (!IsDigit(c)) return std::nullopt;
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (number >= recordCount) return std::nullopt;
+  return number;
+}
+
+// A resource reference is exactly "!@" and a record number as the compiler
+// writes it: "0", or digits without a leading zero.
+std::optional<std::size_t> ResourceReference(std::string_view text, std::size_t recordCount) {
+  if (text.size() < 3 || text.substr(0, 2) != "!@") return std::nullopt;
+  std::string_view digits = text.substr(2);
+  if (digits.size() > 1 && digits[0] == '0') return std::nullopt;
+  return RecordNumber(digits, recordCount);
+}
+
+// An inline reference at position at: "@", five digits naming a record, "@".
+std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount) {
+  constexpr std::size_t kLength = 7;
+  if (text.size() - at < kLength || text[at] != '@' || text[at + 6] != '@') return std::nullopt;
+  return RecordNumber(text.substr(at + 1, 5), recordCount);
+}
+
+// Writes a text as quoted pieces that the compiler reads back as the same
+// string. Inside a piece a double quote is doubled, a tab becomes the boundary
+// of two side-by-side pieces (quote, blank, quote) and a line break starts the
+// next line's piece. The compiler also takes a quote, blanks and a quote as
+// such a boundary, so where a quote in the text is followed by blanks and then
+// by another quote or a tab, the piece is ended after the blanks and the text
+// goes on in a joined (backslash) line; the blank that a join may add is not
+// added after a blank.
+class QuotedText {
+ public:
+  QuotedText(std::string& out, bool listReferences, const LabelFormat& labels)
+      : out_(out), listReferences_(listReferences), labels_(labels) {}
+
+  void Write(std::string_view text) {
+    out_ += "\n\t\t\"";
+    for (std::size_t i = 0; i < text.size();) {
+      char c = text[i];
+      switch (c) {
+        case '\r':
+        case '\n':  // a line feed cannot stand in a source line; it comes back as a line break
+          NewPiece("\"\n\t\t\"");
+          break;
+        case '\x1a':  // Ctrl-Z would end the source line; it cannot come back and is left out
+          break;
+        case '\t':
+          if (blanksAfterQuote_) NewPiece("\"\\\n\t\t\"");
+          out_ += "\" \"";
+          Other();
+          break;
+        case '"':
+          if (blanksAfterQuote_) NewPiece("\"\\\n\t\t\"");
+          out_ += "\"\"";
+          afterQuote_ = true;
+          break;
+        case ' ':
+          out_ += ' ';
+          blanksAfterQuote_ = afterQuote_ || blanksAfterQuote_;
+          afterQuote_ = false;
+          break;
+        case '@':
+          if (std::optional<std::size_t> record = listReferences_ ? InlineReference(text, i, labels_.recordCount)
+                                                                  : std::nullopt) {
+            out_ += '@';
+            out_ += labels_.Label(*record);
+            i += 7;
+            Other();
+            continue;
+          }
+          out_ += c;
+          Other();
+          break;
+        default:
+          out_ += c;
+          Other();
+          break;
+      }
+      ++i;
+    }
+    out_ += "\"\n";
+  }
+
+ private:
+  void NewPiece(const char* separator) {
+    out_ += separator;
+    Other();
+  }
+  void Other() { afterQuote_ = blanksAfterQuote_ = false; }
+
+  std::string& out_;
+  bool listReferences_;
+  const LabelFormat& labels_;
+  bool afterQuote_ = false;        // the last character of the piece is a double quote of the text
+  bool blanksAfterQuote_ = false;  // such a quote is followed by one or more blanks, and nothing else yet
+};
+
+}  // namespace
+
+std::string LabelFormat::Label(std::size_t recordNumber) const {
+  std::string digits = std::to_string(recordNumber + 1);
+  std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
+  if (digits.size() < wanted) digits.insert(0, wanted - digits.size(), '0');
+  return "ln" + digits;
+}
+
+LabelFormat LabelFormatFor(std::size_t recordCount) {
+  LabelFormat labels;
+  labels.recordCount = recordCount;
+  int width = static_cast<int>(std::to_string(recordCount).size());
+  labels.width = width > 4 ? width : 4;
+  return labels;
+}
+
+void WriteTextString(std::string_view text, std::string_view label, int kind, const LabelFormat& labels,
+                     std::string& out) {
+  out += '\t';
+  out += label;
+  if (std::optional<std::size_t> record = ResourceReference(text, labels.recordCount)) {
+    out += " @";
+    out += labels.Label(*record);
+    out += '\n';
+    return;
+  }
+  QuotedText(out, ScansInlineReferences(kind), labels).Write(text);
+}
+
+void WriteTextSection(ByteReader& in, std::string& out, int kind, int stringCount, const LabelFormat& labels) {
+  GetBE32(in);  // TOFF
+  const std::size_t offsetsLength = GetBE32(in);
+  std::size_t count = stringCount > 0 ? static_cast<std::size_t>(stringCount) : 0;
+  if (stringCount == kCountFromOffsets) {
+    // Never more offsets than the rest of the record holds.
+    count = std::min<std::size_t>(offsetsLength / 2, in.Remaining() / 2);
+  }
+  // The offsets are not needed: the TDAT section follows them, found by the
+  // TOFF length when that lies within the record.
+  std::size_t skipped = offsetsLength <= in.Remaining() ? offsetsLength : 2 * std::min(count, in.Remaining());
+  in.Seek(in.pos + skipped);
+  GetBE32(in);  // TDAT
+  GetBE32(in);  // its length
+
+  std::string_view label = FieldNames[TextLabelField(kind)];
+  const auto* bytes = reinterpret_cast<const char*>(in.data.data());
+  for (std::size_t k = 0; k < count && !in.AtEnd(); ++k) {
+    std::string_view rest(bytes + in.pos, in.Remaining());
+    std::size_t end = rest.find('\0');
+    std::string_view text = rest.substr(0, end);
+    in.Seek(end == std::string_view::npos ? in.data.size() : in.pos + end + 1);
+    WriteTextString(text, label, kind, labels, out);
+  }
+}
+
+}  // namespace folio

@@ -1,0 +1,41 @@
+// The texts of one listed object: resource references, quoted pieces, line breaks, tabs and inline references.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "container/pdb_container.h"
+
+namespace folio {
+
+// How records are named in one listing. Every label has the same number of
+// digits: four while the database holds at most 9,999 records, otherwise as
+// many as the highest label needs. (Inline references match IDs by prefix, so
+// a shorter label would capture a reference to a longer one.)
+struct LabelFormat {
+  std::size_t recordCount = 0;
+  int width = 4;
+
+  // "ln" and recordNumber + 1 with leading zeros.
+  std::string Label(std::size_t recordNumber) const;
+};
+
+LabelFormat LabelFormatFor(std::size_t recordCount);
+
+// For a text resource the number of strings is taken from the TOFF length.
+constexpr int kCountFromOffsets = -1;
+
+// Reads the TOFF and TDAT sections from in (standing at the TOFF tag) and
+// appends one text entry per string under the kind's text label. Strings are
+// read one after another up to their zero bytes; none is read past the end of
+// the reader's data, so a count larger than the record holds lists only the
+// strings that are there.
+void WriteTextSection(ByteReader& in, std::string& out, int kind, int stringCount, const LabelFormat& labels);
+
+// Appends one text entry: "\t" and the label, then either " @label" for a
+// resource reference or the text as quoted pieces on the lines below.
+void WriteTextString(std::string_view text, std::string_view label, int kind, const LabelFormat& labels,
+                     std::string& out);
+
+}  // namespace folio

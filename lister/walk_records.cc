@@ -1,0 +1,226 @@
+// The walk over a database's records: object blocks, text-resource blocks, the document password and field lines.
+#include "lister/walk_records.h"
+
+#include <optional>
+#include <string_view>
+
+#include "folio/pair_codec.h"
+#include "folio/passkey.h"
+#include "folio/vocabulary.h"
+
+namespace folio {
+
+namespace {
+
+constexpr std::uint32_t kIhdrTag = FourCC("IHDR");
+constexpr std::uint32_t kTresTag = FourCC("TRES");
+constexpr std::int32_t kHighestKnownTag = 40;  // tags up to this, read as signed, are unknown objects
+constexpr int kStyleWordsPerLine = 8;          // the compiler reads eight words of a STYLE line
+
+bool HasTag(ByteSpan record, std::uint32_t tag) {
+  ByteReader in{record};
+  return record.size() >= 4 && GetBE32(in) == tag;
+}
+
+void FieldStart(std::string& out, int field) {
+  out += '\t';
+  out += FieldNames[field];
+  out += ' ';
+}
+
+// A negative value is written as a difference, since the compiler reads a
+// minus sign in front of a number as no sign at all.
+void NumericLine(std::string& out, int field, int value) {
+  FieldStart(out, field);
+  if (value < 0) {
+    out += "0-";
+    out += std::to_string(-value);
+  } else {
+    out += std::to_string(value);
+  }
+  out += '\n';
+}
+
+// The caption as it can stand between the quotes of one source line: line
+// ends and Ctrl-Z would end the line there, so they are left out.
+std::string CaptionText(const ObjectRecord& record) {
+  std::string caption;
+  for (char c : record.buttonText) {
+    if (c == '\0') break;
+    if (c == '\r' || c == '\n' || c == '\x1a') continue;
+    caption += c;
+  }
+  return caption;
+}
+
+void StyleLines(std::string& out, std::uint32_t style) {
+  int onLine = 0;
+  for (int bit = 0; bit < kStyleCount; ++bit) {
+    if ((style >> bit & 1u) == 0) continue;
+    if (onLine == kStyleWordsPerLine) {
+      out += '\n';
+      onLine = 0;
+    }
+    if (onLine == 0) FieldStart(out, kFieldStyle);
+    out += StyleNames[bit];
+    out += ' ';
+    ++onLine;
+  }
+  if (onLine > 0) out += '\n';
+}
+
+void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels, std::string& out) {
+  const bool popImage = r.kind == kKindPopImage;
+  switch (field) {
+    case kFieldX: NumericLine(out, field, r.x); break;
+    case kFieldY: NumericLine(out, field, r.y); break;
+    case kFieldW: NumericLine(out, field, r.w); break;
+    case kFieldH: NumericLine(out, field, r.h); break;
+    case kFieldBx: NumericLine(out, field, r.bx); break;
+    case kFieldBy: NumericLine(out, field, r.by); break;
+    case kFieldBw: NumericLine(out, field, r.bw); break;
+    case kFieldBh: NumericLine(out, field, r.bh); break;
+    case kFieldSx: NumericLine(out, field, popImage ? r.auxWords[0] : r.bx); break;
+    case kFieldSy: NumericLine(out, field, popImage ? r.auxWords[1] : r.by); break;
+    case kFieldFont:
+      if (r.font != 0) NumericLine(out, field, r.font);
+      break;
+    case kFieldCycle:
+      if (r.cycleOrFormat != 0) NumericLine(out, field, r.cycleOrFormat);
+      break;
+    case kFieldDelay:
+      if (r.delay != DefaultObjectRecord().delay) NumericLine(out, field, r.delay);
+      break;
+    case kFieldTabs:
+      if (r.tabCount > 0) {
+        FieldStart(out, field);
+        for (int k = 0; k < r.tabCount && k < kMaxTabs; ++k) out += std::to_string(r.tabs[k]) + ' ';
+        out += '\n';
+      }
+      break;
+    case kFieldStyle: StyleLines(out, r.style); break;
+    case kFieldLinks:
+      if (r.links[0] >= 0) {
+        FieldStart(out, field);
+        for (std::int16_t link : r.links) {
+          if (link >= 0) out += labels.Label(static_cast<std::size_t>(link)) + ' ';
+        }
+        out += '\n';
+      }
+      break;
+    case kFieldBtext:
+      FieldStart(out, field);
+      out += '"' + CaptionText(r) + "\"\n";
+      break;
+    case kFieldRecord: NumericLine(out, field, r.recordOrKey); break;
+    case kFieldDefault: NumericLine(out, field, r.defaultValue); break;
+    case kFieldMaxval:
+      if (r.maxValue != 0) NumericLine(out, field, r.maxValue);
+      break;
+    case kFieldBfont:
+      if (r.buttonFont != 0) NumericLine(out, field, r.buttonFont);
+      break;
+    case kFieldDecimals:
+      if ((r.cycleOrFormat & 0x80) != 0) NumericLine(out, field, r.cycleOrFormat & 0x3F);
+      break;
+    case kFieldDigits:
+      if ((r.cycleOrFormat & 0x40) != 0) NumericLine(out, field, r.cycleOrFormat & 0x3F);
+      break;
+    case kFieldPages:
+      if (r.pages != DefaultObjectRecord().pages) {
+        FieldStart(out, field);
+        for (int bit = 0; bit < 32; ++bit) {
+          if ((r.pages >> bit & 1u) != 0) out += std::to_string(bit + 1) + ' ';
+        }
+        out += '\n';
+      }
+      break;
+    default:  // TEXT, DATABASE and TARGET are the texts; KEY is stored only as a hash; COMPRESS is the record's form
+      break;
+  }
+}
+
+// The record as it is listed: a CREC record that decodes with the pair table
+// to an IHDR or TRES record stands for that record.
+struct ListedRecord {
+  Bytes plain;
+  ByteSpan bytes;
+  bool compressed = false;
+};
+
+ListedRecord Unpack(ByteSpan record, const std::optional<PairTable>& pairs) {
+  ListedRecord listed;
+  listed.bytes = record;
+  if (!pairs || !HasTag(record, FourCC("CREC"))) return listed;
+  std::optional<Bytes> plain = DecodePairs(*pairs, record);
+  if (!plain || !(HasTag(*plain, kIhdrTag) || HasTag(*plain, kTresTag))) return listed;
+  listed.plain = std::move(*plain);
+  listed.bytes = listed.plain;
+  listed.compressed = true;
+  return listed;
+}
+
+}  // namespace
+
+void TrimTabs(ObjectRecord& record) {
+  if (record.tabCount > kMaxTabs) record.tabCount = kMaxTabs;
+  while (record.tabCount > 0 && record.tabs[record.tabCount - 1] == 0) --record.tabCount;
+}
+
+bool CheckDocumentPassword(const ObjectRecord& record, Console& console) {
+  console.Write("Enter Password to unlock this doc: ");
+  std::string password;
+  console.ReadSecretLine(password);
+  if (PasskeyHash(password) == static_cast<std::uint16_t>(record.recordOrKey)) return true;
+  console.Write("Password Incorrect.  Program ending.");
+  return false;
+}
+
+void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, std::string& out) {
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (FieldSupported(record.kind, field)) WriteFieldLine(record, field, labels, out);
+  }
+}
+
+WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console) {
+  const LabelFormat labels = LabelFormatFor(recordCount);
+  std::optional<PairTable> pairs;
+  if (recordCount > 0) pairs = ReadPairTable(RecordBytes(file, 0));
+
+  for (std::size_t n = 0; n < recordCount; ++n) {
+    const int number = static_cast<int>(n);
+    ListedRecord listed = Unpack(RecordBytes(file, n), pairs);
+    ByteReader in{listed.bytes};
+    std::uint32_t tag = GetBE32(in);
+
+    if (tag == kIhdrTag) {
+      ObjectRecord record = ReadObjectHeader(in);
+      if (record.kind < 0 || record.kind >= kKindCount || record.tabCount < 0 || record.tabCount > kMaxTabs) {
+        console.Print("   %d. Found unknown object\n", number);
+        continue;
+      }
+      TrimTabs(record);
+      std::string_view kindName = KindNames[record.kind];
+      console.Print("   %d. Found object type %.*s\n", number, static_cast<int>(kindName.size()), kindName.data());
+      out += kindName;
+      out += ' ' + labels.Label(n) + '\n';
+      if (record.kind == kKindPassword && !CheckDocumentPassword(record, console)) return WalkResult::kRefused;
+      WriteFieldLines(record, labels, out);
+      if (listed.compressed) out += "\tCOMPRESS\n";
+      WriteTextSection(in, out, record.kind, record.textCount > 0 ? record.textCount : 0, labels);
+    } else if (tag == kTresTag) {
+      in.Seek(in.pos + 8);  // the section length, version, reserved byte and kind
+      console.Print("   %d. Found TRES text resource\n", number);
+      out += "TRES " + labels.Label(n) + '\n';
+      if (listed.compressed) out += "\tCOMPRESS\n";
+      WriteTextSection(in, out, kKindTres, kCountFromOffsets, labels);
+    } else if (static_cast<std::int32_t>(tag) <= kHighestKnownTag) {
+      console.Print("   %d. Found unknown object\n", number);
+    } else {
+      console.Print("   %d. Skipping Drawmere image record\n", number);
+    }
+  }
+  return WalkResult::kFinished;
+}
+
+}  // namespace folio

@@ -1,0 +1,31 @@
+// The walk over a database's records: object blocks, text-resource blocks, the document password and field lines.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "container/pdb_container.h"
+#include "folio/console.h"
+#include "folio/object_record.h"
+#include "lister/text_listing.h"
+
+namespace folio {
+
+enum class WalkResult { kFinished, kRefused };
+
+// Lists records 0 to recordCount - 1 of the database file into out, with one
+// progress line per record on the console. A CREC record is decoded with the
+// pair table of record 0 and listed as the record it holds. Stops at once,
+// with kRefused, when the document password of a PASSWORD object is wrong.
+WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console);
+
+// Drops trailing tab positions of 0 from tabCount.
+void TrimTabs(ObjectRecord& record);
+
+// Asks for the document password; true when its hash is the object's key.
+bool CheckDocumentPassword(const ObjectRecord& record, Console& console);
+
+// Appends the field lines of the fields the object's kind supports, in FieldId order.
+void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, std::string& out);
+
+}  // namespace folio
