@@ -163,11 +163,12 @@ TEST(Folioread, FailuresLeaveAnExistingOutputAsItWas) {
        "Error: file is not a valid Vornel Database.\n"},
       {"too short for a creator code", "out.txt", fixture::Image({}).substr(0, 66), false,
        "Error: file is not a valid Vornel Database.\n"},
+      {"empty file", "out.txt", "", false, "Error: file is not a valid Vornel Database.\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     dir.Write("out.txt", "an earlier listing\n");
-    if (!c.database.empty()) dir.Write("Doc.PDB", c.database);
+    if (!c.database.empty() || std::string(c.name) == "empty file") dir.Write("Doc.PDB", c.database);
     if (c.directory) {
       ASSERT_EQ(mkdir(dir.File("Doc.PDB").c_str(), 0755), 0);
     }
