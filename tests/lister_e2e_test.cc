@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -180,6 +181,39 @@ TEST(Folioread, FailuresLeaveAnExistingOutputAsItWas) {
     EXPECT_EQ(dir.Read("out.txt"), "an earlier listing\n") << c.name;
     EXPECT_EQ(dir.Entries(), before) << c.name;
   }
+}
+
+TEST(Folioread, WriteFailuresAreReportedAndLeaveNoFile) {
+  TempDir dir;
+  dir.Write("Doc.PDB", fixture::Image({fixture::TresBytes({std::string(3000, 'x')})}));
+  dir.Write("out.txt", "an earlier listing\n");
+
+  ProgramResult full = Folioread(dir, {"Doc", "/dev/full"});
+  EXPECT_EQ(full.output, kBanner + "Found database 'Doc', 1 records\n   0. Found TRES text resource\n" +
+                             "Error: Can't create file /dev/full\n" + kHint);
+  EXPECT_EQ(full.exitStatus, 1);
+
+  // A file system that takes no more than 1 KiB.
+  ProgramResult limited = RunProgram(
+      "/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" Doc out.txt", FOLIOREAD_PATH}, "", dir.path());
+  EXPECT_EQ(limited.exitStatus, 1);
+  EXPECT_NE(limited.output.find("Error: Can't create file out.txt\n"), std::string::npos);
+  EXPECT_EQ(dir.Read("out.txt"), "an earlier listing\n");
+
+  // A directory without write permission; as root the program runs as nobody.
+  ASSERT_EQ(mkdir(dir.File("ro").c_str(), 0555), 0);
+  chmod(dir.path().c_str(), 0755);
+  chmod(dir.File("Doc.PDB").c_str(), 0644);
+  std::vector<std::string> args = {"Doc", "ro/out.txt"};
+  std::string program = FOLIOREAD_PATH;
+  if (geteuid() == 0) {
+    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+    program = "/usr/bin/setpriv";
+  }
+  ProgramResult readOnly = RunProgram(program, args, "", dir.path(), program == FOLIOREAD_PATH ? "" : program);
+  EXPECT_EQ(readOnly.output, kBanner + "Error: Can't create file ro/out.txt\n" + kHint);
+  EXPECT_EQ(readOnly.exitStatus, 1);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Doc.PDB", "out.txt", "ro"}));
 }
 
 TEST(Folioread, DatabaseWithoutRecordsGivesTheCommentBlockOnly) {
