@@ -25,39 +25,14 @@ PairStatistics BuildPairTable(ByteSpan scratchImage) {
     }
     pairs.table[k] = {static_cast<std::uint8_t>(best / 256), static_cast<std::uint8_t>(best % 256)};
     pairs.counts[best] = -1;
-    pairs.indexOf[best] = static_cast<std::uint8_t>(k);
   }
+  pairs.index = IndexPairs(pairs.table);
   return pairs;
-}
-
-Bytes EncodeCrecRecord(const PairStatistics& pairs, ByteSpan plain) {
-  Bytes out;
-  out.reserve(kCrecHeaderSize + plain.size());
-  PutText(out, "CREC");
-  PutBE32(out, static_cast<std::uint32_t>(plain.size() + 4));
-  PutByte(6, out);
-  PutByte(0, out);
-  PutBE16(out, 0xFFFE);
-  for (std::size_t i = 0; i < plain.size();) {
-    unsigned c = plain[i];
-    if (c >= kEscapeByte) {
-      PutByte(kEscapeByte, out);
-      PutByte(c, out);
-      ++i;
-    } else if (i + 1 < plain.size() && pairs.counts[c * 256 + plain[i + 1]] == -1) {
-      PutByte(128u + pairs.indexOf[c * 256 + plain[i + 1]], out);
-      i += 2;
-    } else {
-      PutByte(c, out);
-      ++i;
-    }
-  }
-  return out;
 }
 
 void CompressRecord(Database& database, const std::string& outputPath, ByteSpan plain, const PairStatistics& pairs,
                     Console& console) {
-  if (!database.AppendRecord(EncodeCrecRecord(pairs, plain))) {
+  if (!database.AppendRecord(EncodeCrecRecord(pairs.index, plain))) {
     console.Print("Can't create record %s.\n", outputPath.c_str());
   }
 }

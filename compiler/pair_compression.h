@@ -17,16 +17,13 @@ struct PairStatistics {
   // chosen pair holds -1, which is how the encoder knows it.
   std::vector<std::int32_t> counts = std::vector<std::int32_t>(65536, 0);
   PairTable table{};
-  std::array<std::uint8_t, 65536> indexOf{};  // table index of each chosen pair
+  PairIndex index;
 };
 
 // Counts the pairs of the scratch image's bytes from offset 80 (the first byte
 // counts as following a zero byte) and chooses 128 pairs: highest count, then
 // lowest second byte, then lowest first byte.
 PairStatistics BuildPairTable(ByteSpan scratchImage);
-
-// The CREC record for one plain record.
-Bytes EncodeCrecRecord(const PairStatistics& pairs, ByteSpan plain);
 
 // Appends the CREC record of a plain record; "Can't create record" when the
 // database takes no more records.

@@ -44,7 +44,7 @@ TEST(PairTable, FillsUpWithZeroCountPairsInOrder) {
 TEST(PairEncoding, EncodingRules) {
   PairStatistics pairs = BuildPairTable(ScratchImage({'a', 'b', 'a', 'b', 'a', 'b', 'b', 'b', 200, 130, 200, 130}));
   auto encoded = [&](Bytes plain) {
-    Bytes crec = EncodeCrecRecord(pairs, plain);
+    Bytes crec = EncodeCrecRecord(pairs.index, plain);
     return Bytes(crec.begin() + 12, crec.end());
   };
   int ab = -1, bb = -1, high = -1;
@@ -87,7 +87,7 @@ TEST(PairEncoding, DecodingGivesBackEveryRecord) {
       for (std::size_t i = 0; i < plainSize; ++i) {
         plain.push_back(static_cast<std::uint8_t>(allHigh ? 127 + random() % 129 : random() % 8 + (random() % 3 == 0) * 248));
       }
-      Bytes crec = EncodeCrecRecord(pairs, plain);
+      Bytes crec = EncodeCrecRecord(pairs.index, plain);
       if (allHigh) {
         EXPECT_EQ(crec.size(), 12 + 2 * plain.size());
       }

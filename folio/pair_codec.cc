@@ -13,6 +13,40 @@ bool HasTag(ByteSpan record, const char (&tag)[5]) {
 
 }  // namespace
 
+PairIndex IndexPairs(const PairTable& table) {
+  PairIndex index;
+  for (int k = kPairTableSize - 1; k >= 0; --k) {
+    index.slot[table[k][0] * 256u + table[k][1]] = static_cast<std::uint8_t>(k + 1);
+  }
+  return index;
+}
+
+Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain) {
+  Bytes out;
+  out.reserve(kCrecHeaderSize + plain.size());
+  PutText(out, "CREC");
+  PutBE32(out, static_cast<std::uint32_t>(plain.size() + 4));
+  PutByte(6, out);
+  PutByte(0, out);
+  PutBE16(out, 0xFFFE);
+  for (std::size_t i = 0; i < plain.size();) {
+    unsigned c = plain[i];
+    unsigned slot = i + 1 < plain.size() ? index.slot[c * 256 + plain[i + 1]] : 0;
+    if (c >= kEscapeByte) {
+      PutByte(kEscapeByte, out);
+      PutByte(c, out);
+      ++i;
+    } else if (slot != 0) {
+      PutByte(128u + slot - 1, out);
+      i += 2;
+    } else {
+      PutByte(c, out);
+      ++i;
+    }
+  }
+  return out;
+}
+
 Bytes CtabRecord(const PairTable& table) {
   Bytes out;
   out.reserve(kCtabRecordSize);

@@ -17,6 +17,18 @@ constexpr std::size_t kCrecHeaderSize = 12;
 // Entry k is a pair of bytes, first then second; the encoding writes 128 + k for it.
 using PairTable = std::array<std::array<std::uint8_t, 2>, kPairTableSize>;
 
+// Where each pair stands in a table: its index + 1, or 0 when it is not there
+// (of equal entries the first counts), so encoding a byte costs one lookup.
+struct PairIndex {
+  std::array<std::uint8_t, 65536> slot{};  // first byte * 256 + second byte
+};
+PairIndex IndexPairs(const PairTable& table);
+
+// The CREC record of a plain record: tag, N + 4, 6, 0, FF FE, then the
+// encoding. A byte of 127 or more is escaped (so it never starts a pair), a
+// pair in the table becomes 128 + its index, and the last byte stands alone.
+Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain);
+
 // The 268-byte CTAB record: tag, 516, 6, 0, FF FF, then the 128 pairs.
 Bytes CtabRecord(const PairTable& table);
 

@@ -53,36 +53,7 @@ inline PairTable SomePairTable() {
 
 // The CREC record for a plain record, encoded with the table as the compiler encodes.
 inline Bytes Compressed(const Bytes& plain, const PairTable& table) {
-  Bytes out;
-  PutText(out, "CREC");
-  PutBE32(out, static_cast<std::uint32_t>(plain.size() + 4));
-  PutByte(6, out);
-  PutByte(0, out);
-  PutBE16(out, 0xFFFE);
-  for (std::size_t i = 0; i < plain.size();) {
-    std::uint8_t c = plain[i];
-    if (c >= kEscapeByte) {
-      PutByte(kEscapeByte, out);
-      PutByte(c, out);
-      ++i;
-      continue;
-    }
-    int found = -1;
-    for (int k = 0; k < kPairTableSize && i + 1 < plain.size(); ++k) {
-      if (table[k][0] == c && table[k][1] == plain[i + 1]) {
-        found = k;
-        break;
-      }
-    }
-    if (found >= 0) {
-      PutByte(static_cast<unsigned>(128 + found), out);
-      i += 2;
-    } else {
-      PutByte(c, out);
-      ++i;
-    }
-  }
-  return out;
+  return EncodeCrecRecord(IndexPairs(table), plain);
 }
 
 // The file image of a database of the system holding the records.
