@@ -223,8 +223,13 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
     console.Print("Can't read text file %s.\n", settings.sourcePath.c_str());
     return false;
   }
-  Bytes image = CompileSource(*source, settings, options, console).Image();
-  if (!output.Commit(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()))) {
+  const Database database = CompileSource(*source, settings, options, console);
+  auto text = [](const Bytes& bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  output.Write(text(database.HeaderAndRecordList()));
+  for (std::size_t i = 0; i < database.RecordCount(); ++i) output.Write(text(database.Record(i)));
+  if (!output.Commit()) {
     console.Print("Can't create database %s.\n", settings.outputPath.c_str());
     return false;
   }

@@ -73,16 +73,25 @@ Database::Database(std::string_view name, std::string_view creator, std::string_
 
 bool Database::AppendRecord(Bytes record) {
   if (records_.size() >= kMaxRecords) return false;
+  const std::uint64_t fileSize =
+      kEmptyDatabaseSize + kRecordEntrySize * (records_.size() + 1) + dataSize_ + record.size();
+  if (fileSize > 0xFFFFFFFFu) return false;
+  dataSize_ += record.size();
   records_.push_back(std::move(record));
   return true;
 }
 
 Bytes Database::Image() const {
-  std::size_t total = kEmptyDatabaseSize + kRecordEntrySize * records_.size();
-  std::size_t dataStart = total;
-  for (const Bytes& r : records_) total += r.size();
+  Bytes out = HeaderAndRecordList();
+  out.reserve(out.size() + dataSize_);
+  for (const Bytes& r : records_) out.insert(out.end(), r.begin(), r.end());
+  return out;
+}
+
+Bytes Database::HeaderAndRecordList() const {
+  const std::size_t dataStart = kEmptyDatabaseSize + kRecordEntrySize * records_.size();
   Bytes out;
-  out.reserve(total);
+  out.reserve(dataStart);
   out.insert(out.end(), header_.begin(), header_.end());
   PutBE16(out, static_cast<unsigned>(records_.size()));
   std::size_t offset = dataStart;
@@ -92,7 +101,6 @@ Bytes Database::Image() const {
     offset += r.size();
   }
   PutBE16(out, 0);  // the record gap
-  for (const Bytes& r : records_) out.insert(out.end(), r.begin(), r.end());
   return out;
 }
 

@@ -61,7 +61,9 @@ class Database {
   // the two four-character codes at offsets 60 and 64.
   Database(std::string_view name, std::string_view creator, std::string_view type);
 
-  // Adds one record at the end; false once the database holds 65,535 records.
+  // Adds one record at the end; false once the database holds 65,535
+  // records, or when the file would grow past the 4 GiB that its 32-bit
+  // record offsets can reach.
   bool AppendRecord(Bytes record);
 
   std::size_t RecordCount() const { return records_.size(); }
@@ -70,9 +72,14 @@ class Database {
   // The byte-exact file image of the database.
   Bytes Image() const;
 
+  // The file image up to the first record: header, record list and gap. The
+  // records follow it one after another.
+  Bytes HeaderAndRecordList() const;
+
  private:
   std::array<std::uint8_t, 76> header_;
   std::vector<Bytes> records_;
+  std::uint64_t dataSize_ = 0;  // the bytes of all records
 };
 
 // Alias that reads like the operation it performs.

@@ -31,7 +31,11 @@ mode_t CreationMode() {
 }  // namespace
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
-    : target_(std::move(other.target_)), tempPath_(std::move(other.tempPath_)), fd_(std::exchange(other.fd_, -1)) {
+    : target_(std::move(other.target_)),
+      tempPath_(std::move(other.tempPath_)),
+      fd_(std::exchange(other.fd_, -1)),
+      failed_(other.failed_),
+      buffer_(std::move(other.buffer_)) {
   other.tempPath_.clear();
 }
 
@@ -42,6 +46,8 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
     tempPath_ = std::move(other.tempPath_);
     other.tempPath_.clear();
     fd_ = std::exchange(other.fd_, -1);
+    failed_ = other.failed_;
+    buffer_ = std::move(other.buffer_);
   }
   return *this;
 }
@@ -65,6 +71,7 @@ bool PendingFile::Open(const std::string& path) {
     if (fd < 0) return false;
     target_ = target;
     fd_ = fd;
+    failed_ = false;
     return true;
   }
   std::string pattern = DirectoryOf(target) + "/.folio-XXXXXX";
@@ -76,21 +83,36 @@ bool PendingFile::Open(const std::string& path) {
   target_ = target;
   tempPath_ = name.data();
   fd_ = fd;
+  failed_ = false;
   return true;
 }
 
-bool PendingFile::Commit(std::string_view data) {
-  if (fd_ < 0) return false;
-  bool ok = true;
-  while (!data.empty()) {
+bool PendingFile::Write(std::string_view data) {
+  if (fd_ < 0) failed_ = true;
+  if (failed_) return false;
+  buffer_.append(data);
+  if (buffer_.size() >= kBufferSize) Flush();
+  return !failed_;
+}
+
+void PendingFile::Flush() {
+  std::string_view data = buffer_;
+  while (!failed_ && !data.empty()) {
     ssize_t n = write(fd_, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ok = false;
+      failed_ = true;
       break;
     }
     data.remove_prefix(static_cast<std::size_t>(n));
   }
+  buffer_.clear();
+}
+
+bool PendingFile::Commit() {
+  if (fd_ < 0) return false;
+  Flush();
+  bool ok = !failed_;
   const bool direct = tempPath_.empty();
   if (ok && !direct && fsync(fd_) != 0) ok = false;
   if (close(fd_) != 0) ok = false;
@@ -105,6 +127,7 @@ bool PendingFile::Commit(std::string_view data) {
 }
 
 void PendingFile::Discard() {
+  buffer_.clear();
   if (fd_ >= 0) {
     close(fd_);
     fd_ = -1;

@@ -27,9 +27,15 @@ class PendingFile {
   // Creates the temporary file for target; false when the directory refuses it.
   bool Open(const std::string& target);
 
-  // Writes data into the temporary file and renames it onto the target.
-  // On any failure the temporary file is removed and false is returned.
-  bool Commit(std::string_view data);
+  // Adds data to what will replace the target; false once any write failed.
+  // Writing is buffered, so a failure may show only at a later call.
+  bool Write(std::string_view data);
+
+  // Renames the temporary file onto the target, after everything written has
+  // reached it. On any failure, a write before included, the temporary file
+  // is removed and false is returned.
+  bool Commit();
+  bool Commit(std::string_view data) { return Write(data) && Commit(); }
 
   // Removes the temporary file; the target stays as it was.
   void Discard();
@@ -39,7 +45,12 @@ class PendingFile {
  private:
   std::string target_;
   std::string tempPath_;  // empty when writing directly
+  void Flush();
+
+  static constexpr std::size_t kBufferSize = 1 << 20;
   int fd_ = -1;
+  bool failed_ = false;
+  std::string buffer_;  // written when it holds a mebibyte, and at Commit
 };
 
 }  // namespace folio

@@ -143,7 +143,8 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console) {
                         "'\n# This file generated using folioread.\n#\n\n";
   console.Write("Found database '" + name + "', " + std::to_string(header.recordCount) + " records\n");
 
-  if (WalkRecords(*file, header.recordCount, listing, console) == WalkResult::kRefused) return kStatusRefused;
+  auto sink = [&output](std::string_view chunk) { output.Write(chunk); };
+  if (WalkRecords(*file, header.recordCount, listing, console, sink) == WalkResult::kRefused) return kStatusRefused;
 
   if (!output.Commit(listing)) {
     console.Write("Error: Can't create file " + outputName + "\n");

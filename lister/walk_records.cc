@@ -182,12 +182,18 @@ void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, std:
   }
 }
 
-WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console) {
+WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console,
+                       const ListingSink& sink) {
+  constexpr std::size_t kChunk = 1 << 20;
   const LabelFormat labels = LabelFormatFor(recordCount);
   std::optional<PairTable> pairs;
   if (recordCount > 0) pairs = ReadPairTable(RecordBytes(file, 0));
 
   for (std::size_t n = 0; n < recordCount; ++n) {
+    if (sink && out.size() >= kChunk) {
+      sink(out);
+      out.clear();
+    }
     const int number = static_cast<int>(n);
     ListedRecord listed = Unpack(RecordBytes(file, n), pairs);
     ByteReader in{listed.bytes};

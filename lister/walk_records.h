@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "container/pdb_container.h"
 #include "folio/console.h"
@@ -13,11 +15,18 @@ namespace folio {
 
 enum class WalkResult { kFinished, kRefused };
 
+// Takes the listing as it grows, so that a database whose records overlap
+// cannot make the whole listing stand in memory at once.
+using ListingSink = std::function<void(std::string_view)>;
+
 // Lists records 0 to recordCount - 1 of the database file into out, with one
 // progress line per record on the console. A CREC record is decoded with the
 // pair table of record 0 and listed as the record it holds. Stops at once,
 // with kRefused, when the document password of a PASSWORD object is wrong.
-WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console);
+// With a sink, out is handed over and emptied whenever it holds a mebibyte;
+// what remains at the end stays in out.
+WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console,
+                       const ListingSink& sink = {});
 
 // Drops trailing tab positions of 0 from tabCount.
 void TrimTabs(ObjectRecord& record);
