@@ -23,13 +23,7 @@ mkdir -p "$out"
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
-if cmake --build "$build" --parallel "$(nproc)" >"$out/build.log" 2>&1; then
-  rm -f "$out/build.log"
-else
-  # The lister may be mid-change; the compiler alone is still worth measuring.
-  echo "bench.sh: the full build failed (see $out/build.log); building foliobuild alone" >&2
-  cmake --build "$build" --parallel "$(nproc)" --target foliobuild
-fi
+cmake --build "$build" --parallel "$(nproc)" --target foliobuild folioread >/dev/null
 
 # measure DIR COMMAND...: runs COMMAND in DIR with empty standard input
 # under /usr/bin/time -v, BENCH_RUNS times. Sets best_us (the shortest wall
