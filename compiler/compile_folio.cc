@@ -15,6 +15,7 @@
 #include "compiler/text_body.h"
 #include "compiler/text_store.h"
 #include "container/pending_file.h"
+#include "container/read_file.h"
 #include "folio/keywords.h"
 #include "folio/object_record.h"
 #include "folio/vocabulary.h"
@@ -196,17 +197,6 @@ class Engine {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, n);
-  if (std::ferror(file.get())) return std::nullopt;
-  return bytes;
-}
-
 Database CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
                        Console& console) {
   return Engine(source, settings, options, console).Run();
@@ -218,17 +208,14 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
     console.Print("Can't create database %s.\n", settings.outputPath.c_str());
     return false;
   }
-  std::optional<std::string> source = ReadWholeFile(settings.sourcePath);
+  std::optional<Bytes> source = ReadWholeFile(settings.sourcePath);
   if (!source) {
     console.Print("Can't read text file %s.\n", settings.sourcePath.c_str());
     return false;
   }
-  const Database database = CompileSource(*source, settings, options, console);
-  auto text = [](const Bytes& bytes) {
-    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  };
-  output.Write(text(database.HeaderAndRecordList()));
-  for (std::size_t i = 0; i < database.RecordCount(); ++i) output.Write(text(database.Record(i)));
+  const Database database = CompileSource(AsText(*source), settings, options, console);
+  output.Write(AsText(database.HeaderAndRecordList()));
+  for (std::size_t i = 0; i < database.RecordCount(); ++i) output.Write(AsText(database.Record(i)));
   if (!output.Commit()) {
     console.Print("Can't create database %s.\n", settings.outputPath.c_str());
     return false;

@@ -13,9 +13,6 @@ namespace folio {
 
 constexpr std::size_t kMaxIdsPerList = 20480;
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
 // Compiles the source bytes into a database, with the image import when
 // settings.imagePath is set. Touches no file but the image database.
 Database CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,

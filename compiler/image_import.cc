@@ -1,7 +1,7 @@
 // Image import: the records of a paint program's database appended behind the compiled ones.
 #include "compiler/image_import.h"
 
-#include "compiler/compile_folio.h"
+#include "container/read_file.h"
 
 namespace folio {
 
@@ -16,13 +16,12 @@ void ImportImageRecords(ByteSpan image, Database& database, const RunOptions& op
 
 void ImportImageDatabase(const std::string& imagePath, Database& database, const RunOptions& options,
                          Console& console) {
-  std::optional<std::string> file = ReadWholeFile(imagePath);
+  std::optional<Bytes> file = ReadWholeFile(imagePath);
   if (!file) {
     console.Print("Can't open image database %s.\n", imagePath.c_str());
     return;
   }
-  ImportImageRecords(ByteSpan(reinterpret_cast<const std::uint8_t*>(file->data()), file->size()), database, options,
-                     console);
+  ImportImageRecords(*file, database, options, console);
 }
 
 }  // namespace folio

@@ -6,6 +6,7 @@
 #include "compiler/compile_folio.h"
 #include "compiler/options.h"
 #include "compiler/source_reader.h"
+#include "container/read_file.h"
 #include "folio/keywords.h"
 
 namespace folio {
@@ -63,7 +64,7 @@ std::string Ask(Console& console, const char* prompt) {
 // Takes OUTFILE, OUTNAME and PNTFILE from the source; a later one of a kind
 // replaces an earlier one. A value that begins with a double quote is the
 // text between the line's first and second double quotes.
-void ScanDirectives(const std::string& source, CompileSettings& settings) {
+void ScanDirectives(std::string_view source, CompileSettings& settings) {
   SourceReader reader{source};
   std::string line;
   while (ReadSourceLine(reader, line)) {
@@ -116,7 +117,7 @@ int RunFoliobuild(const std::vector<std::string>& args, Console& console) {
     if (count >= 4 && !StartsAsSwitch(args[3])) settings.imagePath = args[3];
   } else {
     settings.sourcePath = count == 1 ? args[0] : Ask(console, kSourcePrompt);
-    if (std::optional<std::string> source = ReadWholeFile(settings.sourcePath)) ScanDirectives(*source, settings);
+    if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) ScanDirectives(AsText(*source), settings);
     if (settings.outputPath.empty()) settings.outputPath = Ask(console, kOutputPrompt);
     if (settings.databaseName.empty()) settings.databaseName = Ask(console, kNamePrompt);
     if (settings.imagePath.empty() && count == 0) settings.imagePath = Ask(console, kImagePrompt);

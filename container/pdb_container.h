@@ -14,6 +14,11 @@ namespace folio {
 using Bytes = std::vector<std::uint8_t>;
 using ByteSpan = std::span<const std::uint8_t>;
 
+// The same bytes seen as characters, for text and for writing out.
+inline std::string_view AsText(ByteSpan bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // Writers append to a byte buffer, most significant byte first.
 void PutByte(unsigned value, Bytes& out);
 void PutBE16(Bytes& out, unsigned value);

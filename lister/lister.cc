@@ -8,6 +8,7 @@
 
 #include "container/pdb_container.h"
 #include "container/pending_file.h"
+#include "container/read_file.h"
 #include "folio/keywords.h"
 #include "lister/walk_records.h"
 
@@ -52,19 +53,6 @@ std::string Ask(Console& console, std::string_view prompt) {
 bool IsDirectory(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_directory(path, error);
-}
-
-std::optional<Bytes> ReadWholeFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  Bytes data;
-  std::uint8_t buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.insert(data.end(), buffer, buffer + n);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  return data;
 }
 
 // The name field up to its first zero byte; a field without one is taken whole.

@@ -163,9 +163,9 @@ void WriteTextSection(ByteReader& in, std::string& out, int kind, int stringCoun
   GetBE32(in);  // its length
 
   std::string_view label = FieldNames[TextLabelField(kind)];
-  const auto* bytes = reinterpret_cast<const char*>(in.data.data());
+  const std::string_view bytes = AsText(in.data);
   for (std::size_t k = 0; k < count && !in.AtEnd(); ++k) {
-    std::string_view rest(bytes + in.pos, in.Remaining());
+    std::string_view rest = bytes.substr(in.pos);
     std::size_t end = rest.find('\0');
     std::string_view text = rest.substr(0, end);
     in.Seek(end == std::string_view::npos ? in.data.size() : in.pos + end + 1);
