@@ -15,11 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One directory per process, removed when the process ends normally.
+// One directory per process, removed when the process ends normally. It is
+// made in memory where the machine offers that, since every listing is
+// synced to its file before it replaces the output.
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "fuzz_list.XXXXXX").string();
+    std::error_code error;
+    const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "fuzz_list.XXXXXX").string();
     folio::fuzz::Expect(mkdtemp(pattern.data()) != nullptr, "a scratch directory");
     path_ = pattern;
   }
