@@ -386,6 +386,25 @@ TEST(Folioread, ExampleFolioCompilesBackToTheSameRecords) {
   ExpectSameRecords(dir.Read("tour.pdb"), dir.Read("again.pdb"));
 }
 
+// Generated folios of every listable kind, with links, styles, tabs, pages,
+// references of all forms and compressed objects.
+TEST(Folioread, GeneratedFoliosCompileBackToTheSameRecords) {
+  if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no python3 for the generator";
+  for (const char* seed : {"1", "2", "3"}) {
+    TempDir dir;
+    ProgramResult made = RunProgram("/usr/bin/python3",
+                                    {EXAMPLES_DIR "/../bench/make_folio.py", "300", dir.File("gen.txt"), "--seed", seed});
+    ASSERT_EQ(made.exitStatus, 0) << made.output << made.errors;
+    ProgramResult built = RunProgram(FOLIOBUILD_PATH, {"gen.txt", "gen.pdb", "-q"}, "", dir.path());
+    ASSERT_EQ(built.output, "\n") << seed;
+    ProgramResult listed = Folioread(dir, {"gen", "gen2.txt"});
+    ASSERT_EQ(listed.exitStatus, 0) << listed.output;
+    ProgramResult again = RunProgram(FOLIOBUILD_PATH, {"gen2.txt", "again.pdb", "-q"}, "", dir.path());
+    ASSERT_EQ(again.output, "\n") << seed;
+    ExpectSameRecords(dir.Read("gen.pdb"), dir.Read("again.pdb"));
+  }
+}
+
 TEST(Folioread, RefusedPasswordLeavesNoListing) {
   TempDir dir;
   Compile(dir, "LABEL a\n TEXT \"open\"\nPASSWORD p\n KEY Secret\n TEXT \"Locked\"\n", "p.txt", "P.PDB");
