@@ -1,7 +1,6 @@
 // The three-pass compilation of a folio source into a database.
 #include "compiler/compile_folio.h"
 
-#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -203,11 +202,14 @@ Database CompileSource(std::string_view source, const CompileSettings& settings,
 }
 
 bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Console& console) {
-  PendingFile output;
-  if (!output.Open(settings.outputPath)) {
+  // Said when the output's directory refuses the temporary file, and when
+  // the finished database cannot be written or renamed onto the output.
+  auto cannotCreate = [&] {
     console.Print("Can't create database %s.\n", settings.outputPath.c_str());
     return false;
-  }
+  };
+  PendingFile output;
+  if (!output.Open(settings.outputPath)) return cannotCreate();
   std::optional<Bytes> source = ReadWholeFile(settings.sourcePath);
   if (!source) {
     console.Print("Can't read text file %s.\n", settings.sourcePath.c_str());
@@ -216,11 +218,7 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
   const Database database = CompileSource(AsText(*source), settings, options, console);
   output.Write(AsText(database.HeaderAndRecordList()));
   for (std::size_t i = 0; i < database.RecordCount(); ++i) output.Write(AsText(database.Record(i)));
-  if (!output.Commit()) {
-    console.Print("Can't create database %s.\n", settings.outputPath.c_str());
-    return false;
-  }
-  return true;
+  return output.Commit() || cannotCreate();
 }
 
 }  // namespace folio

@@ -54,13 +54,6 @@ std::int32_t ReadDecimal(std::string_view text, bool& any) {
   return static_cast<std::int32_t>(value);
 }
 
-std::string Ask(Console& console, const char* prompt) {
-  console.Write(prompt);
-  std::string answer;
-  console.ReadLine(answer);
-  return answer;
-}
-
 // Takes OUTFILE, OUTNAME and PNTFILE from the source; a later one of a kind
 // replaces an earlier one. A value that begins with a double quote is the
 // text between the line's first and second double quotes.
@@ -116,11 +109,11 @@ int RunFoliobuild(const std::vector<std::string>& args, Console& console) {
     if (EndsWithNoCase(settings.outputPath, ".PDB")) settings.outputPath.resize(settings.outputPath.size() - 4);
     if (count >= 4 && !StartsAsSwitch(args[3])) settings.imagePath = args[3];
   } else {
-    settings.sourcePath = count == 1 ? args[0] : Ask(console, kSourcePrompt);
+    settings.sourcePath = count == 1 ? args[0] : console.Ask(kSourcePrompt);
     if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) ScanDirectives(AsText(*source), settings);
-    if (settings.outputPath.empty()) settings.outputPath = Ask(console, kOutputPrompt);
-    if (settings.databaseName.empty()) settings.databaseName = Ask(console, kNamePrompt);
-    if (settings.imagePath.empty() && count == 0) settings.imagePath = Ask(console, kImagePrompt);
+    if (settings.outputPath.empty()) settings.outputPath = console.Ask(kOutputPrompt);
+    if (settings.databaseName.empty()) settings.databaseName = console.Ask(kNamePrompt);
+    if (settings.imagePath.empty() && count == 0) settings.imagePath = console.Ask(kImagePrompt);
   }
   if (settings.databaseName.size() > 31) settings.databaseName.resize(31);
 

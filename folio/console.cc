@@ -25,6 +25,13 @@ void Console::Print(const char* format, ...) {
   va_end(args);
 }
 
+std::string Console::Ask(std::string_view prompt) {
+  Write(prompt);
+  std::string answer;
+  ReadLine(answer);
+  return answer;
+}
+
 std::string AnswerFromLine(std::string_view raw) {
   if (!raw.empty() && raw.back() == '\n') raw.remove_suffix(1);
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);

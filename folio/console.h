@@ -17,6 +17,10 @@ class Console {
   virtual bool ReadSecretLine(std::string& answer) { return ReadLine(answer); }
 
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Prints the prompt (it ends without a line end) and reads the answer; the
+  // end of the input gives an empty answer.
+  std::string Ask(std::string_view prompt);
 };
 
 // The answer carried by one raw input line: the line end (LF, or CR LF) is not

@@ -2,7 +2,6 @@
 #include "lister/lister.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -42,19 +41,6 @@ std::string ResolveInputName(std::string name) {
   return name;
 }
 
-std::string Ask(Console& console, std::string_view prompt) {
-  console.Write(prompt);
-  std::string answer;
-  console.ReadLine(answer);  // the end of the input gives an empty answer
-  return answer;
-}
-
-// A directory can never take the listing's place, so it is refused before anything is read.
-bool IsDirectory(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
-}
-
 // The name field up to its first zero byte; a field without one is taken whole.
 std::string DatabaseName(ByteSpan file) {
   std::string name;
@@ -92,8 +78,8 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console) {
   std::string inputName;
   std::string outputName;
   if (args.empty()) {
-    inputName = Ask(console, kInputPrompt);
-    outputName = Ask(console, kOutputPrompt);
+    inputName = console.Ask(kInputPrompt);
+    outputName = console.Ask(kOutputPrompt);
   } else {
     if (IsUsageRequest(args[0])) {
       console.Write(kUsage);
@@ -101,17 +87,20 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console) {
     }
     inputName = args[0];
     if (EndsWithNoCase(inputName, kPdbEnding)) inputName.resize(inputName.size() - kPdbEnding.size());
-    outputName = args.size() >= 2 ? args[1] : Ask(console, kOutputPrompt);
+    outputName = args.size() >= 2 ? args[1] : console.Ask(kOutputPrompt);
   }
   inputName = ResolveInputName(inputName);
 
   // The listing goes to a temporary file beside the output and replaces the
   // output only after a finished walk; on every other path it is removed.
-  PendingFile output;
-  if (IsDirectory(outputName) || !output.Open(outputName)) {
+  // Said when the output's directory refuses the temporary file, and when
+  // the finished listing cannot be written or renamed onto the output.
+  auto cannotCreate = [&] {
     console.Write("Error: Can't create file " + outputName + "\n");
     return finish(kStatusFailed);
-  }
+  };
+  PendingFile output;
+  if (!output.Open(outputName)) return cannotCreate();
   // foliobuild writes a lower-case ".pdb"; on a file system that tells the
   // cases apart, the resolved name "Doc.PDB" would never find "Doc.pdb".
   std::optional<Bytes> file = ReadWholeFile(inputName);
@@ -134,10 +123,7 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console) {
   auto sink = [&output](std::string_view chunk) { output.Write(chunk); };
   if (WalkRecords(*file, header.recordCount, listing, console, sink) == WalkResult::kRefused) return kStatusRefused;
 
-  if (!output.Commit(listing)) {
-    console.Write("Error: Can't create file " + outputName + "\n");
-    return finish(kStatusFailed);
-  }
+  if (!output.Commit(listing)) return cannotCreate();
   return finish(kStatusOk);
 }
 
