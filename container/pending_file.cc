@@ -96,6 +96,9 @@ bool PendingFile::Write(std::string_view data) {
 }
 
 void PendingFile::Flush() {
+  // A terminal or pipe may be standard output too: what was printed before
+  // goes out first.
+  if (tempPath_.empty()) std::fflush(nullptr);
   std::string_view data = buffer_;
   while (!failed_ && !data.empty()) {
     ssize_t n = write(fd_, data.data(), data.size());
