@@ -12,18 +12,28 @@ targets=(fuzz_compile fuzz_list fuzz_image_import)
 root=$(pwd)
 build=build/fuzz
 
+sudo_cmd=""
+[ "$(id -u)" = 0 ] || sudo_cmd="sudo"
+updated=""
+apt_install() {
+  [ -n "$updated" ] || { $sudo_cmd apt-get update -qq && updated=1; }
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "$@" >/dev/null
+}
+
+# clang and libFuzzer's runtime (Debian's compiler-rt package) are installed
+# when missing; without them the fuzz targets are skipped.
+if ! command -v clang++ >/dev/null 2>&1 && command -v apt-get >/dev/null 2>&1; then
+  echo "installing: clang"
+  apt_install clang || true
+fi
 if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz.sh: clang is not installed; the fuzz targets are skipped."
   exit 0
 fi
-
-# libFuzzer's runtime comes with Debian's compiler-rt package.
-if command -v dpkg >/dev/null 2>&1 && ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
-  sudo_cmd=""
-  [ "$(id -u)" = 0 ] || sudo_cmd="sudo"
-  echo "installing: libclang-rt-14-dev"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq libclang-rt-14-dev >/dev/null
+rt_package="libclang-rt-$(clang --version | sed -n 's/.*version \([0-9]*\).*/\1/p' | head -n 1)-dev"
+if command -v dpkg >/dev/null 2>&1 && ! dpkg -s "$rt_package" >/dev/null 2>&1; then
+  echo "installing: $rt_package"
+  apt_install "$rt_package"
 fi
 
 generator=()
