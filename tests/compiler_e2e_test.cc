@@ -227,20 +227,11 @@ TEST(FoliobuildWriteFailures, FullDeviceAndFileSizeLimit) {
 }
 
 TEST(FoliobuildWriteFailures, DirectoryWithoutWritePermission) {
-  // Permissions do not bind root, so as root the program runs as nobody.
-  std::vector<std::string> prefix;
-  if (geteuid() == 0) {
-    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
-    prefix = {"--reuid=65534", "--regid=65534", "--clear-groups", kBuild};
-  }
+  if (!CanRunUnprivileged()) GTEST_SKIP() << "no setpriv to drop root";
   TempDir dir;
   dir.Write("doc.txt", kLabel);
   ASSERT_EQ(mkdir(dir.File("ro").c_str(), 0555), 0);
-  chmod(dir.path().c_str(), 0755);
-  chmod(dir.File("doc.txt").c_str(), 0644);
-  std::vector<std::string> args = prefix;
-  for (std::string a : {"doc.txt", "ro/out.pdb", "-q"}) args.push_back(a);
-  ProgramResult r = RunProgram(prefix.empty() ? kBuild : "/usr/bin/setpriv", args, "", dir.path());
+  ProgramResult r = RunUnprivileged(dir, kBuild, {"doc.txt", "ro/out.pdb", "-q"});
   EXPECT_EQ(r.output, "Can't create database ro/out.pdb.\n\n");
   EXPECT_EQ(r.exitStatus, 1);
 }

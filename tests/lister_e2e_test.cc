@@ -21,6 +21,8 @@ namespace {
 
 using folio::testing::ProgramResult;
 using folio::testing::RunProgram;
+using folio::testing::CanRunUnprivileged;
+using folio::testing::RunUnprivileged;
 using folio::testing::TempDir;
 
 const std::string kBanner =
@@ -200,17 +202,10 @@ TEST(Folioread, WriteFailuresAreReportedAndLeaveNoFile) {
   EXPECT_NE(limited.output.find("Error: Can't create file out.txt\n"), std::string::npos);
   EXPECT_EQ(dir.Read("out.txt"), "an earlier listing\n");
 
-  // A directory without write permission; as root the program runs as nobody.
+  // A directory without write permission.
   ASSERT_EQ(mkdir(dir.File("ro").c_str(), 0555), 0);
-  chmod(dir.path().c_str(), 0755);
-  chmod(dir.File("Doc.PDB").c_str(), 0644);
-  std::vector<std::string> args = {"Doc", "ro/out.txt"};
-  std::string program = FOLIOREAD_PATH;
-  if (geteuid() == 0) {
-    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
-    program = "/usr/bin/setpriv";
-  }
-  ProgramResult readOnly = RunProgram(program, args, "", dir.path(), program == FOLIOREAD_PATH ? "" : program);
+  ASSERT_TRUE(CanRunUnprivileged());
+  ProgramResult readOnly = RunUnprivileged(dir, FOLIOREAD_PATH, {"Doc", "ro/out.txt"});
   EXPECT_EQ(readOnly.output, kBanner + "Error: Can't create file ro/out.txt\n" + kHint);
   EXPECT_EQ(readOnly.exitStatus, 1);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Doc.PDB", "out.txt", "ro"}));

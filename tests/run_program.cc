@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -115,6 +117,26 @@ std::vector<std::string> TempDir::Entries() const {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool CanRunUnprivileged() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
+
+ProgramResult RunUnprivileged(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
+                              const std::string& input) {
+  chmod(dir.path().c_str(), 0755);
+  for (const std::string& name : dir.Entries()) {
+    struct stat st;
+    if (stat(dir.File(name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) chmod(dir.File(name).c_str(), 0644);
+  }
+  if (geteuid() != 0) return RunProgram(program, args, input, dir.path());
+  const std::string copy = dir.File(".program");
+  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+  chmod(copy.c_str(), 0755);
+  std::vector<std::string> setprivArgs = {"--reuid=65534", "--regid=65534", "--clear-groups", copy};
+  setprivArgs.insert(setprivArgs.end(), args.begin(), args.end());
+  ProgramResult result = RunProgram("/usr/bin/setpriv", setprivArgs, input, dir.path());
+  std::remove(copy.c_str());
+  return result;
 }
 
 std::string ReadFile(const std::string& path) {

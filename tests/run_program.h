@@ -38,4 +38,13 @@ class TempDir {
 
 std::string ReadFile(const std::string& path);
 
+// Whether RunUnprivileged can drop privileges here (it needs setpriv as root).
+bool CanRunUnprivileged();
+
+// Runs the program in dir (made readable to all) as a user whom file
+// permissions bind: as root, a copy of the program inside dir runs as nobody,
+// so that neither root's rights nor a private build directory get in the way.
+ProgramResult RunUnprivileged(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
+                              const std::string& input = "");
+
 }  // namespace folio::testing
