@@ -17,7 +17,6 @@ namespace folio {
 class IdTable {
  public:
   void Add(std::string_view id, int recordNumber);
-  std::size_t size() const { return count_; }
 
   // The record number of the first entry equal to word, ignoring case.
   std::optional<int> Find(std::string_view word) const;
@@ -36,7 +35,7 @@ class IdTable {
   };
   std::unordered_map<std::string, Entry> first_;  // folded ID -> its first entry
   std::vector<std::size_t> lengths_;              // the distinct ID lengths, ascending
-  std::size_t count_ = 0;
+  std::size_t count_ = 0;                         // entries added, the empty IDs included
 };
 
 }  // namespace folio

@@ -40,7 +40,6 @@ class PendingFile {
   // Removes the temporary file; the target stays as it was.
   void Discard();
 
-  const std::string& TempPath() const { return tempPath_; }
 
  private:
   std::string target_;
