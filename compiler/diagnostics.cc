@@ -1,4 +1,4 @@
-// The compiler's warnings and errors picked out of what it prints: counted, and in the GNU style moved to standard error.
+// The compiler's warnings and errors picked out of what it prints: counted, or moved to standard error.
 #include "compiler/diagnostics.h"
 
 #include <algorithm>
@@ -186,7 +186,8 @@ std::vector<Diagnostic> InSourceOrder(const std::vector<Diagnostic>& printed) {
     if (seen.insert({d.line, d.error, d.text}).second) once.push_back(d);
   }
   auto rank = [](const Diagnostic& d) { return d.line == 0 ? INT_MAX : d.line; };
-  std::stable_sort(once.begin(), once.end(), [&](const Diagnostic& a, const Diagnostic& b) { return rank(a) < rank(b); });
+  std::stable_sort(once.begin(), once.end(),
+                   [&](const Diagnostic& a, const Diagnostic& b) { return rank(a) < rank(b); });
   return once;
 }
 

@@ -1,4 +1,4 @@
-// The compiler's warnings and errors picked out of what it prints: counted, and in the GNU style moved to standard error.
+// The compiler's warnings and errors picked out of what it prints: counted, or moved to standard error.
 #pragma once
 
 #include <cstddef>

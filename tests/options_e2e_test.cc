@@ -1,4 +1,4 @@
-// End-to-end tests of the long options, --strict, GNU-style messages, folioread's quiet switch and a listing on standard output.
+// End-to-end tests of the long options, --strict, GNU-style messages, folioread -q and a listing on standard output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
