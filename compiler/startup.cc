@@ -1,9 +1,10 @@
-// The start-up of foliobuild: switches, banner, usage, prompts and source directives.
+// The start-up of foliobuild: switches and options, banner, usage, prompts and source directives.
 #include "compiler/startup.h"
 
 #include <cstdint>
 
 #include "compiler/compile_folio.h"
+#include "compiler/diagnostics.h"
 #include "compiler/options.h"
 #include "compiler/source_reader.h"
 #include "container/read_file.h"
@@ -19,7 +20,25 @@ constexpr const char* kBanner =
     "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
 constexpr const char* kUsage =
     "   Usage: foliobuild <input text file> <output .pdb file> [<pilot database name> [<input image .pdb "
-    "file>]] [/v<version>]\n";
+    "file>]] [/v<version>]\n"
+    "          foliobuild [<input text file>]   (the rest from its directives or prompts)\n"
+    "   Switches, anywhere; a quiet switch counts as a position unless it is the last argument:\n"
+    "      -q, /q                    quiet: no banner, version message or progress lines\n"
+    "      -v<version>, /v<version>  the format version of every record (default 6)\n"
+    "   Options, anywhere, never a position:\n"
+    "      --quiet                   as -q\n"
+    "      --strict                  exit status 2 when any warning or error was printed\n"
+    "      --diagnostics=gnu         each warning and error once, on standard error, as\n"
+    "                                <source>:<line>: warning: <text>  (or error:)\n"
+    "      --diagnostics=legacy      warnings and errors among the other lines (the default)\n"
+    "      --help                    this text (also ?, -? or -h as the first argument)\n"
+    "      --version                 the version line alone\n";
+
+constexpr int kStatusWritten = 0;
+constexpr int kStatusNotWritten = 1;
+constexpr int kStatusFlagged = 2;     // --strict: a warning or error was printed
+constexpr int kStatusUsageError = 2;  // an unknown long option
+
 constexpr const char* kSourcePrompt = "Enter Name of Source text file (e.g. DataRef.TXT) -> ";
 constexpr const char* kOutputPrompt = "Enter Name .PDB file to create (e.g. DataRef.PDB) -> ";
 constexpr const char* kNamePrompt = "\nEnter Database name appearing on Pilot (up to 30 chars)-> ";
@@ -32,7 +51,39 @@ bool IsSwitch(const std::string& arg, char letter) {
 
 bool IsUsageRequest(const std::string& arg) {
   return (!arg.empty() && arg[0] == '?') || (arg.size() >= 2 && arg[1] == '?') ||
-         (arg.size() >= 2 && arg[0] == '-' && arg[1] == 'h') || arg == "--help";
+         (arg.size() >= 2 && arg[0] == '-' && arg[1] == 'h');
+}
+
+// The options that begin with "--": they stand anywhere and take no position.
+struct LongOptions {
+  bool quiet = false;
+  bool strict = false;
+  bool unknown = false;
+  DiagnosticStyle diagnostics = DiagnosticStyle::kLegacy;
+  std::string_view request;  // "--help" or "--version", whichever came first
+};
+
+// Takes the long options out of args; the rest keep their order.
+LongOptions TakeLongOptions(const std::vector<std::string>& args, std::vector<std::string>& positional) {
+  LongOptions options;
+  for (const std::string& arg : args) {
+    if (arg.rfind("--", 0) != 0) {
+      positional.push_back(arg);
+    } else if (arg == "--help" || arg == "--version") {
+      if (options.request.empty()) options.request = arg == "--help" ? "--help" : "--version";
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg == "--strict") {
+      options.strict = true;
+    } else if (arg == "--diagnostics=gnu") {
+      options.diagnostics = DiagnosticStyle::kGnu;
+    } else if (arg == "--diagnostics=legacy") {
+      options.diagnostics = DiagnosticStyle::kLegacy;
+    } else {
+      options.unknown = true;
+    }
+  }
+  return options;
 }
 
 bool StartsAsSwitch(const std::string& arg) { return !arg.empty() && (arg[0] == '/' || arg[0] == '-'); }
@@ -79,12 +130,15 @@ void ScanDirectives(std::string_view source, CompileSettings& settings) {
 
 }  // namespace
 
-int RunFoliobuild(const std::vector<std::string>& args, Console& console) {
-  if (!args.empty() && args[0] == "--version") {
+int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, Console& errors) {
+  std::vector<std::string> args;
+  const LongOptions longOptions = TakeLongOptions(arguments, args);
+  if (!longOptions.unknown && longOptions.request == "--version") {
     console.Write(kVersionLine);
-    return 0;
+    return kStatusWritten;
   }
   RunOptions options;
+  options.quietMode = longOptions.quiet;
   std::size_t count = args.size();
   for (const std::string& arg : args) {
     if (IsSwitch(arg, 'q')) options.quietMode = true;
@@ -95,10 +149,10 @@ int RunFoliobuild(const std::vector<std::string>& args, Console& console) {
     console.Write(kVersionLine);
     console.Write(kBanner);
   }
-  if (count >= 1 && IsUsageRequest(args[0])) {
+  if (longOptions.unknown || !longOptions.request.empty() || (count >= 1 && IsUsageRequest(args[0]))) {
     console.Write(kUsage);
     console.Write("\n");
-    return 0;
+    return longOptions.unknown ? kStatusUsageError : kStatusWritten;
   }
 
   CompileSettings settings;
@@ -128,9 +182,20 @@ int RunFoliobuild(const std::vector<std::string>& args, Console& console) {
 
   if (!EndsWithNoCase(settings.outputPath, ".PDB")) settings.outputPath += ".pdb";
 
-  bool written = CompileFolio(settings, options, console);
+  bool written;
+  bool flagged = false;
+  if (longOptions.strict || longOptions.diagnostics != DiagnosticStyle::kLegacy) {
+    DiagnosticConsole checked(console, errors, longOptions.diagnostics);
+    checked.BeginCompilation(settings.sourcePath);
+    written = CompileFolio(settings, options, checked);
+    checked.EndCompilation();
+    flagged = checked.AnyDiagnostic();
+  } else {
+    written = CompileFolio(settings, options, console);
+  }
   console.Write("\n");
-  return written ? 0 : 1;
+  if (!written) return kStatusNotWritten;
+  return longOptions.strict && flagged ? kStatusFlagged : kStatusWritten;
 }
 
 }  // namespace folio

@@ -1,4 +1,4 @@
-// The start-up of foliobuild: switches, banner, usage, prompts and source directives.
+// The start-up of foliobuild: switches and options, banner, usage, prompts and source directives.
 #pragma once
 
 #include <string>
@@ -9,7 +9,12 @@
 namespace folio {
 
 // Runs foliobuild with the words after the program name; returns the exit
-// status: 1 when no database was written, 0 otherwise.
-int RunFoliobuild(const std::vector<std::string>& args, Console& console);
+// status: 1 when no database was written, 2 for an unknown long option or,
+// with --strict, when a warning or error was printed, 0 otherwise. Messages
+// in the GNU style go to errors.
+int RunFoliobuild(const std::vector<std::string>& args, Console& console, Console& errors);
+inline int RunFoliobuild(const std::vector<std::string>& args, Console& console) {
+  return RunFoliobuild(args, console, console);
+}
 
 }  // namespace folio

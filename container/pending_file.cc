@@ -87,6 +87,14 @@ bool PendingFile::Open(const std::string& path) {
   return true;
 }
 
+bool PendingFile::OpenDescriptor(int fd) {
+  Discard();
+  fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  target_.clear();
+  failed_ = false;
+  return fd_ >= 0;
+}
+
 bool PendingFile::Write(std::string_view data) {
   if (fd_ < 0) failed_ = true;
   if (failed_) return false;

@@ -27,6 +27,10 @@ class PendingFile {
   // Creates the temporary file for target; false when the directory refuses it.
   bool Open(const std::string& target);
 
+  // Writes straight to a copy of an open descriptor, such as standard output;
+  // false when it cannot be copied.
+  bool OpenDescriptor(int fd);
+
   // Adds data to what will replace the target; false once any write failed.
   // Writing is buffered, so a failure may show only at a later call.
   bool Write(std::string_view data);

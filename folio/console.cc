@@ -68,10 +68,12 @@ bool StdConsole::ReadSecretLine(std::string& answer) {
   bool ok = ReadLine(answer);
   if (terminal) {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::fputs("\n", stdout);
+    Write("\n");
   }
   return ok;
 }
+
+void StderrConsole::Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 bool StringConsole::ReadLine(std::string& answer) {
   if (pos_ >= input_.size()) {

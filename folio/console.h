@@ -35,6 +35,12 @@ class StdConsole : public Console {
   bool ReadSecretLine(std::string& answer) override;
 };
 
+// Standard error for what is printed, standard input for the answers.
+class StderrConsole : public StdConsole {
+ public:
+  void Write(std::string_view text) override;
+};
+
 // Captures output and answers from a prepared input, for tests and fuzzing.
 class StringConsole : public Console {
  public:

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "compiler/compile_folio.h"
+#include "compiler/diagnostics.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -13,5 +14,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folio::StringConsole console;
   const folio::Database database = folio::CompileSource(source, settings, options, console);
   folio::fuzz::ExpectImageReadsBack(database);
+
+  // The messages are picked out of whatever the source put into them: in the
+  // legacy style every byte passes unchanged, in the GNU style none is lost
+  // but the messages.
+  for (folio::DiagnosticStyle style : {folio::DiagnosticStyle::kLegacy, folio::DiagnosticStyle::kGnu}) {
+    folio::StringConsole out, errors;
+    folio::DiagnosticConsole checked(out, errors, style);
+    checked.BeginCompilation("fuzz.txt");
+    checked.Write(console.Output());
+    checked.EndCompilation();
+    const bool legacy = style == folio::DiagnosticStyle::kLegacy;
+    folio::fuzz::Expect(!legacy || out.Output() == console.Output(), "legacy messages pass unchanged");
+    folio::fuzz::Expect(legacy || out.Output().size() <= console.Output().size(), "no byte added to the output");
+    folio::fuzz::Expect(legacy || checked.AnyDiagnostic() == !errors.Output().empty(), "every message printed");
+  }
   return 0;
 }

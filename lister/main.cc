@@ -5,7 +5,8 @@
 
 int main(int argc, char** argv) {
   folio::StdConsole console;
-  int status = folio::RunFolioread(std::vector<std::string>(argv, argv + argc), console);
+  folio::StderrConsole errors;
+  int status = folio::RunFolioread(std::vector<std::string>(argv, argv + argc), console, errors);
   std::fflush(stdout);
   return status;
 }

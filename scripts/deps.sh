@@ -5,6 +5,8 @@ missing=()
 for pkg in cmake g++ make libgtest-dev perl libpalm-pdb-perl python3; do
   dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
 done
+# Vim runs the README's errorformat on real messages (tests/editor_e2e_test.cc).
+command -v vim >/dev/null 2>&1 || missing+=(vim)
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
   sudo_cmd=""

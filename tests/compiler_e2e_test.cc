@@ -17,7 +17,19 @@ const std::string kBanner =
     "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
 const std::string kUsage =
     "   Usage: foliobuild <input text file> <output .pdb file> [<pilot database name> [<input image .pdb file>]] "
-    "[/v<version>]\n";
+    "[/v<version>]\n"
+    "          foliobuild [<input text file>]   (the rest from its directives or prompts)\n"
+    "   Switches, anywhere; a quiet switch counts as a position unless it is the last argument:\n"
+    "      -q, /q                    quiet: no banner, version message or progress lines\n"
+    "      -v<version>, /v<version>  the format version of every record (default 6)\n"
+    "   Options, anywhere, never a position:\n"
+    "      --quiet                   as -q\n"
+    "      --strict                  exit status 2 when any warning or error was printed\n"
+    "      --diagnostics=gnu         each warning and error once, on standard error, as\n"
+    "                                <source>:<line>: warning: <text>  (or error:)\n"
+    "      --diagnostics=legacy      warnings and errors among the other lines (the default)\n"
+    "      --help                    this text (also ?, -? or -h as the first argument)\n"
+    "      --version                 the version line alone\n";
 const std::string kPasses =
     "Scanning for compressed records...\n"
     "\nAdding text resources...\n\n"

@@ -32,7 +32,16 @@ const std::string kBanner =
 const std::string kHint = "Done.  Choose 'Quit' from the 'File' menu to exit.\n";
 const std::string kInputPrompt = "Enter Name of Source database file (e.g. DataRef.PDB) -> ";
 const std::string kOutputPrompt = "Enter Name text file to create (e.g. DataRef.TXT) -> ";
-const std::string kUsage = "   Usage: folioread <input .pdb file> <output text file>\n";
+const std::string kUsage =
+    "   Usage: folioread <input .pdb file> <output text file>\n"
+    "          folioread <input .pdb file> -   (the listing on standard output, the rest on standard error)\n"
+    "          folioread [<input .pdb file>]   (asks for the names not given)\n"
+    "   Switches, anywhere; a quiet switch counts as a position unless it is the last argument:\n"
+    "      -q         quiet: no banner, progress lines or closing line; prompts and errors stay\n"
+    "   Options, anywhere, never a position:\n"
+    "      --quiet    as -q\n"
+    "      --help     this text (also ? or -? as the first argument)\n"
+    "      --version  the version line alone\n";
 
 std::string CommentBlock(const std::string& name) {
   return "#\n# Vornel folio source file for '" + name + "'\n# This file generated using folioread.\n#\n\n";
