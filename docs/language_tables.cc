@@ -60,8 +60,8 @@ std::string Code(std::string_view keyword) {
 std::vector<std::string_view> Fields(int kind, bool required) {
   std::vector<std::string_view> names;
   for (int f = 0; f < kFieldCount; ++f) {
-    bool wanted = required ? folio::FieldRequired(kind, f) : folio::FieldSupported(kind, f) && !folio::FieldRequired(kind, f);
-    if (wanted) names.push_back(folio::FieldNames[f]);
+    const bool isRequired = folio::FieldRequired(kind, f);
+    if (required ? isRequired : folio::FieldSupported(kind, f) && !isRequired) names.push_back(folio::FieldNames[f]);
   }
   return names;
 }
@@ -112,7 +112,7 @@ std::string KindTables() {
     int end = k + 1;
     while (end < kKindCount && KindRows(end) == rows) ++end;
     std::string heading;
-    for (int i = k; i < end; ++i) heading += (i == k ? "" : ", ") + std::string(folio::KindNames[i]);
+    for (int i = k; i < end; ++i) heading += (i == k ? "" : ", ") + Code(folio::KindNames[i]);
     if (k != 0) out += "\n";
     out += "### " + heading + "\n\n| Property | Value |\n|---|---|\n" + rows;
     k = end;

@@ -27,6 +27,10 @@ for f in bin/foliobuild bin/folioread share/man/man1/foliobuild.1 share/man/man1
   [ -f "$prefix/$f" ] || fail "$prefix/$f was not installed"
 done
 
+for program in "$prefix/bin/foliobuild" "$prefix/bin/folioread"; do
+  "$program" --version | grep -q "^$(basename "$program") v" || fail "$program --version prints no version line"
+done
+
 # The example compiles from its directives alone, and the listing needs its password.
 mkdir "$work/run"
 cp "$prefix/share/doc/folio/tour.txt" "$examples/art.pdb" "$work/run/"
