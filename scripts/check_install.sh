@@ -51,9 +51,11 @@ fi
 for page in "$prefix"/share/man/man1/*.1*; do
   out=$(mandoc -Tlint -W warning "$page" 2>&1) || fail "$page: $out"
   [ -z "$out" ] || fail "$page: $out"
-  mandoc -Tascii "$page" | grep -q 'NAME' || fail "$page does not render"
+  # Rendered headings are overstruck for bold; the sed takes that away.
+  mandoc -Tascii "$page" | sed 's/.\x08//g' | grep -q '^SYNOPSIS' || fail "$page does not render"
   if command -v man >/dev/null 2>&1; then
-    MANPAGER=cat MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'SYNOPSIS' || fail "man -l $page shows no synopsis"
+    MANPAGER=cat MANWIDTH=80 man -l "$page" 2>/dev/null | sed 's/.\x08//g' | grep -q '^SYNOPSIS' ||
+      fail "man -l $page shows no synopsis"
   fi
 done
 echo "check_install.sh: $prefix is complete and runs the example"
