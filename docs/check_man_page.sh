@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks a man page: check_man_page.sh PAGE [PROGRAM]. mandoc must find nothing to warn
 # about, and every option that PROGRAM's usage text (PROGRAM --help) shows, that is every
-# word beginning with "-" or "/", must appear in the rendered page.
+# word beginning with "-" or "/", with its "=value" if it has one, must appear in the
+# rendered page.
 set -eu
 page=$1
 program=${2:-}
@@ -19,7 +20,7 @@ fi
 # The rendered text without the overstrikes of bold and underlined words.
 text=$(mandoc -Tascii -O width=200 "$page" | sed 's/.\x08//g')
 usage=$("$program" --help </dev/null 2>&1) || true
-tokens=$(printf '%s\n' "$usage" | grep -oE '(^|[][ |(])[-/]+[A-Za-z?][-A-Za-z0-9?]*' | sed 's/^[][ |(]*//' | sort -u)
+tokens=$(printf '%s\n' "$usage" | grep -oE '(^|[][ |(])[-/]+[A-Za-z?][-A-Za-z0-9?]*(=[A-Za-z0-9]+)?' | sed 's/^[][ |(]*//' | sort -u)
 missing=0
 for token in $tokens; do
   if ! printf '%s\n' "$text" | grep -qF -- "$token"; then
