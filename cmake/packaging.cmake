@@ -1,0 +1,62 @@
+# Install rules, the Debian package, and the tests that install and unpack them.
+include(GNUInstallDirs)
+
+# The package is called after the project, so its documents go to share/doc/folio/.
+set(FOLIO_PACKAGE_NAME ${PROJECT_NAME})
+if(PROJECT_VERSION)
+  set(FOLIO_PACKAGE_VERSION ${PROJECT_VERSION})
+else()
+  set(FOLIO_PACKAGE_VERSION 4.00)  # the version the programs print
+endif()
+
+install(TARGETS foliobuild folioread RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES docs/man/foliobuild.1 docs/man/folioread.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md docs/language.md examples/tour.txt examples/art.pdb DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# folioview comes from its own folder; whether it is there is known only once
+# every subdirectory has been read, so its rules wait for the end of this one.
+function(folio_install_viewer)
+  if(TARGET folioview)
+    install(TARGETS folioview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/man/folioview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    if(FOLIO_TESTS)
+      add_test(NAME man_page_folioview
+               COMMAND sh ${PROJECT_SOURCE_DIR}/docs/check_man_page.sh
+                       ${PROJECT_SOURCE_DIR}/docs/man/folioview.1 $<TARGET_FILE:folioview>)
+    endif()
+  elseif(FOLIO_TESTS)
+    # Without the program only the page itself is checked.
+    add_test(NAME man_page_folioview
+             COMMAND sh ${PROJECT_SOURCE_DIR}/docs/check_man_page.sh ${PROJECT_SOURCE_DIR}/docs/man/folioview.1)
+  endif()
+endfunction()
+cmake_language(DEFER CALL folio_install_viewer)
+
+set(CPACK_PACKAGE_NAME ${FOLIO_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${FOLIO_PACKAGE_VERSION})
+set(CPACK_PACKAGE_VENDOR "Folio maintainers")
+set(CPACK_PACKAGE_CONTACT "Folio maintainers <folio-maintainers@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compiler, lister and previewer of Vornel folio databases")
+set(CPACK_PACKAGE_DESCRIPTION "foliobuild compiles a Vornel folio source (a plain-text file of screen \
+objects, their fields and texts) into the Palm OS PDB database that the Vornel viewer opens on a 3Com \
+Palm handheld. folioread lists such a database back into a source that foliobuild compiles again. \
+folioview draws every page of a folio as one HTML file. Manual pages and a reference of the folio \
+language are included.")
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+
+if(FOLIO_TESTS)
+  # The installed programs run the example and the installed pages render.
+  add_test(NAME install_check
+           COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/check_install.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples)
+  # The package is built and unpacked, never installed. It carries the release build only.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    add_test(NAME package_check
+             COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/check_package.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples)
+  endif()
+endif()

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Checks an installation: check_install.sh BUILD EXAMPLES installs BUILD into a temporary prefix,
+# runs the installed programs on the example folio and renders the installed man pages.
+# check_install.sh --tree PREFIX EXAMPLES checks a tree that is already there (an unpacked package).
+set -eu
+
+if [ "$1" = --tree ]; then
+  prefix=$2
+  examples=$3
+  work=$(mktemp -d "${TMPDIR:-/tmp}/folio-tree.XXXXXX")
+else
+  build=$1
+  examples=$2
+  work=$(mktemp -d "${TMPDIR:-/tmp}/folio-install.XXXXXX")
+  prefix=$work/prefix
+  cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
+fi
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "check_install.sh: $*" >&2
+  exit 1
+}
+
+for f in bin/foliobuild bin/folioread share/man/man1/foliobuild.1 share/man/man1/folioread.1 \
+  share/doc/folio/language.md share/doc/folio/tour.txt share/doc/folio/README.md; do
+  [ -f "$prefix/$f" ] || fail "$prefix/$f was not installed"
+done
+
+for program in "$prefix/bin/foliobuild" "$prefix/bin/folioread"; do
+  "$program" --version | grep -q "^$(basename "$program") v" || fail "$program --version prints no version line"
+done
+
+# The example compiles from its directives alone, and the listing needs its password.
+mkdir "$work/run"
+cp "$prefix/share/doc/folio/tour.txt" "$examples/art.pdb" "$work/run/"
+(cd "$work/run" && "$prefix/bin/foliobuild" tour.txt >build.out) || fail "foliobuild failed: $(cat "$work/run/build.out")"
+[ -s "$work/run/tour.pdb" ] || fail "foliobuild wrote no tour.pdb"
+if grep -E 'Warning|Error|ERROR|Can.t' "$work/run/build.out"; then fail "the example does not compile cleanly"; fi
+(cd "$work/run" && echo "open sesame" | "$prefix/bin/folioread" tour.pdb listing.txt >read.out) ||
+  fail "folioread failed: $(cat "$work/run/read.out")"
+grep -q '^TRES ln0002' "$work/run/listing.txt" || fail "the listing lacks its text resources"
+if [ -x "$prefix/bin/folioview" ]; then
+  (cd "$work/run" && echo "open sesame" | "$prefix/bin/folioview" tour.pdb tour.html >view.out) ||
+    fail "folioview failed: $(cat "$work/run/view.out")"
+  grep -q '<svg' "$work/run/tour.html" || fail "folioview drew no screen"
+  [ -f "$prefix/share/man/man1/folioview.1" ] || fail "folioview's man page was not installed"
+fi
+
+# Every installed page renders without a warning, through man(1) when it is there.
+for page in "$prefix"/share/man/man1/*.1*; do
+  out=$(mandoc -Tlint -W warning "$page" 2>&1) || fail "$page: $out"
+  [ -z "$out" ] || fail "$page: $out"
+  # Rendered headings are overstruck for bold; the sed takes that away.
+  mandoc -Tascii "$page" | sed 's/.\x08//g' | grep -q '^SYNOPSIS' || fail "$page does not render"
+  if command -v man >/dev/null 2>&1; then
+    MANPAGER=cat MANWIDTH=80 man -l "$page" 2>/dev/null | sed 's/.\x08//g' | grep -q '^SYNOPSIS' ||
+      fail "man -l $page shows no synopsis"
+  fi
+done
+echo "check_install.sh: $prefix is complete and runs the example"
