@@ -100,10 +100,10 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       break;
     case kFieldStyle: StyleLines(out, r.style); break;
     case kFieldLinks:
-      if (r.links[0] >= 0) {
+      if (LinkedRecord(r.links[0])) {
         FieldStart(out, field);
         for (std::int16_t link : r.links) {
-          if (link >= 0) out += labels.Label(static_cast<std::size_t>(link)) + ' ';
+          if (std::optional<std::size_t> record = LinkedRecord(link)) out += labels.Label(*record) + ' ';
         }
         out += '\n';
       }

@@ -400,6 +400,68 @@ TEST(Folioread, GeneratedFoliosCompileBackToTheSameRecords) {
   }
 }
 
+// Text resources fill records 0 to 65,530, so the objects after them and the
+// named resources at 32,767, 32,768, 49,151 and 65,530 have record numbers at
+// and past the end of the signed 16-bit range; the last object is record
+// 65,534, the highest a link can hold. A source names at most 20,480 text
+// resources, so the listing names only the first 20,480 of them: the LIST,
+// which links to later ones, cannot compile back; the other objects link to
+// objects and early resources, and every other record comes back.
+TEST(Folioread, LinksReachEveryRecordThroughCompilingAndListing) {
+  std::string source;
+  for (int n = 0; n <= 65530; ++n) {
+    const bool named = n == 0 || n == 20479 || n == 32767 || n == 32768 || n == 49151 || n == 65530;
+    source += named ? "TRES t" + std::to_string(n) + "\n" : std::string("TRES\n");
+    source += " TEXT \"x\"\n";
+  }
+  source +=
+      "LIST a\n X 0\n Y 0\n W 9\n H 9\n LINKS t32768 t0 t32767 t49151 t0 t0 t0 t65530\n TEXT \"a\"\n"
+      "WINDOW b\n X 0\n Y 0\n W 9\n H 9\n LINKS c t0 t20479 d a b t0 c\n TEXT \"b\"\n"
+      "IMAGE c\n SX 0\n SY 0\n RECORD 40000\n LINKS t0 b\n DATABASE \"Pics\"\n"
+      "GOTO d\n BTEXT \"d\"\n LINKS d\n";
+  TempDir dir;
+  Compile(dir, source, "big.txt", "big.PDB");
+
+  struct Expected {
+    std::size_t record;
+    int linkCount;
+    std::vector<std::uint16_t> links;
+    std::string listed;
+  };
+  const Expected objects[] = {
+      {65531, 8, {32768, 0, 32767, 49151, 0, 0, 0, 65530},
+       "\tLINKS ln32769 ln00001 ln32768 ln49152 ln00001 ln00001 ln00001 ln65531 \n"},
+      {65532, 8, {65533, 0, 20479, 65534, 65531, 65532, 0, 65533},
+       "\tLINKS ln65534 ln00001 ln20480 ln65535 ln65532 ln65533 ln00001 ln65534 \n"},
+      {65533, 2, {0, 65532, 0xFFFF}, "\tLINKS ln00001 ln65533 \n"},
+      {65534, 1, {65534, 0xFFFF}, "\tLINKS ln65535 \n"},
+  };
+  const std::string image = dir.Read("big.PDB");
+  ASSERT_EQ(ReadDatabaseHeader(fixture::AsBytes(image)).recordCount, 65535);
+  for (const Expected& e : objects) {
+    ByteReader in{RecordBytes(fixture::AsBytes(image), e.record)};
+    in.Seek(8 + 16);  // the tag and length, then linkCount at payload offset 16
+    EXPECT_EQ(GetBE16(in), e.linkCount) << e.record;
+    for (std::uint16_t link : e.links) EXPECT_EQ(static_cast<std::uint16_t>(GetBE16(in)), link) << e.record;
+  }
+
+  ProgramResult listed = Folioread(dir, {"big", "big2.txt"});
+  ASSERT_EQ(listed.exitStatus, 0);
+  const std::string listing = dir.Read("big2.txt");
+  for (const Expected& e : objects) EXPECT_NE(listing.find(e.listed), std::string::npos) << e.listed;
+  EXPECT_NE(listing.find("\tRECORD 0-25536\n"), std::string::npos);  // the same 16 bits as 40000
+
+  Compile(dir, "", "big2.txt", "AGAIN.PDB");
+  std::vector<Bytes> before = ComparableRecords(image);
+  std::vector<Bytes> after = ComparableRecords(dir.Read("AGAIN.PDB"));
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t n = 0; n < before.size(); ++n) {
+    if (n != 65531) {
+      EXPECT_EQ(before[n], after[n]) << "record " << n;
+    }
+  }
+}
+
 TEST(Folioread, RefusedPasswordLeavesNoListing) {
   TempDir dir;
   Compile(dir, "LABEL a\n TEXT \"open\"\nPASSWORD p\n KEY Secret\n TEXT \"Locked\"\n", "p.txt", "P.PDB");
