@@ -55,8 +55,8 @@ void Compile(const TempDir& dir, const std::string& source, const std::string& s
 
 // The records of a database image; a CREC record is replaced by the plain
 // record it decodes to with the pair table of record 0, and in every object
-// header the members that a listing cannot carry are cleared: idFlag (every
-// listed object has a label) and, for a PASSWORD, the key hash.
+// header the member that a listing cannot carry is cleared: idFlag (every
+// listed object has a label).
 std::vector<Bytes> ComparableRecords(const std::string& image) {
   ByteSpan file = fixture::AsBytes(image);
   std::size_t count = ReadDatabaseHeader(file).recordCount;
@@ -72,8 +72,6 @@ std::vector<Bytes> ComparableRecords(const std::string& image) {
     }
     if (record.size() >= 14 && std::string(record.begin(), record.begin() + 4) == "IHDR") {
       record[12] = record[13] = 0;
-      bool password = record[10] == 0 && record[11] == kKindPassword;
-      if (password && record.size() >= 112) record[110] = record[111] = 0;
     }
     records.push_back(std::move(record));
   }
@@ -328,7 +326,7 @@ const char kFolioListing[] =
     "\tBTEXT \"Say \"hi\"\n\tBFONT 2\n\tCOMPRESS\n\tTEXT\n\t\t\"Help text\"\n"
     "GOTO ln0012\n\tBX 0\n\tBY 0\n\tBW 20\n\tBH 10\n\tBTEXT \"Next\"\n\tTARGET\n\t\t\"@intro\"\n"
     "RECT ln0013\n\tX 1\n\tY 1\n\tW 2\n\tH 2\n\tSTYLE FILLED \n\tPAGES \n"
-    "PASSWORD ln0014\n\tSTYLE LOCKOUT \n\tTEXT\n\t\t\"Locked\"\n";
+    "PASSWORD ln0014\n\tSTYLE LOCKOUT \n\tKEY secret\n\tTEXT\n\t\t\"Locked\"\n";
 
 TEST(Folioread, ListsACompiledFolioThatCompilesBackToTheSameRecords) {
   TempDir dir;
@@ -459,6 +457,31 @@ TEST(Folioread, LinksReachEveryRecordThroughCompilingAndListing) {
     if (n != 65531) {
       EXPECT_EQ(before[n], after[n]) << "record " << n;
     }
+  }
+}
+
+// The listing carries the accepted password in a KEY line, so the document
+// compiled from it opens with the same password.
+TEST(Folioread, PasswordSurvivesListingAndCompiling) {
+  struct Case {
+    std::string key, typed, listedKey;
+  } cases[] = {
+      {"Open S\xC3\xA9same 42!", "open s\xC3\xA9SAME 42!", "opensSAME42!"},
+      {"\"a\"  #\\b \x7F~", "\"A\" # \\ B~", "\"A\"#\\B~"},
+      {"\xE9\xE8", "", ")[2"},  // no byte counts: the hash is the seed
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Compile(dir, "LABEL a\n TEXT \"open\"\nPASSWORD p\n KEY " + c.key + "\n TEXT \"Locked\"\n", "p.txt", "P.PDB");
+    ProgramResult listed = Folioread(dir, {"P", "out.txt"}, c.typed + "\n");
+    ASSERT_EQ(listed.exitStatus, 0) << listed.output;
+    EXPECT_EQ(dir.Read("out.txt"), CommentBlock("built.pdb") +
+                                       "LABEL ln0001\n\tX 5\n\tY 15\n\tTEXT\n\t\t\"open\"\n"
+                                       "PASSWORD ln0002\n\tKEY " + c.listedKey + "\n\tTEXT\n\t\t\"Locked\"\n")
+        << c.key;
+    ProgramResult again = RunProgram(FOLIOBUILD_PATH, {"out.txt", "again.pdb", "-q"}, "", dir.path());
+    EXPECT_EQ(again.output, "\n") << c.key;
+    ExpectSameRecords(dir.Read("P.PDB"), dir.Read("again.pdb"));  // recordOrKey included
   }
 }
 
