@@ -246,6 +246,33 @@ TEST(Folioread, OneArgumentAsksForTheOutputName) {
   EXPECT_EQ(endOfInput.exitStatus, 1);
 }
 
+// On the command line an ending ".pdb" in any case gives way to ".PDB"; at
+// the prompt it is kept as typed. A name that cannot be read is tried with a
+// lower-case ".pdb".
+TEST(Folioread, InputEndingsInMixedCase) {
+  TempDir dir;
+  dir.Write("Mixed.Pdb", fixture::Image({}));
+  ProgramResult fromArguments = Folioread(dir, {"Mixed.Pdb", "out.txt"});
+  EXPECT_EQ(fromArguments.output, kBanner + "Error: Can't read file Mixed.PDB\n" + kHint);
+  ProgramResult fromPrompt = Folioread(dir, {}, "Mixed.Pdb\nout.txt\n");
+  EXPECT_EQ(fromPrompt.output, kBanner + kInputPrompt + kOutputPrompt + "Found database 'Doc', 0 records\n" + kHint);
+
+  ASSERT_EQ(std::rename(dir.File("Mixed.Pdb").c_str(), dir.File("Mixed.pdb").c_str()), 0);
+  fromArguments = Folioread(dir, {"Mixed.Pdb", "out.txt"});
+  EXPECT_EQ(fromArguments.output, kBanner + "Found database 'Doc', 0 records\n" + kHint);
+}
+
+// A device is written directly: the listing follows the progress lines.
+TEST(Folioread, ListsStraightToADevice) {
+  TempDir dir;
+  dir.Write("Doc.PDB", fixture::Image({fixture::ObjectBytes(fixture::Object(kKindLabel), {"x"})}));
+  ProgramResult result = Folioread(dir, {"Doc", "/dev/stdout"});
+  EXPECT_EQ(result.output, kBanner + "Found database 'Doc', 1 records\n   0. Found object type LABEL\n" +
+                               CommentBlock("Doc") + "LABEL ln0001\n\tX 5\n\tY 15\n\tTEXT\n\t\t\"x\"\n" + kHint);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Doc.PDB"});
+}
+
 const char kFolio[] =
     "# A folio that touches every form the lister writes\n"
     "TRES intro\n"

@@ -66,6 +66,8 @@ class RunningProgram {
   // the output ends first or nothing comes for ten seconds.
   bool ReadUntil(const std::string& text);
   const std::string& Output() const { return output_; }
+  // Reads output until it ends.
+  void ReadToEnd() { ReadUntil(std::string(1, '\0') + "end"); }
 
   // The test's side of the terminal (-1 without one): writing to it types, and
   // tcgetattr on it gives the terminal's settings.
