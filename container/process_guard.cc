@@ -1,4 +1,4 @@
-// A run's edges: an interrupt removes the temporary file and restores the terminal; closed standard descriptors stay held.
+// A run's edges: interrupts clean up the temporary file and the terminal; closed standard descriptors stay held.
 #include "container/process_guard.h"
 
 #include <fcntl.h>
@@ -28,30 +28,30 @@ InterruptState state;  // the handler's state: the program's one mutable global
 sigset_t InterruptSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : kInterrupts) sigaddset(&set, signal);
+  for (int number : kInterrupts) sigaddset(&set, number);
   return set;
 }
 
 // Only async-signal-safe calls: unlink, tcsetattr, signal, raise. The raised
 // signal is held until the handler returns, and then ends the process.
-extern "C" void OnInterrupt(int signal) {
+extern "C" void OnInterrupt(int number) {
   if (state.hasTemporary) unlink(state.temporary);
   if (state.hasTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &state.terminal);
-  ::signal(signal, SIG_DFL);
-  raise(signal);
+  signal(number, SIG_DFL);
+  raise(number);
 }
 
 }  // namespace
 
 void InstallInterruptCleanup() {
-  ::signal(SIGPIPE, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   action.sa_mask = InterruptSet();
-  for (int signal : kInterrupts) {
+  for (int number : kInterrupts) {
     struct sigaction previous {};
-    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-    sigaction(signal, &action, nullptr);
+    if (sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    sigaction(number, &action, nullptr);
   }
 }
 

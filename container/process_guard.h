@@ -1,4 +1,4 @@
-// A run's edges: an interrupt removes the temporary file and restores the terminal; closed standard descriptors stay held.
+// A run's edges: interrupts clean up the temporary file and the terminal; closed standard descriptors stay held.
 #pragma once
 
 #include <signal.h>
