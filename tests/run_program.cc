@@ -21,6 +21,20 @@
 
 namespace folio::testing {
 
+namespace {
+
+// The program starts with the signal dispositions of a fresh shell command,
+// whatever the test runner inherited (a background job ignores SIGINT): what
+// the program itself does with them is what is tested.
+void ResetSignals() {
+  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+}  // namespace
+
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, const std::string& directory,
                          const std::string& programName) {
@@ -28,7 +42,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
   if (pid == 0) {
-    signal(SIGPIPE, SIG_DFL);  // the program's own choice is what is tested
+    ResetSignals();
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
@@ -154,7 +168,7 @@ namespace {
 
 [[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args,
                        const std::string& directory) {
-  signal(SIGPIPE, SIG_DFL);
+  ResetSignals();
   if (chdir(directory.c_str()) != 0) _exit(127);
   std::vector<std::string> copy = args;
   copy.insert(copy.begin(), program);
@@ -268,7 +282,19 @@ void RunningProgram::Signal(int signal) const { kill(pid_, signal); }
 
 int RunningProgram::Wait() {
   int status = 0;
-  if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+  // A program that outlives a minute is killed, so a test fails rather than hangs.
+  for (int i = 0; pid_ > 0 && i < 6000; ++i) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return status;
+    }
+    usleep(10000);
+  }
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
   return status;
 }
 

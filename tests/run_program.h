@@ -74,7 +74,8 @@ class RunningProgram {
   int Terminal() const { return terminal_ ? fd_ : -1; }
 
   void Signal(int signal) const;
-  // Waits for the end of the program and gives its wait status.
+  // Waits for the end of the program and gives its wait status; after a
+  // minute the program is killed (SIGKILL).
   int Wait();
 
  private:
