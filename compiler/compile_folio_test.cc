@@ -111,6 +111,16 @@ TEST(Engine, IdsOfAnyLengthAreTakenWhole) {
   EXPECT_EQ(c.output, "   Error   (line 11): Link ID " + stem + " not found\n");
 }
 
+// A database holds at most 65,535 records: an object past them is reported
+// and has no record.
+TEST(Engine, ObjectsPastTheLastRecordAreReported) {
+  std::string source;
+  for (int n = 0; n < 65536; ++n) source += "TRES\n TEXT \"x\"\n";
+  Compiled c = Compile(source);
+  EXPECT_EQ(c.database.RecordCount(), 65535u);
+  EXPECT_EQ(c.output, "Can't create record out.pdb.\n");
+}
+
 TEST(Engine, DiagnosticsArePrintedOnceInTheEmittingPass) {
   Compiled c = Compile(
       "X 5\n"
