@@ -248,6 +248,21 @@ TEST(FoliobuildStartup, RunsMayShareADirectory) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.pdb", "alone.pdb", "b.pdb", "big.txt"}));
 }
 
+// File names are taken whole, also past 255 characters.
+TEST(FoliobuildStartup, LongPathsAreTakenWhole) {
+  TempDir dir;
+  const std::string sub = std::string(200, 'a') + "/" + std::string(200, 'b');
+  ASSERT_EQ(mkdir(dir.File(sub.substr(0, 200)).c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File(sub).c_str(), 0755), 0);
+  dir.Write(sub + "/doc.txt", kLabel);
+  ProgramResult r = RunProgram(kBuild, {sub + "/doc.txt", sub + "/out", "Doc", "-q"}, "", dir.path());
+  EXPECT_EQ(r.output, "\n");
+  EXPECT_EQ(NameOf(dir.Read(sub + "/out.pdb")), "Doc");
+  r = RunProgram(FOLIOREAD_PATH, {sub + "/out.pdb", sub + "/out.txt"}, "", dir.path());
+  EXPECT_EQ(r.exitStatus, 0) << r.output;
+  EXPECT_NE(dir.Read(sub + "/out.txt").find("LABEL ln0001\n"), std::string::npos);
+}
+
 TEST(FoliobuildWriteFailures, FullDeviceAndFileSizeLimit) {
   TempDir dir;
   dir.Write("doc.txt", kLabel);
