@@ -95,6 +95,32 @@ TEST(Engine, TextResourcesComeFirstAndIdsResolveToFinalPlaces) {
             "  4) Object Type LIST at (1,1,1,1)\n");
 }
 
+// IDs are taken whole: two that share their first 31 characters, or more,
+// are told apart by the rest.
+TEST(Engine, IdsOfAnyLengthAreTakenWhole) {
+  const std::string stem(40, 'i');
+  Compiled c = Compile("TRES " + stem + "a\n TEXT \"A\"\nTRES " + stem + "b\n TEXT \"B\"\n" +
+                       "LIST\n X 1\n Y 1\n W 1\n H 1\n TEXT \"@" + stem + "b\"\n LINKS " + stem + "b " + stem +
+                       "a " + stem + "\n");
+  ASSERT_EQ(c.database.RecordCount(), 3u);
+  EXPECT_EQ(Strings(c.database.Record(2)), Texts{"@00001@"});
+  ObjectRecord list = Header(c.database.Record(2));
+  EXPECT_EQ(list.linkCount, 2);
+  EXPECT_EQ(list.links[0], 1);
+  EXPECT_EQ(list.links[1], 0);
+  EXPECT_EQ(c.output, "   Error   (line 11): Link ID " + stem + " not found\n");
+}
+
+// A database holds at most 65,535 records: an object past them is reported
+// and has no record.
+TEST(Engine, ObjectsPastTheLastRecordAreReported) {
+  std::string source;
+  for (int n = 0; n < 65536; ++n) source += "TRES\n TEXT \"x\"\n";
+  Compiled c = Compile(source);
+  EXPECT_EQ(c.database.RecordCount(), 65535u);
+  EXPECT_EQ(c.output, "Can't create record out.pdb.\n");
+}
+
 TEST(Engine, DiagnosticsArePrintedOnceInTheEmittingPass) {
   Compiled c = Compile(
       "X 5\n"

@@ -23,8 +23,7 @@ void EmitRecord(Database& database, const std::string& outputPath, ObjectRecord&
                     std::string(FieldNames[i]).c_str(), kind.c_str());
     }
   }
-  record.linkCount = 0;
-  while (record.linkCount < kMaxLinks && record.links[record.linkCount] >= 0) ++record.linkCount;
+  record.linkCount = LeadingLinks(record.links);
   record.tabCount = 0;
   while (record.tabCount < kMaxTabs && record.tabs[record.tabCount] >= 0) ++record.tabCount;
 

@@ -131,7 +131,9 @@ void ParseLinks(std::string_view line, int lineNumber, bool emitting, ObjectReco
   for (std::size_t i = 0; i < words.size(); ++i) {
     current.links[i] = -1;
     if (words[i].empty()) continue;
-    if (std::optional<int> number = ids.Find(words[i])) {
+    // An ID past the last record a database can hold names no record.
+    std::optional<int> number = ids.Find(words[i]);
+    if (number && *number <= kHighestLinkedRecord) {
       current.links[i] = static_cast<std::int16_t>(*number);
     } else if (emitting) {
       console.Print("   Error   (line %d): Link ID %s not found\n", lineNumber, std::string(words[i]).c_str());

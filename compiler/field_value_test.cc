@@ -138,6 +138,22 @@ TEST(FieldValue, LinksResolveThroughTheIdTable) {
   EXPECT_EQ(Parse(kKindList, {"LINKS B"}, false, ids).output, "");
 }
 
+// Record numbers up to 65,534 fill all 16 bits; an ID whose object lies past
+// the last record a database can hold links nowhere.
+TEST(FieldValue, LinksReachEveryRecordOfADatabase) {
+  IdTable ids;
+  ids.Add("mid", 32768);
+  ids.Add("last", 65534);
+  ids.Add("beyond", 65535);
+  ids.Add("far", 65536);
+  Parsed p = Parse(kKindList, {"LINKS mid last beyond far mid"}, true, ids);
+  EXPECT_EQ(p.record.links, (std::array<std::int16_t, kMaxLinks>{-32768, -2, -1, -1, -32768, -1, -1, -1}));
+  EXPECT_EQ(p.output,
+            "   Error   (line 42): Link ID beyond not found\n"
+            "   Error   (line 42): Link ID far not found\n");
+  EXPECT_EQ(LeadingLinks(p.record.links), 2);
+}
+
 TEST(FieldValue, ButtonCaptions) {
   struct Case {
     std::string_view line;

@@ -1,12 +1,12 @@
 // The foliobuild program: compiles a folio source into a Palm OS database.
-#include <cstdio>
-
 #include "compiler/startup.h"
+#include "container/process_guard.h"
 
 int main(int argc, char** argv) {
+  folio::HoldStandardDescriptors();
+  folio::InstallInterruptCleanup();
   folio::StdConsole console;
   folio::StderrConsole errors;
   int status = folio::RunFoliobuild(std::vector<std::string>(argv + 1, argv + argc), console, errors);
-  std::fflush(stdout);
-  return status;
+  return console.Finish("foliobuild", status);
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "container/process_guard.h"
+
 namespace folio {
 
 namespace {
@@ -77,8 +79,11 @@ bool PendingFile::Open(const std::string& path) {
   std::string pattern = DirectoryOf(target) + "/.folio-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
+  // An interrupt removes the file from the moment it exists.
+  InterruptsHeld held;
   int fd = mkstemp(name.data());
   if (fd < 0) return false;
+  NoteTemporaryFile(name.data());
   fchmod(fd, CreationMode());
   target_ = target;
   tempPath_ = name.data();
@@ -128,12 +133,18 @@ bool PendingFile::Commit() {
   if (ok && !direct && fsync(fd_) != 0) ok = false;
   if (close(fd_) != 0) ok = false;
   fd_ = -1;
-  if (ok && !direct && std::rename(tempPath_.c_str(), target_.c_str()) != 0) ok = false;
+  if (ok && !direct) {
+    InterruptsHeld held;
+    ok = std::rename(tempPath_.c_str(), target_.c_str()) == 0;
+    if (ok) {
+      ForgetTemporaryFile(tempPath_.c_str());
+      tempPath_.clear();
+    }
+  }
   if (!ok) {
     Discard();
     return false;
   }
-  tempPath_.clear();
   return true;
 }
 
@@ -144,7 +155,9 @@ void PendingFile::Discard() {
     fd_ = -1;
   }
   if (!tempPath_.empty()) {
+    InterruptsHeld held;
     unlink(tempPath_.c_str());
+    ForgetTemporaryFile(tempPath_.c_str());
     tempPath_.clear();
   }
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "container/process_guard.h"
+
 namespace folio {
 
 void Console::Print(const char* format, ...) {
@@ -41,11 +43,11 @@ std::string AnswerFromLine(std::string_view raw) {
 }
 
 void StdConsole::Write(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) failed_ = true;
 }
 
 bool StdConsole::ReadLine(std::string& answer) {
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0) failed_ = true;
   std::string raw;
   int c;
   while ((c = std::getchar()) != EOF) {
@@ -57,10 +59,12 @@ bool StdConsole::ReadLine(std::string& answer) {
 }
 
 bool StdConsole::ReadSecretLine(std::string& answer) {
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0) failed_ = true;
   termios saved{};
   bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
   if (terminal) {
+    // An interrupt while echo is off turns it back on.
+    NoteTerminalSettings(saved);
     termios quiet = saved;
     quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
@@ -68,12 +72,21 @@ bool StdConsole::ReadSecretLine(std::string& answer) {
   bool ok = ReadLine(answer);
   if (terminal) {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    ForgetTerminalSettings();
     Write("\n");
   }
   return ok;
 }
 
 void StderrConsole::Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+int StdConsole::Finish(std::string_view program, int status) {
+  bool ok = !failed_ && std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (std::fclose(stdout) != 0) ok = false;
+  if (ok) return status;
+  std::fprintf(stderr, "%.*s: write error on standard output\n", static_cast<int>(program.size()), program.data());
+  return status == 0 ? 1 : status;
+}
 
 bool StringConsole::ReadLine(std::string& answer) {
   if (pos_ >= input_.size()) {

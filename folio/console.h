@@ -27,12 +27,22 @@ class Console {
 // part of it, and a NUL byte ends it.
 std::string AnswerFromLine(std::string_view rawLine);
 
-// Standard output and standard input.
+// Standard output and standard input. A failed write to standard output does
+// not stop the run; it is remembered and reported once, at the end.
 class StdConsole : public Console {
  public:
   void Write(std::string_view text) override;
   bool ReadLine(std::string& answer) override;
   bool ReadSecretLine(std::string& answer) override;
+
+  // Flushes and closes standard output. When any write to it failed, here or
+  // before (standard output's error flag counts every write through it),
+  // says so on standard error under the program's name and gives 1 for a
+  // status of 0; any other status is kept.
+  int Finish(std::string_view program, int status);
+
+ private:
+  bool failed_ = false;
 };
 
 // Standard error for what is printed, standard input for the answers.

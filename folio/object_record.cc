@@ -31,6 +31,18 @@ std::uint8_t ReadByte(ByteReader& in) { return static_cast<std::uint8_t>(in.GetB
 
 }  // namespace
 
+std::optional<std::size_t> LinkedRecord(std::int16_t link) {
+  std::uint16_t record = static_cast<std::uint16_t>(link);
+  if (record == kNoLink) return std::nullopt;
+  return record;
+}
+
+std::int16_t LeadingLinks(const std::array<std::int16_t, kMaxLinks>& links) {
+  std::int16_t count = 0;
+  while (count < kMaxLinks && LinkedRecord(links[static_cast<std::size_t>(count)])) ++count;
+  return count;
+}
+
 ObjectRecord DefaultObjectRecord(std::uint8_t formatVersion) {
   ObjectRecord record;
   record.version = formatVersion;

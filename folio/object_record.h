@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ constexpr int kTabHeadWords = 8;
 constexpr std::size_t kButtonTextSize = 32;
 constexpr std::uint32_t kIhdrBaseLength = 122;
 constexpr std::uint8_t kDefaultFormatVersion = 6;
+
+// A link holds a record number from 0 to 65,534 as an unsigned 16-bit value;
+// 0xFFFF (the -1 that an unknown ID leaves) is the one "no link".
+constexpr std::uint16_t kNoLink = 0xFFFF;
+constexpr int kHighestLinkedRecord = kNoLink - 1;
 
 struct ObjectRecord {
   std::uint8_t version = kDefaultFormatVersion;
@@ -46,6 +52,12 @@ struct ObjectRecord {
 
   bool operator==(const ObjectRecord&) const = default;
 };
+
+// The record number a link holds; nothing for "no link".
+std::optional<std::size_t> LinkedRecord(std::int16_t link);
+
+// The links from [0] before the first "no link", at most 8: the linkCount of the record.
+std::int16_t LeadingLinks(const std::array<std::int16_t, kMaxLinks>& links);
 
 // The record every object starts from; its version is the run's format version.
 ObjectRecord DefaultObjectRecord(std::uint8_t formatVersion = kDefaultFormatVersion);

@@ -26,7 +26,7 @@ inline Bytes ObjectBytes(ObjectRecord record, const std::vector<std::string>& st
     while (n < static_cast<std::int16_t>(values.size()) && values[static_cast<std::size_t>(n)] >= 0) ++n;
     return n;
   };
-  record.linkCount = leading(record.links);
+  record.linkCount = LeadingLinks(record.links);
   record.tabCount = leading(record.tabs);
   record.textCount = static_cast<std::int16_t>(strings.size());
   Bytes out;

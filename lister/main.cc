@@ -1,12 +1,12 @@
 // The folioread program: lists a folio database back into a source.
-#include <cstdio>
-
+#include "container/process_guard.h"
 #include "lister/lister.h"
 
 int main(int argc, char** argv) {
+  folio::HoldStandardDescriptors();
+  folio::InstallInterruptCleanup();
   folio::StdConsole console;
   folio::StderrConsole errors;
   int status = folio::RunFolioread(std::vector<std::string>(argv, argv + argc), console, errors);
-  std::fflush(stdout);
-  return status;
+  return console.Finish("folioread", status);
 }

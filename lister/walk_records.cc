@@ -69,7 +69,8 @@ void StyleLines(std::string& out, std::uint32_t style) {
   if (onLine > 0) out += '\n';
 }
 
-void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels, std::string& out) {
+void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels, std::string_view passkey,
+                    std::string& out) {
   const bool popImage = r.kind == kKindPopImage;
   switch (field) {
     case kFieldX: NumericLine(out, field, r.x); break;
@@ -100,10 +101,10 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       break;
     case kFieldStyle: StyleLines(out, r.style); break;
     case kFieldLinks:
-      if (r.links[0] >= 0) {
+      if (LinkedRecord(r.links[0])) {
         FieldStart(out, field);
         for (std::int16_t link : r.links) {
-          if (link >= 0) out += labels.Label(static_cast<std::size_t>(link)) + ' ';
+          if (std::optional<std::size_t> record = LinkedRecord(link)) out += labels.Label(*record) + ' ';
         }
         out += '\n';
       }
@@ -113,6 +114,13 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       out += '"' + CaptionText(r) + "\"\n";
       break;
     case kFieldRecord: NumericLine(out, field, r.recordOrKey); break;
+    case kFieldKey:
+      if (!passkey.empty()) {
+        FieldStart(out, field);
+        out += passkey;
+        out += '\n';
+      }
+      break;
     case kFieldDefault: NumericLine(out, field, r.defaultValue); break;
     case kFieldMaxval:
       if (r.maxValue != 0) NumericLine(out, field, r.maxValue);
@@ -135,7 +143,7 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
         out += '\n';
       }
       break;
-    default:  // TEXT, DATABASE and TARGET are the texts; KEY is stored only as a hash; COMPRESS is the record's form
+    default:  // TEXT, DATABASE and TARGET are the texts; COMPRESS is the record's form
       break;
   }
 }
@@ -167,18 +175,19 @@ void TrimTabs(ObjectRecord& record) {
   while (record.tabCount > 0 && record.tabs[record.tabCount - 1] == 0) --record.tabCount;
 }
 
-bool CheckDocumentPassword(const ObjectRecord& record, Console& console) {
+std::optional<std::string> CheckDocumentPassword(const ObjectRecord& record, Console& console) {
   console.Write("Enter Password to unlock this doc: ");
   std::string password;
   console.ReadSecretLine(password);
-  if (PasskeyHash(password) == static_cast<std::uint16_t>(record.recordOrKey)) return true;
+  if (PasskeyHash(password) == static_cast<std::uint16_t>(record.recordOrKey)) return ListedPasskey(password);
   console.Write("Password Incorrect.  Program ending.");
-  return false;
+  return std::nullopt;
 }
 
-void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, std::string& out) {
+void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, std::string& out,
+                     std::string_view passkey) {
   for (int field = 0; field < kFieldCount; ++field) {
-    if (FieldSupported(record.kind, field)) WriteFieldLine(record, field, labels, out);
+    if (FieldSupported(record.kind, field)) WriteFieldLine(record, field, labels, passkey, out);
   }
 }
 
@@ -210,8 +219,12 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
       console.Print("   %d. Found object type %.*s\n", number, static_cast<int>(kindName.size()), kindName.data());
       out += kindName;
       out += ' ' + labels.Label(n) + '\n';
-      if (record.kind == kKindPassword && !CheckDocumentPassword(record, console)) return WalkResult::kRefused;
-      WriteFieldLines(record, labels, out);
+      std::optional<std::string> passkey;
+      if (record.kind == kKindPassword) {
+        passkey = CheckDocumentPassword(record, console);
+        if (!passkey) return WalkResult::kRefused;
+      }
+      WriteFieldLines(record, labels, out, passkey.value_or(std::string()));
       if (listed.compressed) out += "\tCOMPRESS\n";
       WriteTextSection(in, out, record.kind, record.textCount > 0 ? record.textCount : 0, labels);
     } else if (tag == kTresTag) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,14 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
 // Drops trailing tab positions of 0 from tabCount.
 void TrimTabs(ObjectRecord& record);
 
-// Asks for the document password; true when its hash is the object's key.
-bool CheckDocumentPassword(const ObjectRecord& record, Console& console);
+// Asks for the document password. When its hash is the object's key, gives
+// the passkey that the object's KEY line carries (ListedPasskey); nothing
+// when the password is refused.
+std::optional<std::string> CheckDocumentPassword(const ObjectRecord& record, Console& console);
 
-// Appends the field lines of the fields the object's kind supports, in FieldId order.
-void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, std::string& out);
+// Appends the field lines of the fields the object's kind supports, in FieldId
+// order. A KEY line is written when the passkey is not empty.
+void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, std::string& out,
+                     std::string_view passkey = {});
 
 }  // namespace folio

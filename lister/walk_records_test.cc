@@ -233,7 +233,8 @@ TEST(WalkRecords, AsksForTheDocumentPasswordAndStopsWhenItIsWrong) {
             "   0. Found object type PASSWORD\nEnter Password to unlock this doc: "
             "   1. Found object type LABEL\n");
   EXPECT_EQ(accepted.listing,
-            "PASSWORD ln0001\n\tTEXT\n\t\t\"locked\"\nLABEL ln0002\n\tX 5\n\tY 15\n\tTEXT\n\t\t\"after\"\n");
+            "PASSWORD ln0001\n\tKEY secret\n\tTEXT\n\t\t\"locked\"\n"
+            "LABEL ln0002\n\tX 5\n\tY 15\n\tTEXT\n\t\t\"after\"\n");
 
   for (const char* input : {"wrong\n", ""}) {
     Walk refused = RunWalk(records, input);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "container/pdb_container.h"
+#include "tests/large_folio.h"
 #include "tests/run_program.h"
 
 namespace folio::testing {
@@ -215,6 +216,63 @@ TEST(FoliobuildStartup, FailuresLeaveExistingOutputsAlone) {
   r = RunProgram(kBuild, {"bad.txt", "bad", "-q"}, "", dir.path());
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_TRUE(dir.Exists("bad.pdb"));
+}
+
+// The ".pdb" ending is added to a device's name as to any other: a link
+// named without it gives a new file beside the link, one named with it
+// reaches the device, here standard output.
+TEST(FoliobuildStartup, DeviceNamesGetThePdbEndingToo) {
+  TempDir dir;
+  dir.Write("doc.txt", kLabel);
+  ASSERT_EQ(symlink("/dev/stdout", dir.File("stdout").c_str()), 0);
+  ProgramResult r = RunProgram(kBuild, {"doc.txt", "stdout", "-q"}, "", dir.path());
+  EXPECT_EQ(r.output, "\n");
+  EXPECT_EQ(NameOf(dir.Read("stdout.pdb")), "stdout");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"doc.txt", "stdout", "stdout.pdb"}));
+
+  ASSERT_EQ(std::rename(dir.File("stdout.pdb").c_str(), dir.File("file.pdb").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/stdout", dir.File("dev.pdb").c_str()), 0);
+  r = RunProgram(kBuild, {"doc.txt", "dev", "stdout", "-q"}, "", dir.path());
+  EXPECT_TRUE(r.output == dir.Read("file.pdb") + "\n");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"dev.pdb", "doc.txt", "file.pdb", "stdout"}));
+}
+
+// No scratch file has a fixed name: two compilations interleaved in one
+// directory each write their own database.
+TEST(FoliobuildStartup, RunsMayShareADirectory) {
+  TempDir dir;
+  dir.Write("big.txt", LargeFolio(3000));
+  ASSERT_EQ(RunProgram(kBuild, {"big.txt", "alone.pdb", "Big", "-q"}, "", dir.path()).exitStatus, 0);
+  const std::string alone = dir.Read("alone.pdb");
+  {
+    RunningProgram a(kBuild, {"big.txt", "a.pdb", "Big"}, dir.path());
+    RunningProgram b(kBuild, {"big.txt", "b.pdb", "Big"}, dir.path());
+    // Each waits on its full pipe in the middle of its objects.
+    ASSERT_TRUE(a.ReadUntil("Adding objects"));
+    ASSERT_TRUE(b.ReadUntil("Adding objects"));
+    a.ReadToEnd();
+    b.ReadToEnd();
+    EXPECT_EQ(a.Wait(), 0);
+    EXPECT_EQ(b.Wait(), 0);
+  }
+  EXPECT_TRUE(dir.Read("a.pdb") == alone);
+  EXPECT_TRUE(dir.Read("b.pdb") == alone);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.pdb", "alone.pdb", "b.pdb", "big.txt"}));
+}
+
+// File names are taken whole, also past 255 characters.
+TEST(FoliobuildStartup, LongPathsAreTakenWhole) {
+  TempDir dir;
+  const std::string sub = std::string(200, 'a') + "/" + std::string(200, 'b');
+  ASSERT_EQ(mkdir(dir.File(sub.substr(0, 200)).c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File(sub).c_str(), 0755), 0);
+  dir.Write(sub + "/doc.txt", kLabel);
+  ProgramResult r = RunProgram(kBuild, {sub + "/doc.txt", sub + "/out", "Doc", "-q"}, "", dir.path());
+  EXPECT_EQ(r.output, "\n");
+  EXPECT_EQ(NameOf(dir.Read(sub + "/out.pdb")), "Doc");
+  r = RunProgram(FOLIOREAD_PATH, {sub + "/out.pdb", sub + "/out.txt"}, "", dir.path());
+  EXPECT_EQ(r.exitStatus, 0) << r.output;
+  EXPECT_NE(dir.Read(sub + "/out.txt").find("LABEL ln0001\n"), std::string::npos);
 }
 
 TEST(FoliobuildWriteFailures, FullDeviceAndFileSizeLimit) {

@@ -64,8 +64,8 @@ void Compile(const TempDir& dir, const std::string& source, const std::string& s
 
 // The records of a database image; a CREC record is replaced by the plain
 // record it decodes to with the pair table of record 0, and in every object
-// header the members that a listing cannot carry are cleared: idFlag (every
-// listed object has a label) and, for a PASSWORD, the key hash.
+// header the member that a listing cannot carry is cleared: idFlag (every
+// listed object has a label).
 std::vector<Bytes> ComparableRecords(const std::string& image) {
   ByteSpan file = fixture::AsBytes(image);
   std::size_t count = ReadDatabaseHeader(file).recordCount;
@@ -81,8 +81,6 @@ std::vector<Bytes> ComparableRecords(const std::string& image) {
     }
     if (record.size() >= 14 && std::string(record.begin(), record.begin() + 4) == "IHDR") {
       record[12] = record[13] = 0;
-      bool password = record[10] == 0 && record[11] == kKindPassword;
-      if (password && record.size() >= 112) record[110] = record[111] = 0;
     }
     records.push_back(std::move(record));
   }
@@ -257,6 +255,33 @@ TEST(Folioread, OneArgumentAsksForTheOutputName) {
   EXPECT_EQ(endOfInput.exitStatus, 1);
 }
 
+// On the command line an ending ".pdb" in any case gives way to ".PDB"; at
+// the prompt it is kept as typed. A name that cannot be read is tried with a
+// lower-case ".pdb".
+TEST(Folioread, InputEndingsInMixedCase) {
+  TempDir dir;
+  dir.Write("Mixed.Pdb", fixture::Image({}));
+  ProgramResult fromArguments = Folioread(dir, {"Mixed.Pdb", "out.txt"});
+  EXPECT_EQ(fromArguments.output, kBanner + "Error: Can't read file Mixed.PDB\n" + kHint);
+  ProgramResult fromPrompt = Folioread(dir, {}, "Mixed.Pdb\nout.txt\n");
+  EXPECT_EQ(fromPrompt.output, kBanner + kInputPrompt + kOutputPrompt + "Found database 'Doc', 0 records\n" + kHint);
+
+  ASSERT_EQ(std::rename(dir.File("Mixed.Pdb").c_str(), dir.File("Mixed.pdb").c_str()), 0);
+  fromArguments = Folioread(dir, {"Mixed.Pdb", "out.txt"});
+  EXPECT_EQ(fromArguments.output, kBanner + "Found database 'Doc', 0 records\n" + kHint);
+}
+
+// A device is written directly: the listing follows the progress lines.
+TEST(Folioread, ListsStraightToADevice) {
+  TempDir dir;
+  dir.Write("Doc.PDB", fixture::Image({fixture::ObjectBytes(fixture::Object(kKindLabel), {"x"})}));
+  ProgramResult result = Folioread(dir, {"Doc", "/dev/stdout"});
+  EXPECT_EQ(result.output, kBanner + "Found database 'Doc', 1 records\n   0. Found object type LABEL\n" +
+                               CommentBlock("Doc") + "LABEL ln0001\n\tX 5\n\tY 15\n\tTEXT\n\t\t\"x\"\n" + kHint);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Doc.PDB"});
+}
+
 const char kFolio[] =
     "# A folio that touches every form the lister writes\n"
     "TRES intro\n"
@@ -337,7 +362,7 @@ const char kFolioListing[] =
     "\tBTEXT \"Say \"hi\"\n\tBFONT 2\n\tCOMPRESS\n\tTEXT\n\t\t\"Help text\"\n"
     "GOTO ln0012\n\tBX 0\n\tBY 0\n\tBW 20\n\tBH 10\n\tBTEXT \"Next\"\n\tTARGET\n\t\t\"@intro\"\n"
     "RECT ln0013\n\tX 1\n\tY 1\n\tW 2\n\tH 2\n\tSTYLE FILLED \n\tPAGES \n"
-    "PASSWORD ln0014\n\tSTYLE LOCKOUT \n\tTEXT\n\t\t\"Locked\"\n";
+    "PASSWORD ln0014\n\tSTYLE LOCKOUT \n\tKEY secret\n\tTEXT\n\t\t\"Locked\"\n";
 
 TEST(Folioread, ListsACompiledFolioThatCompilesBackToTheSameRecords) {
   TempDir dir;
@@ -406,6 +431,93 @@ TEST(Folioread, GeneratedFoliosCompileBackToTheSameRecords) {
     ProgramResult again = RunProgram(FOLIOBUILD_PATH, {"gen2.txt", "again.pdb", "-q"}, "", dir.path());
     ASSERT_EQ(again.output, "\n") << seed;
     ExpectSameRecords(dir.Read("gen.pdb"), dir.Read("again.pdb"));
+  }
+}
+
+// Text resources fill records 0 to 65,530, so the objects after them and the
+// named resources at 32,767, 32,768, 49,151 and 65,530 have record numbers at
+// and past the end of the signed 16-bit range; the last object is record
+// 65,534, the highest a link can hold. A source names at most 20,480 text
+// resources, so the listing names only the first 20,480 of them: the LIST,
+// which links to later ones, cannot compile back; the other objects link to
+// objects and early resources, and every other record comes back.
+TEST(Folioread, LinksReachEveryRecordThroughCompilingAndListing) {
+  std::string source;
+  for (int n = 0; n <= 65530; ++n) {
+    const bool named = n == 0 || n == 20479 || n == 32767 || n == 32768 || n == 49151 || n == 65530;
+    source += named ? "TRES t" + std::to_string(n) + "\n" : std::string("TRES\n");
+    source += " TEXT \"x\"\n";
+  }
+  source +=
+      "LIST a\n X 0\n Y 0\n W 9\n H 9\n LINKS t32768 t0 t32767 t49151 t0 t0 t0 t65530\n TEXT \"a\"\n"
+      "WINDOW b\n X 0\n Y 0\n W 9\n H 9\n LINKS c t0 t20479 d a b t0 c\n TEXT \"b\"\n"
+      "IMAGE c\n SX 0\n SY 0\n RECORD 40000\n LINKS t0 b\n DATABASE \"Pics\"\n"
+      "GOTO d\n BTEXT \"d\"\n LINKS d\n";
+  TempDir dir;
+  Compile(dir, source, "big.txt", "big.PDB");
+
+  struct Expected {
+    std::size_t record;
+    int linkCount;
+    std::vector<std::uint16_t> links;
+    std::string listed;
+  };
+  const Expected objects[] = {
+      {65531, 8, {32768, 0, 32767, 49151, 0, 0, 0, 65530},
+       "\tLINKS ln32769 ln00001 ln32768 ln49152 ln00001 ln00001 ln00001 ln65531 \n"},
+      {65532, 8, {65533, 0, 20479, 65534, 65531, 65532, 0, 65533},
+       "\tLINKS ln65534 ln00001 ln20480 ln65535 ln65532 ln65533 ln00001 ln65534 \n"},
+      {65533, 2, {0, 65532, 0xFFFF}, "\tLINKS ln00001 ln65533 \n"},
+      {65534, 1, {65534, 0xFFFF}, "\tLINKS ln65535 \n"},
+  };
+  const std::string image = dir.Read("big.PDB");
+  ASSERT_EQ(ReadDatabaseHeader(fixture::AsBytes(image)).recordCount, 65535);
+  for (const Expected& e : objects) {
+    ByteReader in{RecordBytes(fixture::AsBytes(image), e.record)};
+    in.Seek(8 + 16);  // the tag and length, then linkCount at payload offset 16
+    EXPECT_EQ(GetBE16(in), e.linkCount) << e.record;
+    for (std::uint16_t link : e.links) EXPECT_EQ(static_cast<std::uint16_t>(GetBE16(in)), link) << e.record;
+  }
+
+  ProgramResult listed = Folioread(dir, {"big", "big2.txt"});
+  ASSERT_EQ(listed.exitStatus, 0);
+  const std::string listing = dir.Read("big2.txt");
+  for (const Expected& e : objects) EXPECT_NE(listing.find(e.listed), std::string::npos) << e.listed;
+  EXPECT_NE(listing.find("\tRECORD 0-25536\n"), std::string::npos);  // the same 16 bits as 40000
+
+  Compile(dir, "", "big2.txt", "AGAIN.PDB");
+  std::vector<Bytes> before = ComparableRecords(image);
+  std::vector<Bytes> after = ComparableRecords(dir.Read("AGAIN.PDB"));
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t n = 0; n < before.size(); ++n) {
+    if (n != 65531) {
+      EXPECT_EQ(before[n], after[n]) << "record " << n;
+    }
+  }
+}
+
+// The listing carries the accepted password in a KEY line, so the document
+// compiled from it opens with the same password.
+TEST(Folioread, PasswordSurvivesListingAndCompiling) {
+  struct Case {
+    std::string key, typed, listedKey;
+  } cases[] = {
+      {"Open S\xC3\xA9same 42!", "open s\xC3\xA9SAME 42!", "opensSAME42!"},
+      {"\"a\"  #\\b \x7F~", "\"A\" # \\ B~", "\"A\"#\\B~"},
+      {"\xE9\xE8", "", ")[2"},  // no byte counts: the hash is the seed
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Compile(dir, "LABEL a\n TEXT \"open\"\nPASSWORD p\n KEY " + c.key + "\n TEXT \"Locked\"\n", "p.txt", "P.PDB");
+    ProgramResult listed = Folioread(dir, {"P", "out.txt"}, c.typed + "\n");
+    ASSERT_EQ(listed.exitStatus, 0) << listed.output;
+    EXPECT_EQ(dir.Read("out.txt"), CommentBlock("built.pdb") +
+                                       "LABEL ln0001\n\tX 5\n\tY 15\n\tTEXT\n\t\t\"open\"\n"
+                                       "PASSWORD ln0002\n\tKEY " + c.listedKey + "\n\tTEXT\n\t\t\"Locked\"\n")
+        << c.key;
+    ProgramResult again = RunProgram(FOLIOBUILD_PATH, {"out.txt", "again.pdb", "-q"}, "", dir.path());
+    EXPECT_EQ(again.output, "\n") << c.key;
+    ExpectSameRecords(dir.Read("P.PDB"), dir.Read("again.pdb"));  // recordOrKey included
   }
 }
 

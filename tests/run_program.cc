@@ -4,11 +4,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,20 @@
 
 namespace folio::testing {
 
+namespace {
+
+// The program starts with the signal dispositions of a fresh shell command,
+// whatever the test runner inherited (a background job ignores SIGINT): what
+// the program itself does with them is what is tested.
+void ResetSignals() {
+  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+}  // namespace
+
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input, const std::string& directory,
                          const std::string& programName) {
@@ -25,6 +42,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
   if (pid == 0) {
+    ResetSignals();
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
@@ -144,6 +162,140 @@ std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+namespace {
+
+[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& directory) {
+  ResetSignals();
+  if (chdir(directory.c_str()) != 0) _exit(127);
+  std::vector<std::string> copy = args;
+  copy.insert(copy.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+}  // namespace
+
+ProgramResult RunWithStdout(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& directory, StdoutTarget target) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int none = open("/dev/null", O_RDONLY);
+    dup2(none, 0);
+    close(none);
+    dup2(err[1], 2);
+    if (target == StdoutTarget::kClosed) close(1);
+    if (target == StdoutTarget::kFullDevice) {
+      int full = open("/dev/full", O_WRONLY);
+      dup2(full, 1);
+      close(full);
+    }
+    if (target == StdoutTarget::kPipeClosedAfterFirstLine) dup2(out[1], 1);
+    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+    Exec(program, args, directory);
+  }
+  close(out[1]);
+  close(err[1]);
+  ProgramResult result;
+  if (target == StdoutTarget::kPipeClosedAfterFirstLine) {
+    char c;
+    while (result.output.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) result.output += c;
+  }
+  close(out[0]);
+  result.errors = ReadAll(err[0]);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitStatus = ExitStatus(status);
+  return result;
+}
+
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& directory, bool terminal)
+    : terminal_(terminal) {
+  if (terminal) {
+    int master = -1;
+    pid_ = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid_ < 0) throw std::runtime_error("forkpty");
+    if (pid_ == 0) Exec(program, args, directory);
+    fd_ = master;
+    return;
+  }
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe");
+  pid_ = fork();
+  if (pid_ == 0) {
+    int none = open("/dev/null", O_RDONLY);
+    dup2(none, 0);
+    close(none);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(out[0]);
+    close(out[1]);
+    Exec(program, args, directory);
+  }
+  close(out[1]);
+  fd_ = out[0];
+}
+
+RunningProgram::~RunningProgram() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    Wait();
+  }
+  if (fd_ >= 0) close(fd_);
+}
+
+bool RunningProgram::ReadUntil(const std::string& text) {
+  char buffer[4096];
+  while (output_.find(text) == std::string::npos) {
+    pollfd ready = {fd_, POLLIN, 0};
+    if (poll(&ready, 1, 10000) <= 0) return false;
+    ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void RunningProgram::Signal(int signal) const { kill(pid_, signal); }
+
+int RunningProgram::Wait() {
+  int status = 0;
+  // A program that outlives a minute is killed, so a test fails rather than hangs.
+  for (int i = 0; pid_ > 0 && i < 6000; ++i) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return status;
+    }
+    usleep(10000);
+  }
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  return status;
 }
 
 }  // namespace folio::testing

@@ -38,6 +38,53 @@ class TempDir {
 
 std::string ReadFile(const std::string& path);
 
+// Where a program's standard output goes, for the tests of failed writes.
+enum class StdoutTarget {
+  kClosed,                  // no descriptor 1 at all
+  kFullDevice,              // /dev/full: every write fails with ENOSPC
+  kPipeClosedAfterFirstLine,  // a pipe whose reader stops after the first line, as "| head -1" does
+};
+
+// Runs the program in directory with standard input empty; output holds
+// what was read from a pipe, errors everything on standard error.
+ProgramResult RunWithStdout(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& directory, StdoutTarget target);
+
+// A program started in the background, for tests that signal it while it
+// runs. Its standard output (and error) is a pipe, or with a terminal, both
+// standard input and output are a pseudo-terminal whose other side the test
+// holds. A program still running when this is destroyed is killed.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& program, const std::vector<std::string>& args, const std::string& directory,
+                 bool terminal = false);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Reads output until text has appeared in all that was read; false when
+  // the output ends first or nothing comes for ten seconds.
+  bool ReadUntil(const std::string& text);
+  const std::string& Output() const { return output_; }
+  // Reads output until it ends.
+  void ReadToEnd() { ReadUntil(std::string(1, '\0') + "end"); }
+
+  // The test's side of the terminal (-1 without one): writing to it types, and
+  // tcgetattr on it gives the terminal's settings.
+  int Terminal() const { return terminal_ ? fd_ : -1; }
+
+  void Signal(int signal) const;
+  // Waits for the end of the program and gives its wait status; after a
+  // minute the program is killed (SIGKILL).
+  int Wait();
+
+ private:
+  int pid_ = -1;
+  int fd_ = -1;
+  bool terminal_ = false;
+  std::string output_;
+};
+
 // Whether RunUnprivileged can drop privileges here (it needs setpriv as root).
 bool CanRunUnprivileged();
 
