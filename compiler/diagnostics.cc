@@ -191,8 +191,9 @@ std::vector<Diagnostic> InSourceOrder(const std::vector<Diagnostic>& printed) {
   return once;
 }
 
-void DiagnosticConsole::BeginCompilation(std::string source) {
+void DiagnosticConsole::BeginCompilation(std::string source, std::vector<std::size_t> fileLines) {
   source_ = std::move(source);
+  fileLines_ = std::move(fileLines);
   compiling_ = true;
 }
 
@@ -201,7 +202,12 @@ void DiagnosticConsole::EndCompilation() {
   compiling_ = false;
   if (style_ != DiagnosticStyle::kGnu) return;
   std::string lines;
-  for (const Diagnostic& d : InSourceOrder(collected_)) lines += GnuDiagnosticLine(source_, d);
+  for (Diagnostic d : InSourceOrder(collected_)) {
+    if (d.line > 0 && static_cast<std::size_t>(d.line) <= fileLines_.size()) {
+      d.line = static_cast<int>(fileLines_[static_cast<std::size_t>(d.line) - 1]);
+    }
+    lines += GnuDiagnosticLine(source_, d);
+  }
   if (!lines.empty()) errors_.Write(lines);
   collected_.clear();
 }

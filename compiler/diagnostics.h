@@ -50,7 +50,9 @@ class DiagnosticConsole : public Console {
   DiagnosticConsole(Console& out, Console& errors, DiagnosticStyle style)
       : out_(out), errors_(errors), style_(style) {}
 
-  void BeginCompilation(std::string source);
+  // fileLines: for each line number of the messages, the line of the file an
+  // editor shows (see FileLineNumbers); numbers past it are printed as they are.
+  void BeginCompilation(std::string source, std::vector<std::size_t> fileLines = {});
   void EndCompilation();
   // Whether any warning or error was printed.
   bool AnyDiagnostic() const { return count_ > 0; }
@@ -67,6 +69,7 @@ class DiagnosticConsole : public Console {
   DiagnosticStyle style_;
   bool compiling_ = false;
   std::string source_;
+  std::vector<std::size_t> fileLines_;
   std::string pending_;  // printed within the compilation, not yet classified
   std::size_t count_ = 0;
   std::vector<Diagnostic> collected_;

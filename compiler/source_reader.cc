@@ -46,6 +46,24 @@ bool ReadSourceLine(SourceReader& reader, std::string& line) {
   return true;
 }
 
+std::vector<std::size_t> FileLineNumbers(std::string_view data) {
+  std::vector<std::size_t> numbers;
+  SourceReader reader{data};
+  std::string line;
+  std::size_t counted = 0;  // bytes whose line ends are in fileLine
+  std::size_t fileLine = 1;
+  for (;;) {
+    const std::size_t start = reader.pos;
+    if (!ReadSourceLine(reader, line)) break;
+    for (; counted < start; ++counted) {
+      const char c = data[counted];
+      if (c == kLf || (c == kCr && (counted + 1 >= data.size() || data[counted + 1] != kLf))) ++fileLine;
+    }
+    numbers.push_back(fileLine);
+  }
+  return numbers;
+}
+
 std::string_view FirstWord(std::string_view line) {
   std::size_t from = 0;
   return WordAt(line, from);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace folio {
 
@@ -24,6 +25,11 @@ bool ReadSourceLine(SourceReader& reader, std::string& line);
 constexpr bool IsWordBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+
+// For each line ReadSourceLine gives, in order, the number of the line of the
+// file it starts on, counting from 1: a run of line ends is one line end to the
+// reader but one or more to an editor (LF, CR LF or a lone CR each end one).
+std::vector<std::size_t> FileLineNumbers(std::string_view data);
 
 std::string_view FirstWord(std::string_view line);
 std::string_view SecondWord(std::string_view line);

@@ -38,6 +38,24 @@ TEST(SourceReader, LineEndsAndEndOfInput) {
   for (const Case& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << c.bytes;
 }
 
+// The lines an editor counts, where each line the reader gives begins.
+TEST(SourceReader, FileLineNumbers) {
+  using N = std::vector<std::size_t>;
+  struct Case {
+    std::string bytes;
+    N numbers;
+  } cases[] = {
+      {"A\nB\nC\n", {1, 2, 3}},
+      {"A\n\n\nB\nC\n", {1, 4, 5}},       // empty lines are skipped by the reader
+      {"A\r\n\r\nB\r\n", {1, 3}},          // CR LF is one line end
+      {"A\r\rB\n\r\nC\n", {1, 3, 5}},      // a lone CR is one too
+      {"\nAB\n", {1, 2}},
+      {std::string("A\x1A" "BC\nD\n"), {1, 1, 2}},  // Ctrl-Z ends a reader's line, not an editor's
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileLineNumbers(c.bytes), c.numbers) << c.bytes;
+}
+
 TEST(SourceReader, LongLinesAreReadWhole) {
   std::string line(20000, 'x');
   EXPECT_EQ(Lines(line + "\nnext\n"), (std::vector<std::string>{line + "\n", "next\n"}));

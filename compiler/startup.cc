@@ -186,7 +186,14 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
   bool flagged = false;
   if (longOptions.strict || longOptions.diagnostics != DiagnosticStyle::kLegacy) {
     DiagnosticConsole checked(console, errors, longOptions.diagnostics);
-    checked.BeginCompilation(settings.sourcePath);
+    std::vector<std::size_t> fileLines;
+    if (longOptions.diagnostics == DiagnosticStyle::kGnu) {
+      // Messages count the lines the reader gives; an editor counts empty ones too.
+      if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) {
+        fileLines = FileLineNumbers(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
+      }
+    }
+    checked.BeginCompilation(settings.sourcePath, std::move(fileLines));
     written = CompileFolio(settings, options, checked);
     checked.EndCompilation();
     flagged = checked.AnyDiagnostic();

@@ -244,6 +244,21 @@ TEST(FoliobuildOptions, GnuDiagnosticsEachMessageOnceOnItsLine) {
   EXPECT_EQ(dir.Read("gnu.pdb"), dir.Read("legacy.pdb"));
 }
 
+// Empty lines are no lines to the compiler's own numbering, but an editor counts them.
+TEST(FoliobuildOptions, GnuDiagnosticsNameTheLineOfTheFile) {
+  TempDir dir;
+  dir.Write("blank.txt", "LIST a\r\n\r\n\r\n X 1\r\n\r\n BOGUS 2\n\n\nLABEL b\n X 1\n Y 1\n");
+  ProgramResult r = RunProgram(kBuild, {"blank.txt", "blank.pdb", "-q", "--diagnostics=gnu"}, "", dir.path());
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.errors,
+            "blank.txt:6: warning: Unknown tag BOGUS found\n"
+            "blank.txt:9: warning: Required field Y missing from object LIST\n"
+            "blank.txt:9: warning: Required field W missing from object LIST\n"
+            "blank.txt:9: warning: Required field H missing from object LIST\n"
+            "blank.txt:9: warning: Required field TEXT missing from object LIST\n"
+            "blank.txt:11: warning: Required field TEXT missing from object LABEL\n");
+}
+
 TEST(FoliobuildOptions, GnuDiagnosticsOfTheScanningPass) {
   TempDir dir;
   std::string source;
