@@ -1,0 +1,304 @@
+// The preview's model of a folio: which objects each page shows, their boxes and laid-out texts, and the problems found.
+#include "viewer/view_model.h"
+
+#include <algorithm>
+#include <array>
+
+#include "folio/vocabulary.h"
+#include "lister/text_listing.h"
+#include "lister/walk_records.h"
+
+namespace folio {
+
+namespace {
+
+enum StyleBit : int {
+  kInverted = 0, kHorizRule = 1, kVertRule = 2, kNoBorder = 3, kBoldBorder = 4, kRoundBorder = 5, kFilled = 6,
+  kAlignRight = 8, kAlignCenter = 9, kAlignLeftStart = 10, kAlignRightStart = 11, kAlignCenterStart = 12,
+  kAlignLeftEnd = 13, kAlignRightEnd = 14, kAlignCenterEnd = 15, kSquareButton = 21,
+};
+
+// The style bits that change the drawing; all others are only listed.
+constexpr std::uint32_t kDrawnStyles = 0x0000FF7Fu | 1u << kSquareButton;
+
+constexpr int kTextInset = 2;  // from the area's left and right edges to its text
+
+bool Supports(int kind, std::initializer_list<int> fields) {
+  return std::all_of(fields.begin(), fields.end(), [kind](int field) { return FieldSupported(kind, field); });
+}
+
+bool HasStyle(std::uint32_t styles, int bit) { return (styles >> bit & 1u) != 0; }
+
+Anchor AnchorOf(std::uint32_t styles, int left, int right, int center, Anchor otherwise) {
+  if (left >= 0 && HasStyle(styles, left)) return Anchor::kStart;
+  if (HasStyle(styles, right)) return Anchor::kEnd;
+  if (HasStyle(styles, center)) return Anchor::kMiddle;
+  return otherwise;
+}
+
+std::size_t ShownLength(const std::vector<TextPiece>& pieces) {
+  std::size_t length = 0;
+  for (const TextPiece& piece : pieces) length += piece.text.size();
+  return length;
+}
+
+// Splits one line of a string into the pieces of its runs, a new run at each tab.
+class LineBuilder {
+ public:
+  LineBuilder(int kind, const std::vector<std::optional<FolioObject>>& records)
+      : scans_(ScansInlineReferences(kind)), records_(records), labels_(LabelFormatFor(records.size())) {}
+
+  // The runs of text[begin, end), each cut to at most limit bytes.
+  std::vector<std::vector<TextPiece>> Runs(std::string_view line, std::size_t limit) const {
+    std::vector<std::vector<TextPiece>> runs(1);
+    for (std::size_t i = 0; i < line.size();) {
+      char c = line[i];
+      if (c == '\t') {
+        runs.emplace_back();
+        ++i;
+        continue;
+      }
+      std::vector<TextPiece>& run = runs.back();
+      std::optional<std::size_t> record = scans_ && c == '@' ? InlineReference(line, i, records_.size()) : std::nullopt;
+      if (record) {
+        if (ShownLength(run) < limit) run.push_back({labels_.Label(*record), true});
+        i += 7;
+        continue;
+      }
+      if (run.empty() || run.back().reference) run.emplace_back();
+      if (run.back().text.size() < limit) run.back().text += c;
+      ++i;
+    }
+    return runs;
+  }
+
+  const LabelFormat& Labels() const { return labels_; }
+
+ private:
+  bool scans_;
+  const std::vector<std::optional<FolioObject>>& records_;
+  LabelFormat labels_;
+};
+
+std::optional<Box> BoxOf(bool has, int x, int y, int w, int h) {
+  if (!has) return std::nullopt;
+  return Box{x, y, w, h};
+}
+
+std::string Numbers(const Box& box) {
+  std::string numbers = "(";
+  for (int value : {box.x, box.y, box.w, box.h}) {
+    if (numbers.size() > 1) numbers += ',';
+    numbers += std::to_string(value);
+  }
+  return numbers += ')';
+}
+
+void CheckBox(const std::optional<Box>& box, const char* what, std::vector<std::string>& reasons) {
+  if (!box) return;
+  if (box->w <= 0 || box->h <= 0) {
+    reasons.push_back(std::string(what) + " " + Numbers(*box) + " has no size");
+  } else if (box->x < 0 || box->y < 0 || box->x + box->w > kScreenSize || box->y + box->h > kScreenSize) {
+    reasons.push_back(std::string(what) + " " + Numbers(*box) + " extends beyond the 160x160 screen");
+  }
+}
+
+// A button's part on the screen, as half-open column and row ranges.
+struct ScreenSpan {
+  int x0, x1, y0, y1;
+  std::size_t object;
+};
+
+// For every button of the page that overlaps another, one of those others.
+// Two buttons that overlap share the column of the farther left edge of the
+// two, so only columns where a button begins are swept, each by rows.
+void FindOverlaps(const FolioView& view, const ViewPage& page, std::vector<std::optional<std::size_t>>& partner) {
+  std::vector<ScreenSpan> spans;
+  std::array<bool, kScreenSize> begins{};
+  for (std::size_t index : page.objects) {
+    const std::optional<Box>& b = view.objects[index].button;
+    if (!b || b->w <= 0 || b->h <= 0) continue;
+    ScreenSpan s{std::max(b->x, 0), std::min(b->x + b->w, kScreenSize), std::max(b->y, 0),
+                 std::min(b->y + b->h, kScreenSize), index};
+    if (s.x0 >= s.x1 || s.y0 >= s.y1) continue;
+    spans.push_back(s);
+    begins[static_cast<std::size_t>(s.x0)] = true;
+  }
+  std::vector<const ScreenSpan*> column;
+  for (int x = 0; x < kScreenSize; ++x) {
+    if (!begins[static_cast<std::size_t>(x)]) continue;
+    column.clear();
+    for (const ScreenSpan& s : spans) {
+      if (s.x0 <= x && x < s.x1) column.push_back(&s);
+    }
+    std::stable_sort(column.begin(), column.end(), [](const ScreenSpan* a, const ScreenSpan* b) { return a->y0 < b->y0; });
+    const ScreenSpan* lowest = nullptr;  // of the spans above, the one reaching farthest down
+    for (const ScreenSpan* s : column) {
+      if (lowest && s->y0 < lowest->y1) {
+        if (!partner[s->object]) partner[s->object] = lowest->object;
+        if (!partner[lowest->object]) partner[lowest->object] = s->object;
+      }
+      if (!lowest || s->y1 > lowest->y1) lowest = s;
+    }
+  }
+}
+
+}  // namespace
+
+FontMetrics MetricsOfFont(int font) {
+  switch (font) {
+    case 1: return {9, 11, 6, true};
+    case 2: return {11, 14, 7, true};
+    default: return {9, 11, 5, false};
+  }
+}
+
+std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fields, const Box& box, bool clipped,
+                                 const std::vector<std::optional<FolioObject>>& records) {
+  const LineBuilder builder(fields.kind, records);
+  std::string_view shown = text;
+  std::string resolved;
+  if (std::optional<std::size_t> resource = ResourceReference(text, records.size())) {
+    const std::optional<FolioObject>& target = records[*resource];
+    if (target && !target->strings.empty()) {
+      shown = target->strings[0];
+    } else {
+      resolved = '@';
+      resolved += builder.Labels().Label(*resource);
+      shown = resolved;
+    }
+  }
+
+  const FontMetrics font = MetricsOfFont(fields.font);
+  const std::uint32_t styles = fields.style & kDrawnStyles;
+  const Anchor base = AnchorOf(styles, -1, kAlignRight, kAlignCenter, Anchor::kStart);
+  const int right = clipped ? box.x + box.w - kTextInset : kScreenSize;
+  const int left = clipped ? box.x + kTextInset : box.x;
+  const int bottom = clipped ? box.y + box.h : kScreenSize + font.lineHeight;
+  const int width = std::max(right - left, 0);
+  // No run can show more characters than the narrowest ones fill.
+  const std::size_t limit = static_cast<std::size_t>(width / 2 + 2);
+  const int tabCount = KindHasTabs(fields.kind) ? std::clamp<int>(fields.tabCount, 0, kMaxTabs) : 0;
+
+  std::vector<TextLine> lines;
+  std::size_t start = 0;
+  for (int row = 0; start <= shown.size(); ++row) {
+    const int top = box.y + 1 + row * font.lineHeight;
+    if (top >= bottom) break;
+    std::size_t end = shown.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = shown.size();
+    TextLine line;
+    line.baseline = top + font.lineHeight - 3;
+    std::vector<std::vector<TextPiece>> runs = builder.Runs(shown.substr(start, end - start), limit);
+    // Column k begins at tab position k; past the last position a run
+    // follows the one before it.
+    int x = left;
+    std::size_t previousLength = 0;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      const int column = static_cast<int>(k);
+      if (column < tabCount) {
+        x = box.x + std::max<int>(fields.tabs[k], kTextInset);
+      } else if (k > 0) {
+        x += static_cast<int>(previousLength + 1) * font.charWidth;
+      }
+      previousLength = ShownLength(runs[k]);
+      const int next = column + 1 < tabCount ? box.x + fields.tabs[k + 1] : right;
+      const int columnEnd = std::max(k + 1 < runs.size() ? next : right, x);
+      Anchor anchor = base;
+      if (k == 0) anchor = AnchorOf(styles, kAlignLeftStart, kAlignRightStart, kAlignCenterStart, base);
+      if (k > 0 && k + 1 == runs.size()) anchor = AnchorOf(styles, kAlignLeftEnd, kAlignRightEnd, kAlignCenterEnd, base);
+      if (runs[k].empty()) continue;
+      TextRun run;
+      run.anchor = anchor;
+      run.x = anchor == Anchor::kStart ? x : anchor == Anchor::kEnd ? columnEnd : (x + columnEnd) / 2;
+      run.pieces = std::move(runs[k]);
+      line.runs.push_back(std::move(run));
+    }
+    lines.push_back(std::move(line));
+    if (end == shown.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+FolioView BuildView(const std::vector<std::optional<FolioObject>>& records) {
+  FolioView view;
+  view.recordCount = records.size();
+  view.objectOfRecord.assign(records.size(), -1);
+  const LabelFormat labels = LabelFormatFor(records.size());
+  std::array<std::vector<std::size_t>, kPageCount> onPage;
+
+  for (std::size_t n = 0; n < records.size(); ++n) {
+    if (!records[n]) continue;
+    ViewObject o;
+    o.record = n;
+    o.label = labels.Label(n);
+    o.fields = records[n]->record;
+    TrimTabs(o.fields);
+    o.compressed = records[n]->compressed;
+    const ObjectRecord& f = o.fields;
+    const int kind = f.kind;
+    o.area = BoxOf(Supports(kind, {kFieldX, kFieldY, kFieldW, kFieldH}), f.x, f.y, f.w, f.h);
+    o.button = BoxOf(Supports(kind, {kFieldBx, kFieldBy, kFieldBw, kFieldBh}), f.bx, f.by, f.bw, f.bh);
+    o.atPoint = !o.area && Supports(kind, {kFieldX, kFieldY});
+    o.placed = o.area || o.button || o.atPoint;
+    for (char c : f.buttonText) {
+      if (c == '\0') break;
+      o.caption += c;
+    }
+    if (f.links[0] >= 0) {
+      for (std::int16_t link : f.links) {
+        if (link >= 0) o.links.push_back(static_cast<std::size_t>(link));
+      }
+    }
+    o.drawnStyles = f.style & kDrawnStyles & StyleSupportMasks[static_cast<std::size_t>(kind)];
+    const std::vector<std::string>& strings = records[n]->strings;
+    if (!strings.empty() && (o.area || o.atPoint)) {
+      ObjectRecord shown = f;
+      shown.style = o.drawnStyles;
+      o.text = LayoutText(strings[0], shown, o.area ? *o.area : Box{f.x, f.y, 0, 0}, o.area.has_value(), records);
+    }
+    view.objectOfRecord[n] = static_cast<int>(view.objects.size());
+    if (o.placed) {
+      for (int p = 0; p < kPageCount; ++p) {
+        if ((f.pages >> p & 1u) != 0) onPage[static_cast<std::size_t>(p)].push_back(view.objects.size());
+      }
+    }
+    if (!o.placed || f.pages == 0) view.unplaced.push_back(view.objects.size());
+    view.objects.push_back(std::move(o));
+  }
+  for (int p = 0; p < kPageCount; ++p) {
+    if (!onPage[static_cast<std::size_t>(p)].empty()) view.pages.push_back({p + 1, std::move(onPage[static_cast<std::size_t>(p)])});
+  }
+
+  // Overlapping buttons, page by page, named in the order of the pages.
+  std::vector<std::vector<std::string>> overlaps(view.objects.size());
+  std::vector<std::optional<std::size_t>> partner(view.objects.size());
+  for (const ViewPage& page : view.pages) {
+    for (std::size_t index : page.objects) partner[index].reset();
+    FindOverlaps(view, page, partner);
+    for (std::size_t index : page.objects) {
+      if (!partner[index]) continue;
+      overlaps[index].push_back("button overlaps the button of " + view.objects[*partner[index]].label + " on page " +
+                                std::to_string(page.number));
+    }
+  }
+
+  for (std::size_t i = 0; i < view.objects.size(); ++i) {
+    const ViewObject& o = view.objects[i];
+    std::vector<std::string> reasons;
+    CheckBox(o.area, "area", reasons);
+    CheckBox(o.button, "button", reasons);
+    reasons.insert(reasons.end(), overlaps[i].begin(), overlaps[i].end());
+    if (o.placed && o.fields.pages == 0) reasons.emplace_back("on no page");
+    for (std::size_t link : o.links) {
+      if (link >= records.size() || !records[link]) {
+        reasons.push_back("link to " + labels.Label(link) + ", which is not an object");
+      }
+    }
+    for (std::string& reason : reasons) view.problems.push_back({o.label, std::move(reason)});
+  }
+  return view;
+}
+
+}  // namespace folio

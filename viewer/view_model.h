@@ -1,0 +1,100 @@
+// The preview's model of a folio: which objects each page shows, their boxes and laid-out texts, and the problems found.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "folio/object_record.h"
+#include "folio/record_reader.h"
+
+namespace folio {
+
+constexpr int kScreenSize = 160;  // the handheld's screen, in screen units
+constexpr int kPageCount = 32;    // one bit of `pages` each
+
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Box&) const = default;
+};
+
+// The preview's stand-ins for the handheld's three fonts: a size, the
+// distance of two lines and an average character width, in screen units.
+struct FontMetrics {
+  int size;
+  int lineHeight;
+  int charWidth;
+  bool bold;
+};
+FontMetrics MetricsOfFont(int font);
+
+enum class Anchor { kStart, kMiddle, kEnd };
+
+// A piece of shown text: the string's own bytes, or the label that an inline
+// or resource reference stands for.
+struct TextPiece {
+  std::string text;
+  bool reference = false;
+  bool operator==(const TextPiece&) const = default;
+};
+
+// The text of one line between two tabs, anchored at x.
+struct TextRun {
+  int x = 0;
+  Anchor anchor = Anchor::kStart;
+  std::vector<TextPiece> pieces;
+  bool operator==(const TextRun&) const = default;
+};
+
+struct TextLine {
+  int baseline = 0;
+  std::vector<TextRun> runs;
+};
+
+struct ViewObject {
+  std::size_t record = 0;
+  std::string label;
+  ObjectRecord fields;  // tab positions trimmed as the listing trims them
+  bool compressed = false;
+  std::optional<Box> area;    // kinds with X, Y, W, H
+  std::optional<Box> button;  // kinds with BX, BY, BW, BH
+  bool atPoint = false;       // LABEL and GRAFFITI: drawn at X, Y
+  bool placed = false;        // the kind has a place on the screen
+  std::vector<TextLine> text;  // the first string, laid out in the area (or at X, Y)
+  std::string caption;        // BTEXT, up to its zero byte
+  std::vector<std::size_t> links;  // the records LINKS names, as the listing lists them
+  std::uint32_t drawnStyles = 0;   // the style bits the preview draws for this kind
+
+  bool Has(int styleBit) const { return (drawnStyles >> styleBit & 1u) != 0; }
+};
+
+struct ViewPage {
+  int number = 0;                    // 1 to 32
+  std::vector<std::size_t> objects;  // indices into FolioView::objects, in record order
+};
+
+struct Problem {
+  std::string label;
+  std::string reason;
+  bool operator==(const Problem&) const = default;
+};
+
+struct FolioView {
+  std::size_t recordCount = 0;
+  std::vector<ViewObject> objects;    // every record that is an object, in record order
+  std::vector<int> objectOfRecord;    // record number to index into objects, or -1
+  std::vector<ViewPage> pages;        // the pages with at least one object, in order
+  std::vector<std::size_t> unplaced;  // objects without a place on any page
+  std::vector<Problem> problems;      // in record order of their objects
+};
+
+// Builds the model from the records of a database, each decoded or not an object.
+FolioView BuildView(const std::vector<std::optional<FolioObject>>& records);
+
+// The text one string shows: lines at line breaks, runs at tabs, references
+// as labels; only the lines that can be seen in a box of the given height.
+std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fields, const Box& box, bool clipped,
+                                 const std::vector<std::optional<FolioObject>>& records);
+
+}  // namespace folio
