@@ -156,8 +156,8 @@ struct Writer {
     out += std::to_string(number);
     return *this;
   }
-  Writer& Text(std::string_view text) {
-    AppendEscaped(out, text);
+  Writer& Text(std::string_view text, bool keepTabsAndLineFeeds = false) {
+    AppendEscaped(out, text, keepTabsAndLineFeeds);
     return *this;
   }
 };
@@ -319,7 +319,7 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
   std::string lines;
   WriteFieldLines(o.fields, labels, lines);
   if (o.compressed) lines += "\tCOMPRESS\n";
-  w.Text(lines) << "</pre>";
+  w.Text(lines, true) << "</pre>";
   if (!o.links.empty()) {
     w << "<p>Links:";
     for (std::size_t link : o.links) {
@@ -339,7 +339,7 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
 
 }  // namespace
 
-void AppendEscaped(std::string& out, std::string_view text) {
+void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLineFeeds) {
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
@@ -349,7 +349,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
       default:
-        if (c >= 0x20 && c < 0x7F) {
+        if ((c >= 0x20 && c < 0x7F) || (keepTabsAndLineFeeds && (c == '\t' || c == '\n'))) {
           out += ch;
         } else if (c < 0x20) {
           AppendUtf8(out, kControlPictures + c);

@@ -14,7 +14,8 @@ namespace folio {
 // Appends text as HTML character data or attribute value: markup characters
 // as entities, bytes of 0x80 and more as the Windows code page 1252 reads
 // them, control bytes as their visible pictures (U+2400 on); UTF-8 out.
-void AppendEscaped(std::string& out, std::string_view text);
+// Tabs and line feeds stay as they are when kept.
+void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLineFeeds = false);
 
 // The whole page: the same bytes for the same view.
 std::string RenderHtml(const FolioView& view, std::string_view title);
