@@ -57,7 +57,7 @@ aside h2 { font-size: 15px; margin: 12px 0 4px; }
 .js .detail { display: none; }
 .js .detail.shown { display: block; }
 .detail h3 { margin: 0; font-size: 14px; }
-.detail pre { margin: 4px 0; font: 12px/1.3 "DejaVu Sans Mono", monospace; white-space: pre-wrap; }
+.detail pre { margin: 4px 0; font: 12px/1.3 "DejaVu Sans Mono", monospace; white-space: pre-wrap; tab-size: 4; }
 .detail p { margin: 2px 0; }
 .problem { color: #8a1c00; }
 ul { margin: 0; padding-left: 20px; }
@@ -68,7 +68,7 @@ ul { margin: 0; padding-left: 20px; }
 .screen text.light { fill: #fff; }
 .screen text.ref { text-decoration: underline; }
 .screen text.record { fill: #555; }
-.area, .button { fill: none; stroke: #111; stroke-width: 1; }
+.area, .button { fill: none; stroke: #111; stroke-width: 1; pointer-events: visible; }
 .area.no-border { stroke: none; }
 .area.bold, .button.bold { stroke-width: 2; }
 .filled, .inverted { fill: #000; }
@@ -390,6 +390,7 @@ std::string RenderHtml(const FolioView& view, std::string_view title) {
     w << "<li class=\"problem\" data-label=\"" << problem.label << "\">" << problem.label << ": ";
     w.Text(problem.reason) << "</li>\n";
   }
+  if (view.problems.empty()) w << "<li>none</li>\n";
   w << "</ul>\n<h2>Objects without a place</h2>\n<ul class=\"unplaced\">\n";
   for (std::size_t index : view.unplaced) {
     const ViewObject& o = view.objects[index];
