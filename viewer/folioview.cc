@@ -2,6 +2,7 @@
 #include "viewer/folioview.h"
 
 #include <optional>
+#include <utility>
 #include <string_view>
 
 #include "compiler/compile_folio.h"
@@ -115,9 +116,10 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
     }
   }
 
-  const FolioView view = BuildView(objects);
+  const FolioView view = BuildView(std::move(objects));
   for (const Problem& problem : view.problems) console.Write(problem.label + ": " + problem.reason + "\n");
-  if (!output.Commit(RenderHtml(view, BaseName(inputName)))) return cannotCreate();
+  RenderHtml(view, BaseName(inputName), [&output](std::string_view chunk) { output.Write(chunk); });
+  if (!output.Commit()) return cannotCreate();
   console.Print("Wrote %s: %zu pages, %zu problems\n", outputName.c_str(), view.pages.size(), view.problems.size());
   return kStatusOk;
 }

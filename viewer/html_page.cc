@@ -2,6 +2,7 @@
 #include "viewer/html_page.h"
 
 #include <array>
+#include <charconv>
 
 #include "folio/vocabulary.h"
 #include "lister/text_listing.h"
@@ -147,13 +148,25 @@ constexpr std::string_view kScript = R"js(
 
 struct Writer {
   std::string& out;
+  const HtmlSink* sink = nullptr;
+
+  // Hands what was written to the sink once it holds a mebibyte.
+  void Flush(bool always = false) {
+    constexpr std::size_t kChunk = 1 << 20;
+    if (sink && (always || out.size() >= kChunk)) {
+      (*sink)(out);
+      out.clear();
+    }
+  }
 
   Writer& operator<<(std::string_view raw) {
     out += raw;
     return *this;
   }
   Writer& operator<<(int number) {
-    out += std::to_string(number);
+    std::array<char, 12> digits;
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    out.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
     return *this;
   }
   Writer& Text(std::string_view text, bool keepTabsAndLineFeeds = false) {
@@ -174,12 +187,23 @@ const char* AnchorAttribute(Anchor anchor) {
   }
 }
 
-std::string_view FontClass(int font) {
-  switch (font) {
-    case 1: return "f1";
-    case 2: return "f2";
-    default: return "f0";
+// Opens a text element; the standard font in black needs no class.
+void TextOpen(Writer& w, int font, bool light, std::string_view more, int x, int y, Anchor anchor) {
+  w << "<text";
+  std::string_view fontClass = font == 1 ? "f1" : font == 2 ? "f2" : "";
+  if (!fontClass.empty() || light || !more.empty()) {
+    w << " class=\"" << fontClass;
+    if (light) w << (fontClass.empty() ? "light" : " light");
+    if (!more.empty()) w << (fontClass.empty() && !light ? "" : " ") << more;
+    w << "\"";
   }
+  w << " x=\"" << x << "\" y=\"" << y << "\"" << AnchorAttribute(anchor) << ">";
+}
+
+// A nested viewport clips what it holds to the box; inside it, the box's
+// corner is the origin.
+void ClipOpen(Writer& w, const Box& box) {
+  w << "<svg x=\"" << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w << "\" height=\"" << box.h << "\">";
 }
 
 void Rect(Writer& w, std::string_view classes, const Box& box, int corner) {
@@ -189,11 +213,11 @@ void Rect(Writer& w, std::string_view classes, const Box& box, int corner) {
   w << "/>";
 }
 
-void Lines(Writer& w, const std::vector<TextLine>& lines, int font, bool light) {
+// The lines of a text; positions are taken relative to originX, originY.
+void Lines(Writer& w, const std::vector<TextLine>& lines, int font, bool light, int originX = 0, int originY = 0) {
   for (const TextLine& line : lines) {
     for (const TextRun& run : line.runs) {
-      w << "<text class=\"" << FontClass(font) << (light ? " light" : "") << "\" x=\"" << run.x << "\" y=\""
-        << line.baseline << "\"" << AnchorAttribute(run.anchor) << ">";
+      TextOpen(w, font, light, "", run.x - originX, line.baseline - originY, run.anchor);
       for (const TextPiece& piece : run.pieces) {
         if (piece.reference) {
           w << "<tspan class=\"ref\">";
@@ -226,11 +250,12 @@ void Rules(Writer& w, const ViewObject& o, const Box& box) {
   if (!path.empty()) w << "<path class=\"rule\" d=\"" << path << "\"/>";
 }
 
-void Object(Writer& w, const ViewObject& o, const FolioView& view) {
+void Object(Writer& w, const FolioView& view, const ViewObject& o) {
   const int kind = o.fields.kind;
-  const bool image = kind == kKindImage || kind == kKindPopImage;
   w << "<g class=\"object\" data-label=\"" << o.label << "\" data-kind=\"" << KindNames[static_cast<std::size_t>(kind)]
-    << "\" tabindex=\"0\"><title>" << o.label << " " << KindNames[static_cast<std::size_t>(kind)] << "</title>";
+    << "\" tabindex=\"0\">";
+  const bool image = kind == kKindImage || kind == kKindPopImage;
+  const std::vector<TextLine> text = image ? std::vector<TextLine>{} : TextOf(view, o);
   const bool fillsButton = o.Has(6) && o.button.has_value();
   const bool fillsArea = o.Has(6) && !o.button.has_value();
   if (o.area) {
@@ -242,30 +267,27 @@ void Object(Writer& w, const ViewObject& o, const FolioView& view) {
     if (o.Has(0)) classes += " inverted";
     Rect(w, classes, box, o.Has(5) ? 4 : 0);
     Rules(w, o, box);
-    if (box.w > 0 && box.h > 0 && (!o.text.empty() || image)) {
-      // A nested viewport whose view box is its own place clips the text to the area.
-      w << "<svg x=\"" << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w << "\" height=\"" << box.h
-        << "\" viewBox=\"" << box.x << " " << box.y << " " << box.w << " " << box.h << "\">";
+    if (box.w > 0 && box.h > 0 && (!text.empty() || image)) {
+      ClipOpen(w, box);
       const bool light = fillsArea || o.Has(0);
       if (image) {
-        const int middle = box.x + box.w / 2;
-        w << "<text class=\"f0 record\" x=\"" << middle << "\" y=\"" << box.y + box.h / 2 << "\" text-anchor=\"middle\">RECORD "
-          << o.fields.recordOrKey << "</text>";
+        TextOpen(w, 0, false, "record", box.w / 2, box.h / 2, Anchor::kMiddle);
+        w << "RECORD " << o.fields.recordOrKey << "</text>";
       } else {
-        Lines(w, o.text, o.fields.font, light);
+        Lines(w, text, o.fields.font, light, box.x, box.y);
       }
       w << "</svg>";
     }
   }
   if (o.atPoint) {
-    if (o.text.empty()) {
+    if (text.empty()) {
       const int x = o.fields.x, y = o.fields.y;
       w << "<circle class=\"mark\" cx=\"" << x << "\" cy=\"" << y << "\" r=\"4\"/><path class=\"mark\" d=\"M" << x - 6
         << " " << y << "h12M" << x << " " << y - 6 << "v12\"/>";
     } else {
       if (o.Has(0)) {
         const FontMetrics font = MetricsOfFont(o.fields.font);
-        for (const TextLine& line : o.text) {
+        for (const TextLine& line : text) {
           for (const TextRun& run : line.runs) {
             int width = 0;
             for (const TextPiece& piece : run.pieces) width += static_cast<int>(piece.text.size()) * font.charWidth;
@@ -274,7 +296,7 @@ void Object(Writer& w, const ViewObject& o, const FolioView& view) {
           }
         }
       }
-      Lines(w, o.text, o.fields.font, o.Has(0));
+      Lines(w, text, o.fields.font, o.Has(0));
     }
   }
   if (o.button) {
@@ -285,47 +307,73 @@ void Object(Writer& w, const ViewObject& o, const FolioView& view) {
     Rect(w, classes, box, o.Has(21) ? 0 : 3);
     if (!o.caption.empty() && box.w > 0 && box.h > 0) {
       const FontMetrics font = MetricsOfFont(o.fields.buttonFont);
-      w << "<svg x=\"" << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w << "\" height=\"" << box.h
-        << "\" viewBox=\"" << box.x << " " << box.y << " " << box.w << " " << box.h << "\"><text class=\""
-        << FontClass(o.fields.buttonFont) << (fillsButton ? " light" : "") << "\" x=\"" << box.x + box.w / 2
-        << "\" y=\"" << box.y + (box.h + font.size * 7 / 10) / 2 << "\" text-anchor=\"middle\">";
+      ClipOpen(w, box);
+      TextOpen(w, o.fields.buttonFont, fillsButton, "", box.w / 2, (box.h + font.size * 7 / 10) / 2, Anchor::kMiddle);
       w.Text(o.caption) << "</text></svg>";
     }
   }
-  (void)view;
   w << "</g>\n";
 }
 
-std::string PagesOf(const ViewObject& o) {
-  if (!o.placed) return "no place";
-  std::string pages;
-  for (int p = 0; p < kPageCount; ++p) {
-    if ((o.fields.pages >> p & 1u) != 0) Append(pages, {pages.empty() ? "" : " ", std::to_string(p + 1)});
+// "page 2", "pages 1 3", "no page" or "no place".
+void PagesOf(Writer& w, const ViewObject& o) {
+  if (!o.placed) {
+    w << "no place";
+    return;
   }
-  if (pages.empty()) return "no page";
-  return (pages.find(' ') == std::string::npos ? "page " : "pages ") + pages;
+  const std::uint32_t pages = o.fields.pages;
+  if (pages == 0) {
+    w << "no page";
+    return;
+  }
+  w << ((pages & (pages - 1)) == 0 ? "page" : "pages");
+  for (int p = 0; p < kPageCount; ++p) {
+    if ((pages >> p & 1u) != 0) w << " " << p + 1;
+  }
 }
 
-void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFormat& labels) {
+void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFormat& labels, std::string& lines) {
   const std::string_view kindName = KindNames[static_cast<std::size_t>(o.fields.kind)];
+  const auto link = [&o](int k) { return static_cast<std::size_t>(o.links[static_cast<std::size_t>(k)]); };
   w << "<div class=\"detail\" data-label=\"" << o.label << "\"";
-  if (!o.links.empty()) {
+  if (o.linkCount > 0) {
     w << " data-links=\"";
-    for (std::size_t k = 0; k < o.links.size(); ++k) w << (k > 0 ? " " : "") << labels.Label(o.links[k]);
+    for (int k = 0; k < o.linkCount; ++k) {
+      const int target = link(k) < view.objectOfRecord.size() ? view.objectOfRecord[link(k)] : -1;
+      w << (k > 0 ? " " : "");
+      if (target < 0) {
+        w << labels.Label(link(k));
+      } else {
+        w << view.objects[static_cast<std::size_t>(target)].label;
+      }
+    }
     w << "\"";
   }
-  w << "><h3>" << o.label << " " << kindName << "</h3><p>" << PagesOf(o) << "</p><pre>" << kindName << " "
-    << o.label << "\n";
-  std::string lines;
+  w << "><h3>" << o.label << " " << kindName << "</h3>";
+  if (o.placed) {
+    w << "<p>";
+    PagesOf(w, o);
+    w << "</p>";
+  }
+  lines.clear();
   WriteFieldLines(o.fields, labels, lines);
   if (o.compressed) lines += "\tCOMPRESS\n";
-  w.Text(lines, true) << "</pre>";
-  if (!o.links.empty()) {
+  if (!lines.empty()) {
+    w << "<pre>";
+    w.Text(lines, true) << "</pre>";
+  }
+  if (o.linkCount > 0) {
     w << "<p>Links:";
-    for (std::size_t link : o.links) {
-      w << " " << labels.Label(link) << " (";
-      const int target = link < view.objectOfRecord.size() ? view.objectOfRecord[link] : -1;
-      w << (target < 0 ? "not an object" : PagesOf(view.objects[static_cast<std::size_t>(target)])) << ")";
+    for (int k = 0; k < o.linkCount; ++k) {
+      const int target = link(k) < view.objectOfRecord.size() ? view.objectOfRecord[link(k)] : -1;
+      if (target < 0) {
+        w << " " << labels.Label(link(k)) << " (not an object";
+      } else {
+        const ViewObject& linked = view.objects[static_cast<std::size_t>(target)];
+        w << " " << linked.label << " (";
+        PagesOf(w, linked);
+      }
+      w << ")";
     }
     w << "</p>";
   }
@@ -337,10 +385,23 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
   w << "</div>\n";
 }
 
+bool IsPlain(unsigned char c) {
+  return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+}
+
 }  // namespace
 
 void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLineFeeds) {
-  for (char ch : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Plain characters go out in one piece.
+    std::size_t plain = i;
+    while (plain < text.size() && IsPlain(static_cast<unsigned char>(text[plain]))) ++plain;
+    if (plain > i) {
+      out.append(text.substr(i, plain - i));
+      i = plain;
+      if (i == text.size()) break;
+    }
+    const char ch = text[i];
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -365,8 +426,15 @@ void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLine
 }
 
 std::string RenderHtml(const FolioView& view, std::string_view title) {
+  std::string page;
+  RenderHtml(view, title, [&page](std::string_view chunk) { page += chunk; });
+  return page;
+}
+
+void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink) {
   std::string out;
-  Writer w{out};
+  out.reserve(2 << 20);
+  Writer w{out, &sink};
   const LabelFormat labels = LabelFormatFor(view.recordCount);
   w << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<header><h1>";
@@ -382,13 +450,17 @@ std::string RenderHtml(const FolioView& view, std::string_view title) {
     w << "<figure data-page=\"" << page.number << "\"><figcaption>Page " << page.number << "</figcaption>\n"
       << "<svg class=\"screen\" data-page=\"" << page.number
       << "\" viewBox=\"0 0 160 160\" xmlns=\"http://www.w3.org/2000/svg\">\n<rect class=\"lcd\" width=\"160\" height=\"160\"/>\n";
-    for (std::size_t index : page.objects) Object(w, view.objects[index], view);
+    for (std::size_t index : page.objects) {
+      Object(w, view, view.objects[index]);
+      w.Flush();
+    }
     w << "</svg></figure>\n";
   }
   w << "</section>\n<aside>\n<h2>Problems</h2>\n<ul class=\"problems\">\n";
   for (const Problem& problem : view.problems) {
     w << "<li class=\"problem\" data-label=\"" << problem.label << "\">" << problem.label << ": ";
     w.Text(problem.reason) << "</li>\n";
+    w.Flush();
   }
   if (view.problems.empty()) w << "<li>none</li>\n";
   w << "</ul>\n<h2>Objects without a place</h2>\n<ul class=\"unplaced\">\n";
@@ -396,11 +468,16 @@ std::string RenderHtml(const FolioView& view, std::string_view title) {
     const ViewObject& o = view.objects[index];
     w << "<li data-label=\"" << o.label << "\" tabindex=\"0\">" << o.label << " "
       << KindNames[static_cast<std::size_t>(o.fields.kind)] << (o.placed ? " (on no page)" : "") << "</li>\n";
+    w.Flush();
   }
   w << "</ul>\n<h2>Details</h2>\n<section class=\"details\">\n";
-  for (const ViewObject& o : view.objects) Detail(w, o, view, labels);
+  std::string lines;
+  for (const ViewObject& o : view.objects) {
+    Detail(w, o, view, labels, lines);
+    w.Flush();
+  }
   w << "</section>\n</aside>\n</main>\n<script>" << kScript << "</script>\n</body>\n</html>\n";
-  return out;
+  w.Flush(true);
 }
 
 }  // namespace folio

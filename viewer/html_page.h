@@ -1,6 +1,7 @@
 // Writes the preview of a folio as one self-contained HTML page: inline SVG screens, details, lists and problems.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,11 @@ namespace folio {
 // Tabs and line feeds stay as they are when kept.
 void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLineFeeds = false);
 
+// Takes the page as it grows, a mebibyte or so at a time.
+using HtmlSink = std::function<void(std::string_view)>;
+
 // The whole page: the same bytes for the same view.
+void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink);
 std::string RenderHtml(const FolioView& view, std::string_view title);
 
 }  // namespace folio

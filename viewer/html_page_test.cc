@@ -72,14 +72,13 @@ TEST(HtmlPage, ScreensAndObjects) {
               std::string::npos);
   }
   EXPECT_EQ(html.find("data-page=\"3\""), std::string::npos);
-  EXPECT_NE(html.find("<g class=\"object\" data-label=\"ln0001\" data-kind=\"RECT\" tabindex=\"0\"><title>ln0001 "
-                      "RECT</title><rect class=\"area filled\" x=\"5\" y=\"20\" width=\"150\" height=\"40\" rx=\"4\"/></g>"),
+  EXPECT_NE(html.find("<g class=\"object\" data-label=\"ln0001\" data-kind=\"RECT\" tabindex=\"0\"><rect class=\"area filled\" x=\"5\" y=\"20\" width=\"150\" height=\"40\" rx=\"4\"/></g>"),
             std::string::npos);
   EXPECT_NE(html.find("<p>Styles not drawn: REGISTER</p>"), std::string::npos);
   EXPECT_NE(html.find("<li class=\"problem\" data-label=\"ln0002\">ln0002: button (170,0,40,10) extends beyond the "
                       "160x160 screen</li>"),
             std::string::npos);
-  EXPECT_NE(html.find("<pre>GOTO ln0002\n\tBX 170\n\tBY 0\n\tBW 40\n\tBH 10\n\tBTEXT "), std::string::npos);
+  EXPECT_NE(html.find("<pre>\tBX 170\n\tBY 0\n\tBW 40\n\tBH 10\n\tBTEXT "), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "folio/vocabulary.h"
 #include "lister/text_listing.h"
@@ -36,7 +37,7 @@ Anchor AnchorOf(std::uint32_t styles, int left, int right, int center, Anchor ot
   return otherwise;
 }
 
-std::size_t ShownLength(const std::vector<TextPiece>& pieces) {
+std::size_t ShownLength(const std::vector<TextPiece>& pieces) {  // bytes of all pieces
   std::size_t length = 0;
   for (const TextPiece& piece : pieces) length += piece.text.size();
   return length;
@@ -48,26 +49,39 @@ class LineBuilder {
   LineBuilder(int kind, const std::vector<std::optional<FolioObject>>& records)
       : scans_(ScansInlineReferences(kind)), records_(records), labels_(LabelFormatFor(records.size())) {}
 
-  // The runs of text[begin, end), each cut to at most limit bytes.
+  // The runs of one line, each cut to at most limit bytes.
   std::vector<std::vector<TextPiece>> Runs(std::string_view line, std::size_t limit) const {
     std::vector<std::vector<TextPiece>> runs(1);
+    std::size_t shown = 0;  // bytes in the current run
     for (std::size_t i = 0; i < line.size();) {
-      char c = line[i];
+      const char c = line[i];
       if (c == '\t') {
         runs.emplace_back();
+        shown = 0;
         ++i;
         continue;
       }
       std::vector<TextPiece>& run = runs.back();
-      std::optional<std::size_t> record = scans_ && c == '@' ? InlineReference(line, i, records_.size()) : std::nullopt;
-      if (record) {
-        if (ShownLength(run) < limit) run.push_back({labels_.Label(*record), true});
-        i += 7;
-        continue;
+      if (scans_ && c == '@') {
+        if (std::optional<std::size_t> record = InlineReference(line, i, records_.size())) {
+          if (shown < limit) {
+            run.push_back({labels_.Label(*record), true});
+            shown += run.back().text.size();
+          }
+          i += 7;
+          continue;
+        }
       }
-      if (run.empty() || run.back().reference) run.emplace_back();
-      if (run.back().text.size() < limit) run.back().text += c;
-      ++i;
+      // Plain bytes up to the next tab (or at sign) go in one piece, as far as the limit allows.
+      std::size_t end = line.find_first_of(scans_ ? "\t@" : "\t", i + 1);
+      if (end == std::string_view::npos) end = line.size();
+      if (shown < limit) {
+        if (run.empty() || run.back().reference) run.emplace_back();
+        const std::size_t taken = std::min(end - i, limit - shown);
+        run.back().text.append(line.substr(i, taken));
+        shown += taken;
+      }
+      i = end;
     }
     return runs;
   }
@@ -124,21 +138,20 @@ void FindOverlaps(const FolioView& view, const ViewPage& page, std::vector<std::
     spans.push_back(s);
     begins[static_cast<std::size_t>(s.x0)] = true;
   }
-  std::vector<const ScreenSpan*> column;
+  // Rows sorted once; each column then takes the spans that cover it in that order.
+  std::sort(spans.begin(), spans.end(), [](const ScreenSpan& a, const ScreenSpan& b) {
+    return a.y0 != b.y0 ? a.y0 < b.y0 : a.object < b.object;
+  });
   for (int x = 0; x < kScreenSize; ++x) {
     if (!begins[static_cast<std::size_t>(x)]) continue;
-    column.clear();
-    for (const ScreenSpan& s : spans) {
-      if (s.x0 <= x && x < s.x1) column.push_back(&s);
-    }
-    std::stable_sort(column.begin(), column.end(), [](const ScreenSpan* a, const ScreenSpan* b) { return a->y0 < b->y0; });
     const ScreenSpan* lowest = nullptr;  // of the spans above, the one reaching farthest down
-    for (const ScreenSpan* s : column) {
-      if (lowest && s->y0 < lowest->y1) {
-        if (!partner[s->object]) partner[s->object] = lowest->object;
-        if (!partner[lowest->object]) partner[lowest->object] = s->object;
+    for (const ScreenSpan& s : spans) {
+      if (x < s.x0 || x >= s.x1) continue;
+      if (lowest && s.y0 < lowest->y1) {
+        if (!partner[s.object]) partner[s.object] = lowest->object;
+        if (!partner[lowest->object]) partner[lowest->object] = s.object;
       }
-      if (!lowest || s->y1 > lowest->y1) lowest = s;
+      if (!lowest || s.y1 > lowest->y1) lowest = &s;
     }
   }
 }
@@ -170,7 +183,7 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
   }
 
   const FontMetrics font = MetricsOfFont(fields.font);
-  const std::uint32_t styles = fields.style & kDrawnStyles;
+  const std::uint32_t styles = fields.style & kDrawnStyles & StyleSupportMasks[static_cast<std::size_t>(fields.kind)];
   const Anchor base = AnchorOf(styles, -1, kAlignRight, kAlignCenter, Anchor::kStart);
   const int right = clipped ? box.x + box.w - kTextInset : kScreenSize;
   const int left = clipped ? box.x + kTextInset : box.x;
@@ -221,20 +234,28 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
   return lines;
 }
 
-FolioView BuildView(const std::vector<std::optional<FolioObject>>& records) {
+std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& o) {
+  if (!o.text) return {};
+  const Box box = o.area ? *o.area : Box{o.fields.x, o.fields.y, 0, 0};
+  return LayoutText(*o.text, o.fields, box, o.area.has_value(), view.records);
+}
+
+FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
   FolioView view;
+  view.records = std::move(decoded);
+  const std::vector<std::optional<FolioObject>>& records = view.records;
   view.recordCount = records.size();
   view.objectOfRecord.assign(records.size(), -1);
   const LabelFormat labels = LabelFormatFor(records.size());
   std::array<std::vector<std::size_t>, kPageCount> onPage;
+  view.objects.reserve(static_cast<std::size_t>(
+      std::count_if(records.begin(), records.end(), [](const std::optional<FolioObject>& r) { return r.has_value(); })));
 
   for (std::size_t n = 0; n < records.size(); ++n) {
     if (!records[n]) continue;
-    ViewObject o;
-    o.record = n;
+    TrimTabs(view.records[n]->record);
+    ViewObject& o = view.objects.emplace_back(n, records[n]->record);
     o.label = labels.Label(n);
-    o.fields = records[n]->record;
-    TrimTabs(o.fields);
     o.compressed = records[n]->compressed;
     const ObjectRecord& f = o.fields;
     const int kind = f.kind;
@@ -242,30 +263,26 @@ FolioView BuildView(const std::vector<std::optional<FolioObject>>& records) {
     o.button = BoxOf(Supports(kind, {kFieldBx, kFieldBy, kFieldBw, kFieldBh}), f.bx, f.by, f.bw, f.bh);
     o.atPoint = !o.area && Supports(kind, {kFieldX, kFieldY});
     o.placed = o.area || o.button || o.atPoint;
-    for (char c : f.buttonText) {
-      if (c == '\0') break;
-      o.caption += c;
-    }
+    const std::string_view button(f.buttonText.data(), f.buttonText.size());
+    o.caption = button.substr(0, button.find('\0'));
     if (f.links[0] >= 0) {
       for (std::int16_t link : f.links) {
-        if (link >= 0) o.links.push_back(static_cast<std::size_t>(link));
+        if (link >= 0) o.links[o.linkCount++] = link;
       }
     }
     o.drawnStyles = f.style & kDrawnStyles & StyleSupportMasks[static_cast<std::size_t>(kind)];
     const std::vector<std::string>& strings = records[n]->strings;
     if (!strings.empty() && (o.area || o.atPoint)) {
-      ObjectRecord shown = f;
-      shown.style = o.drawnStyles;
-      o.text = LayoutText(strings[0], shown, o.area ? *o.area : Box{f.x, f.y, 0, 0}, o.area.has_value(), records);
+      o.text = &strings[0];
     }
-    view.objectOfRecord[n] = static_cast<int>(view.objects.size());
+    const std::size_t index = view.objects.size() - 1;
+    view.objectOfRecord[n] = static_cast<int>(index);
     if (o.placed) {
-      for (int p = 0; p < kPageCount; ++p) {
-        if ((f.pages >> p & 1u) != 0) onPage[static_cast<std::size_t>(p)].push_back(view.objects.size());
+      for (std::uint32_t pages = f.pages; pages != 0; pages &= pages - 1) {
+        onPage[static_cast<std::size_t>(std::countr_zero(pages))].push_back(index);
       }
     }
-    if (!o.placed || f.pages == 0) view.unplaced.push_back(view.objects.size());
-    view.objects.push_back(std::move(o));
+    if (!o.placed || f.pages == 0) view.unplaced.push_back(index);
   }
   for (int p = 0; p < kPageCount; ++p) {
     if (!onPage[static_cast<std::size_t>(p)].empty()) view.pages.push_back({p + 1, std::move(onPage[static_cast<std::size_t>(p)])});
@@ -291,7 +308,8 @@ FolioView BuildView(const std::vector<std::optional<FolioObject>>& records) {
     CheckBox(o.button, "button", reasons);
     reasons.insert(reasons.end(), overlaps[i].begin(), overlaps[i].end());
     if (o.placed && o.fields.pages == 0) reasons.emplace_back("on no page");
-    for (std::size_t link : o.links) {
+    for (int k = 0; k < o.linkCount; ++k) {
+      const auto link = static_cast<std::size_t>(o.links[static_cast<std::size_t>(k)]);
       if (link >= records.size() || !records[link]) {
         reasons.push_back("link to " + labels.Label(link) + ", which is not an object");
       }

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "folio/object_record.h"
@@ -53,17 +55,20 @@ struct TextLine {
 };
 
 struct ViewObject {
+  ViewObject(std::size_t recordNumber, const ObjectRecord& recordFields) : record(recordNumber), fields(recordFields) {}
+
   std::size_t record = 0;
   std::string label;
-  ObjectRecord fields;  // tab positions trimmed as the listing trims them
+  const ObjectRecord& fields;  // the view's own record, tab positions trimmed as the listing trims them
   bool compressed = false;
   std::optional<Box> area;    // kinds with X, Y, W, H
   std::optional<Box> button;  // kinds with BX, BY, BW, BH
   bool atPoint = false;       // LABEL and GRAFFITI: drawn at X, Y
   bool placed = false;        // the kind has a place on the screen
-  std::vector<TextLine> text;  // the first string, laid out in the area (or at X, Y)
-  std::string caption;        // BTEXT, up to its zero byte
-  std::vector<std::size_t> links;  // the records LINKS names, as the listing lists them
+  const std::string* text = nullptr;  // the first string, shown in the area (or at X, Y)
+  std::string_view caption;   // BTEXT in the record, up to its zero byte
+  std::uint8_t linkCount = 0;  // links[0 .. linkCount): the records LINKS names, as the listing lists them
+  std::array<std::int16_t, kMaxLinks> links{};
   std::uint32_t drawnStyles = 0;   // the style bits the preview draws for this kind
 
   bool Has(int styleBit) const { return (drawnStyles >> styleBit & 1u) != 0; }
@@ -80,7 +85,14 @@ struct Problem {
   bool operator==(const Problem&) const = default;
 };
 
+// Objects refer to the records the view holds, so a view can be moved but not copied.
 struct FolioView {
+  FolioView() = default;
+  FolioView(const FolioView&) = delete;
+  FolioView& operator=(const FolioView&) = delete;
+  FolioView(FolioView&&) = default;
+
+  std::vector<std::optional<FolioObject>> records;  // every record, decoded or not an object
   std::size_t recordCount = 0;
   std::vector<ViewObject> objects;    // every record that is an object, in record order
   std::vector<int> objectOfRecord;    // record number to index into objects, or -1
@@ -90,7 +102,11 @@ struct FolioView {
 };
 
 // Builds the model from the records of a database, each decoded or not an object.
-FolioView BuildView(const std::vector<std::optional<FolioObject>>& records);
+FolioView BuildView(std::vector<std::optional<FolioObject>> records);
+
+// The object's first string laid out in its area, or at X, Y; laid out when
+// drawn, so that no more than one object's lines are held at a time.
+std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& object);
 
 // The text one string shows: lines at line breaks, runs at tabs, references
 // as labels; only the lines that can be seen in a box of the given height.

@@ -91,8 +91,9 @@ TEST(ViewModel, BoxesFollowTheFieldsOfTheKind) {
   EXPECT_EQ(view.objects[1].button, (Box{9, 10, 11, 12}));
   EXPECT_TRUE(view.objects[2].atPoint);
   EXPECT_FALSE(view.objects[2].area || view.objects[2].button);
-  ASSERT_EQ(view.objects[2].text.size(), 1u);
-  EXPECT_EQ(view.objects[2].text[0].runs[0].x, 30);
+  const std::vector<TextLine> text = TextOf(view, view.objects[2]);
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text[0].runs[0].x, 30);
   EXPECT_FALSE(view.objects[3].button);
 }
 
@@ -147,7 +148,7 @@ TEST(ViewModel, TextLinesTabsReferencesAndClipping) {
                            Area(kWindow, 0, 0, 100, 100, {"!@4"}), std::nullopt};
   const FolioView view = BuildView(records);
 
-  const std::vector<TextLine>& text = view.objects[0].text;
+  const std::vector<TextLine> text = TextOf(view, view.objects[0]);
   ASSERT_EQ(text.size(), 3u);  // the fourth line starts below the area's 30 units
   EXPECT_EQ(text[0].baseline, 20 + 1 + 11 - 3);
   EXPECT_EQ(text[1].baseline, text[0].baseline + 11);
@@ -159,9 +160,10 @@ TEST(ViewModel, TextLinesTabsReferencesAndClipping) {
   EXPECT_EQ(Shown(text[1].runs[0]), (std::vector<std::string>{"see ", "[ln0002]", " and @99999@"}));
   EXPECT_TRUE(text[2].runs.empty());
 
-  ASSERT_EQ(view.objects[2].text.size(), 1u);
-  EXPECT_EQ(Shown(view.objects[2].text[0].runs[0]), std::vector<std::string>{"shared text"});
-  EXPECT_EQ(Shown(view.objects[3].text[0].runs[0]), std::vector<std::string>{"@ln0005"});  // no text to show
+  const std::vector<TextLine> resource = TextOf(view, view.objects[2]);
+  ASSERT_EQ(resource.size(), 1u);
+  EXPECT_EQ(Shown(resource[0].runs[0]), std::vector<std::string>{"shared text"});
+  EXPECT_EQ(Shown(TextOf(view, view.objects[3]).at(0).runs.at(0)), std::vector<std::string>{"@ln0005"});  // no text to show
 }
 
 TEST(ViewModel, AlignmentAndFonts) {
@@ -185,7 +187,8 @@ TEST(ViewModel, AlignmentAndFonts) {
     list.record.tabs[1] = 50;
     list.record.tabCount = 2;
     const FolioView view = BuildView({list});
-    const TextLine& line = view.objects[0].text.at(0);
+    const std::vector<TextLine> text = TextOf(view, view.objects[0]);
+    const TextLine& line = text.at(0);
     EXPECT_EQ(line.baseline, c.baseline) << c.style;
     ASSERT_EQ(line.runs.size(), c.runs.size()) << c.style;
     for (std::size_t k = 0; k < c.runs.size(); ++k) {
