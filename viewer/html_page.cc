@@ -2,6 +2,7 @@
 #include "viewer/html_page.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 
 #include "folio/vocabulary.h"
@@ -332,7 +333,12 @@ void PagesOf(Writer& w, const ViewObject& o) {
   }
 }
 
+// The details of an object; none for an object without place, links or field lines (a text resource).
 void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFormat& labels, std::string& lines) {
+  lines.clear();
+  WriteFieldLines(o.fields, labels, lines);
+  if (o.compressed) lines += "\tCOMPRESS\n";
+  if (!o.placed && o.linkCount == 0 && lines.empty()) return;
   const std::string_view kindName = KindNames[static_cast<std::size_t>(o.fields.kind)];
   const auto link = [&o](int k) { return static_cast<std::size_t>(o.links[static_cast<std::size_t>(k)]); };
   w << "<div class=\"detail\" data-label=\"" << o.label << "\"";
@@ -355,9 +361,7 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
     PagesOf(w, o);
     w << "</p>";
   }
-  lines.clear();
-  WriteFieldLines(o.fields, labels, lines);
-  if (o.compressed) lines += "\tCOMPRESS\n";
+
   if (!lines.empty()) {
     w << "<pre>";
     w.Text(lines, true) << "</pre>";
@@ -446,12 +450,21 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   w << "<button id=\"next\" title=\"Next page (right arrow)\">\xE2\x96\xB6</button>"
        "<label>Scale <input id=\"scale\" type=\"range\" min=\"1\" max=\"4\" step=\"1\" value=\"2\"></label>"
        "<span id=\"scale-shown\">2\xC3\x97</span></div>\n<main>\n<section class=\"screens\">\n";
+  std::vector<std::string> drawn(view.objects.size());
   for (const ViewPage& page : view.pages) {
     w << "<figure data-page=\"" << page.number << "\"><figcaption>Page " << page.number << "</figcaption>\n"
       << "<svg class=\"screen\" data-page=\"" << page.number
       << "\" viewBox=\"0 0 160 160\" xmlns=\"http://www.w3.org/2000/svg\">\n<rect class=\"lcd\" width=\"160\" height=\"160\"/>\n";
     for (std::size_t index : page.objects) {
-      Object(w, view, view.objects[index]);
+      // An object is drawn the same on every page it is on: drawn once, copied after.
+      const ViewObject& o = view.objects[index];
+      if (!drawn[index].empty()) {
+        w << drawn[index];
+      } else {
+        const std::size_t start = out.size();
+        Object(w, view, o);
+        if (std::popcount(o.fields.pages) > 1) drawn[index] = out.substr(start);
+      }
       w.Flush();
     }
     w << "</svg></figure>\n";

@@ -37,6 +37,12 @@ Anchor AnchorOf(std::uint32_t styles, int left, int right, int center, Anchor ot
   return otherwise;
 }
 
+// The first position from pos on that holds a or b, or the text's size.
+std::size_t FindEither(std::string_view text, std::size_t pos, char a, char b) {
+  while (pos < text.size() && text[pos] != a && text[pos] != b) ++pos;
+  return pos;
+}
+
 std::size_t ShownLength(const std::vector<TextPiece>& pieces) {  // bytes of all pieces
   std::size_t length = 0;
   for (const TextPiece& piece : pieces) length += piece.text.size();
@@ -73,8 +79,7 @@ class LineBuilder {
         }
       }
       // Plain bytes up to the next tab (or at sign) go in one piece, as far as the limit allows.
-      std::size_t end = line.find_first_of(scans_ ? "\t@" : "\t", i + 1);
-      if (end == std::string_view::npos) end = line.size();
+      const std::size_t end = FindEither(line, i + 1, '\t', scans_ ? '@' : '\t');
       if (shown < limit) {
         if (run.empty() || run.back().reference) run.emplace_back();
         const std::size_t taken = std::min(end - i, limit - shown);
@@ -187,7 +192,8 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
   const Anchor base = AnchorOf(styles, -1, kAlignRight, kAlignCenter, Anchor::kStart);
   const int right = clipped ? box.x + box.w - kTextInset : kScreenSize;
   const int left = clipped ? box.x + kTextInset : box.x;
-  const int bottom = clipped ? box.y + box.h : kScreenSize + font.lineHeight;
+  // Nothing below the screen can be seen.
+  const int bottom = clipped ? std::min(box.y + box.h, kScreenSize) : kScreenSize + font.lineHeight;
   const int width = std::max(right - left, 0);
   // No run can show more characters than the narrowest ones fill.
   const std::size_t limit = static_cast<std::size_t>(width / 2 + 2);
@@ -198,8 +204,7 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
   for (int row = 0; start <= shown.size(); ++row) {
     const int top = box.y + 1 + row * font.lineHeight;
     if (top >= bottom) break;
-    std::size_t end = shown.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = shown.size();
+    const std::size_t end = FindEither(shown, start, '\r', '\n');
     TextLine line;
     line.baseline = top + font.lineHeight - 3;
     std::vector<std::vector<TextPiece>> runs = builder.Runs(shown.substr(start, end - start), limit);
@@ -237,6 +242,8 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
 std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& o) {
   if (!o.text) return {};
   const Box box = o.area ? *o.area : Box{o.fields.x, o.fields.y, 0, 0};
+  // An area wholly beside the screen shows nothing.
+  if (o.area && (box.x >= kScreenSize || box.y >= kScreenSize || box.x + box.w <= 0 || box.y + box.h <= 0)) return {};
   return LayoutText(*o.text, o.fields, box, o.area.has_value(), view.records);
 }
 
