@@ -15,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using folio::fuzz::Expect;
   const folio::FolioRecords records = folio::OpenFolioRecords(folio::ByteSpan(data, size));
   std::vector<std::optional<folio::FolioObject>> objects(records.recordCount);
-  for (std::size_t n = 0; n < records.recordCount; ++n) objects[n] = folio::ReadFolioObject(records, n);
+  std::size_t textBudget = folio::kPreviewTextBudget;
+  for (std::size_t n = 0; n < records.recordCount; ++n) {
+    objects[n] = folio::ReadFolioObject(records, n);
+    if (objects[n]) folio::KeepShownText(*objects[n], textBudget);
+  }
 
   const folio::FolioView view = folio::BuildView(std::move(objects));
   Expect(view.objects.size() <= records.recordCount, "no more objects than records");

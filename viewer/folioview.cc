@@ -109,8 +109,10 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
 
   const FolioRecords records = OpenFolioRecords(database);
   std::vector<std::optional<FolioObject>> objects(records.recordCount);
+  std::size_t textBudget = kPreviewTextBudget;
   for (std::size_t n = 0; n < records.recordCount; ++n) {
     objects[n] = ReadFolioObject(records, n);
+    if (objects[n]) KeepShownText(*objects[n], textBudget);
     if (objects[n] && objects[n]->record.kind == kKindPassword && !CheckDocumentPassword(objects[n]->record, console)) {
       return kStatusRefused;
     }

@@ -239,6 +239,18 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
   return lines;
 }
 
+void KeepShownText(FolioObject& object, std::size_t& budget) {
+  if (object.strings.empty()) return;
+  object.strings.resize(1);
+  std::string& text = object.strings[0];
+  const std::size_t kept = std::min({text.size(), kMaxObjectText, budget});
+  if (kept < text.size()) {
+    text.resize(kept);
+    text.shrink_to_fit();
+  }
+  budget -= kept;
+}
+
 std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& o) {
   if (!o.text) return {};
   const Box box = o.area ? *o.area : Box{o.fields.x, o.fields.y, 0, 0};

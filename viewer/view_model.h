@@ -101,6 +101,17 @@ struct FolioView {
   std::vector<Problem> problems;      // in record order of their objects
 };
 
+// The most text one object holds, and the most text a preview keeps of all
+// objects together: records that overlap in a hostile database cannot make it
+// hold more.
+constexpr std::size_t kMaxObjectText = 32000;
+constexpr std::size_t kPreviewTextBudget = std::size_t{64} << 20;
+
+// Keeps of a decoded object only the text the preview can show: its first
+// string, at most kMaxObjectText bytes of it, and no more than the budget
+// left, which it takes from.
+void KeepShownText(FolioObject& object, std::size_t& budget);
+
 // Builds the model from the records of a database, each decoded or not an object.
 FolioView BuildView(std::vector<std::optional<FolioObject>> records);
 

@@ -198,5 +198,29 @@ TEST(ViewModel, AlignmentAndFonts) {
   }
 }
 
+TEST(ViewModel, KeepShownText) {
+  struct Case {
+    std::vector<std::string> strings;
+    std::size_t budget;
+    std::vector<std::string> kept;
+    std::size_t left;
+  };
+  const std::string longest(kMaxObjectText, 'x');
+  const Case cases[] = {
+      {{}, 10, {}, 10},
+      {{"first", "second"}, 100, {"first"}, 95},
+      {{longest + "yz"}, kPreviewTextBudget, {longest}, kPreviewTextBudget - kMaxObjectText},
+      {{"abcdef"}, 4, {"abcd"}, 0},
+      {{"abc"}, 0, {""}, 0},
+  };
+  for (const Case& c : cases) {
+    FolioObject object = Make(kWindow, c.strings);
+    std::size_t budget = c.budget;
+    KeepShownText(object, budget);
+    EXPECT_EQ(object.strings, c.kept);
+    EXPECT_EQ(budget, c.left);
+  }
+}
+
 }  // namespace
 }  // namespace folio
