@@ -22,6 +22,8 @@ std::uint32_t TagOf(ByteSpan record) {
 
 }  // namespace
 
+bool IsFolioDatabase(ByteSpan file) { return ReadDatabaseHeader(file).creatorCode == kFolioCreatorCode; }
+
 FolioRecords OpenFolioRecords(ByteSpan file) {
   FolioRecords records;
   records.file = file;

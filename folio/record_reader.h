@@ -12,6 +12,12 @@
 
 namespace folio {
 
+// The creator code that marks a database of the system.
+constexpr std::uint32_t kFolioCreatorCode = FourCC("Vrnl");
+
+// Whether the file is a database with the system's creator code.
+bool IsFolioDatabase(ByteSpan file);
+
 // The database file with what every record needs: the number of records in
 // its header and the pair table of record 0, when record 0 is one.
 struct FolioRecords {

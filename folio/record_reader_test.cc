@@ -77,6 +77,13 @@ TEST(RecordReader, RecordsThatAreNotObjects) {
   EXPECT_FALSE(ReadFolioObject(noTable, 1));
 }
 
+TEST(RecordReader, FolioDatabasesByTheirCreatorCode) {
+  EXPECT_TRUE(IsFolioDatabase(AsBytes(Image({}))));
+  EXPECT_FALSE(IsFolioDatabase(AsBytes(Image({}, "Doc", "Vrnm"))));
+  EXPECT_FALSE(IsFolioDatabase(AsBytes(std::string("LIST a\n"))));
+  EXPECT_FALSE(IsFolioDatabase({}));
+}
+
 TEST(RecordReader, StringsStopAtTheEndOfTheRecord) {
   struct Case {
     const char* what;

@@ -25,7 +25,6 @@ constexpr std::string_view kBannerRest =
     "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
 constexpr std::string_view kUsage =
     "   Usage: folioview <input folio source or .pdb file> [<output .html file>] [-q]\n";
-constexpr std::uint32_t kCreatorCode = FourCC("Vrnl");
 
 constexpr int kStatusOk = 0;
 constexpr int kStatusFailed = 1;
@@ -96,7 +95,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
   // Anything but a database of the system is a source, compiled in memory.
   Bytes compiled;
   ByteSpan database = *file;
-  if (ReadDatabaseHeader(*file).creatorCode != kCreatorCode) {
+  if (!IsFolioDatabase(*file)) {
     CompileSettings settings;
     settings.sourcePath = inputName;
     settings.databaseName = BaseName(inputName).substr(0, kMaxDatabaseName);
