@@ -1,6 +1,8 @@
-// Opens the example folio's preview in Debian's chromium and checks what it draws:
-// the first screen, a filled object dark and empty screen light, markup shown as typed, page
-// stepping by key, details on focus, and no script error.
+// Opens the example folio's preview in Debian's chromium and checks what it draws.
+//
+// The first screen is found and photographed; a filled object must be dark and empty screen
+// light, markup shown as typed, page stepping by key and details on pointing and focus must work,
+// and the page must log no script error.
 //
 // usage: node preview_check.js FOLIOVIEW EXAMPLES_DIR [SCREENSHOT.png]
 // Exits 77 (skipped) when chromium or puppeteer-core is not installed (scripts/browser-deps.sh).
