@@ -38,9 +38,9 @@ std::optional<std::size_t> ResourceReference(std::string_view text, std::size_t 
 }
 
 // An inline reference at position at: "@", five digits naming a record, "@".
-std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount) {
+std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount, char mark) {
   constexpr std::size_t kLength = 7;
-  if (text.size() - at < kLength || text[at] != '@' || text[at + 6] != '@') return std::nullopt;
+  if (text.size() - at < kLength || text[at] != mark || text[at + 6] != mark) return std::nullopt;
   return RecordNumber(text.substr(at + 1, 5), recordCount);
 }
 

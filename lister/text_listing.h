@@ -29,8 +29,9 @@ LabelFormat LabelFormatFor(std::size_t recordCount);
 std::optional<std::size_t> ResourceReference(std::string_view text, std::size_t recordCount);
 
 // The record of an inline reference at position at: "@", five digits naming a
-// record below recordCount, "@".
-std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount);
+// record below recordCount, "@" (or the same with another mark, such as "#").
+std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount,
+                                           char mark = '@');
 
 // For a text resource the number of strings is taken from the TOFF length.
 constexpr int kCountFromOffsets = -1;

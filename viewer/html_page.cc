@@ -76,6 +76,10 @@ ul { margin: 0; padding-left: 20px; }
 .filled, .inverted { fill: #000; }
 .image { stroke-dasharray: 3 2; fill: #cfd6bf; }
 .image.no-border { stroke: none; }
+.area.popup { stroke-dasharray: 2 2; stroke: #555; }
+.area.popup.image { fill: none; }
+.screen svg.popup text { fill: #555; }
+.screen svg.popup text.light { fill: #fff; }
 .rule { stroke: #555; stroke-width: 0.5; fill: none; }
 .mark { fill: none; stroke: #111; stroke-width: 1; }
 .object { outline: none; }
@@ -203,8 +207,8 @@ void TextOpen(Writer& w, int font, bool light, std::string_view more, int x, int
 
 // A nested viewport clips what it holds to the box; inside it, the box's
 // corner is the origin.
-void ClipOpen(Writer& w, const Box& box) {
-  w << "<svg x=\"" << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w << "\" height=\"" << box.h << "\">";
+void ClipOpen(Writer& w, const Box& box, bool popup = false) {
+  w << (popup ? "<svg class=\"popup\" x=\"" : "<svg x=\"") << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w << "\" height=\"" << box.h << "\">";
 }
 
 void Rect(Writer& w, std::string_view classes, const Box& box, int corner) {
@@ -261,7 +265,10 @@ void Object(Writer& w, const FolioView& view, const ViewObject& o) {
   const bool fillsArea = o.Has(6) && !o.button.has_value();
   if (o.area) {
     const Box& box = *o.area;
+    // A pop-up's area shows only when its button is tapped: it is drawn dashed, its text grey.
+    const bool popup = o.button.has_value();
     std::string classes = image ? "area image" : "area";
+    if (popup) classes += " popup";
     if (o.Has(3)) classes += " no-border";
     if (o.Has(4)) classes += " bold";
     if (fillsArea) classes += " filled";
@@ -269,7 +276,7 @@ void Object(Writer& w, const FolioView& view, const ViewObject& o) {
     Rect(w, classes, box, o.Has(5) ? 4 : 0);
     Rules(w, o, box);
     if (box.w > 0 && box.h > 0 && (!text.empty() || image)) {
-      ClipOpen(w, box);
+      ClipOpen(w, box, popup);
       const bool light = fillsArea || o.Has(0);
       if (image) {
         TextOpen(w, 0, false, "record", box.w / 2, box.h / 2, Anchor::kMiddle);

@@ -68,8 +68,8 @@ class LineBuilder {
         continue;
       }
       std::vector<TextPiece>& run = runs.back();
-      if (scans_ && c == '@') {
-        if (std::optional<std::size_t> record = InlineReference(line, i, records_.size())) {
+      if (scans_ && (c == '@' || c == '#')) {
+        if (std::optional<std::size_t> record = InlineReference(line, i, records_.size(), c)) {
           if (shown < limit) {
             run.push_back({labels_.Label(*record), true});
             shown += run.back().text.size();
@@ -78,8 +78,9 @@ class LineBuilder {
           continue;
         }
       }
-      // Plain bytes up to the next tab (or at sign) go in one piece, as far as the limit allows.
-      const std::size_t end = FindEither(line, i + 1, '\t', scans_ ? '@' : '\t');
+      // Plain bytes up to the next tab (or reference mark) go in one piece, as far as the limit allows.
+      std::size_t end = i + 1;
+      while (end < line.size() && line[end] != '\t' && !(scans_ && (line[end] == '@' || line[end] == '#'))) ++end;
       if (shown < limit) {
         if (run.empty() || run.back().reference) run.emplace_back();
         const std::size_t taken = std::min(end - i, limit - shown);

@@ -140,7 +140,7 @@ std::vector<std::string> Shown(const TextRun& run) {
 }
 
 TEST(ViewModel, TextLinesTabsReferencesAndClipping) {
-  FolioObject list = Area(kKindList, 10, 20, 100, 30, {"a\tb\tc\rsee @00001@ and @99999@\r\r4th line"});
+  FolioObject list = Area(kKindList, 10, 20, 100, 30, {"a\tb\tc\rsee @00001@ and @99999@ #00001#\r\r4th line"});
   list.record.tabs[0] = 5;
   list.record.tabs[1] = 40;
   list.record.tabCount = 2;
@@ -157,7 +157,7 @@ TEST(ViewModel, TextLinesTabsReferencesAndClipping) {
   EXPECT_EQ(text[0].runs[1].x, 50);
   EXPECT_EQ(text[0].runs[2].x, 50 + 2 * 5);  // past the positions: after the run before, in average widths
   ASSERT_EQ(text[1].runs.size(), 1u);
-  EXPECT_EQ(Shown(text[1].runs[0]), (std::vector<std::string>{"see ", "[ln0002]", " and @99999@"}));
+  EXPECT_EQ(Shown(text[1].runs[0]), (std::vector<std::string>{"see ", "[ln0002]", " and @99999@ ", "[ln0002]"}));
   EXPECT_TRUE(text[2].runs.empty());
 
   const std::vector<TextLine> resource = TextOf(view, view.objects[2]);
