@@ -47,9 +47,11 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 std::string DefaultOutputName(const std::string& input) {
+  // The extension is what follows the name's last dot, unless that dot begins the name.
   const std::size_t slash = input.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t dot = input.rfind('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const bool hasExtension = dot != std::string::npos && dot > nameStart;
   return (hasExtension ? input.substr(0, dot) : input) + ".html";
 }
 
