@@ -37,7 +37,7 @@ std::optional<std::size_t> ResourceReference(std::string_view text, std::size_t 
   return RecordNumber(digits, recordCount);
 }
 
-// An inline reference at position at: "@", five digits naming a record, "@".
+// An inline reference at position at: the mark, five digits naming a record, the mark.
 std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount, char mark) {
   constexpr std::size_t kLength = 7;
   if (text.size() - at < kLength || text[at] != mark || text[at + 6] != mark) return std::nullopt;
