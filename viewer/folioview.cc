@@ -109,14 +109,14 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
   }
 
   const FolioRecords records = OpenFolioRecords(database);
-  std::vector<std::optional<FolioObject>> objects(records.recordCount);
+  std::vector<std::optional<FolioObject>> objects;
+  objects.reserve(records.recordCount);
   std::size_t textBudget = kPreviewTextBudget;
   for (std::size_t n = 0; n < records.recordCount; ++n) {
-    objects[n] = ReadFolioObject(records, n);
-    if (objects[n]) KeepShownText(*objects[n], textBudget);
-    if (objects[n] && objects[n]->record.kind == kKindPassword && !CheckDocumentPassword(objects[n]->record, console)) {
-      return kStatusRefused;
-    }
+    std::optional<FolioObject>& object = objects.emplace_back(ReadFolioObject(records, n));
+    if (!object) continue;
+    KeepShownText(*object, textBudget);
+    if (object->record.kind == kKindPassword && !CheckDocumentPassword(object->record, console)) return kStatusRefused;
   }
 
   const FolioView view = BuildView(std::move(objects));

@@ -54,7 +54,7 @@ TEST(FolioviewExample, SourceAndDatabaseGiveTheSameScreens) {
   for (const char* page : {"1", "2", "3", "4", "5"}) {
     EXPECT_NE(html.find(std::string("<svg class=\"screen\" data-page=\"") + page + "\""), std::string::npos) << page;
   }
-  EXPECT_NE(html.find("<g class=\"object\" data-label=\"ln0008\" data-kind=\"GOTO\" tabindex=\"0\"><rect class=\"button filled\" x=\"120\" y=\"145\" width=\"35\" height=\"12\"/>"),
+  EXPECT_NE(html.find("<g class=\"object\" data-label=\"ln0008\" data-kind=\"GOTO\"><rect class=\"button filled\" x=\"120\" y=\"145\" width=\"35\" height=\"12\"/>"),
             std::string::npos);
   EXPECT_NE(html.find(">Tap &lt;b&gt;Next&lt;/b&gt; to go on.</text>"), std::string::npos);
   // Running again gives the same bytes.

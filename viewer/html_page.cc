@@ -119,8 +119,18 @@ constexpr std::string_view kScript = R"js(
     document.documentElement.style.setProperty('--scale', scale.value);
     scaleShown.textContent = scale.value + '\u00d7';
   });
+  document.querySelectorAll('g.object').forEach(function (g) { g.setAttribute('tabindex', '0'); });
   var details = {};
   document.querySelectorAll('.detail').forEach(function (d) { details[d.getAttribute('data-label')] = d; });
+  // Where each linked object is: its pages, or why it is on none.
+  function linksText(labels) {
+    return 'Links: ' + labels.map(function (label) {
+      var pages = Array.from(document.querySelectorAll('svg.screen g.object[data-label="' + label + '"]'),
+        function (g) { return g.closest('svg.screen').getAttribute('data-page'); });
+      if (pages.length) return label + ' (' + (pages.length === 1 ? 'page ' : 'pages ') + pages.join(' ') + ')';
+      return label + (details[label] ? ' (on no page)' : ' (not an object)');
+    }).join(', ');
+  }
   var shown = null;
   var lit = [];
   function select(element) {
@@ -130,11 +140,17 @@ constexpr std::string_view kScript = R"js(
     shown = details[element.getAttribute('data-label')] || null;
     if (!shown) return;
     shown.classList.add('shown');
+    var links = (shown.getAttribute('data-links') || '').split(' ').filter(Boolean);
+    if (links.length && !shown.querySelector('p.links')) {
+      var p = document.createElement('p');
+      p.className = 'links';
+      p.textContent = linksText(links);
+      shown.appendChild(p);
+    }
     var screen = element.closest('svg.screen');
     if (!screen) return;
     if (element.classList.contains('object')) { element.classList.add('selected'); lit.push(element); }
-    (shown.getAttribute('data-links') || '').split(' ').forEach(function (label) {
-      if (!label) return;
+    links.forEach(function (label) {
       screen.querySelectorAll('g.object[data-label="' + label + '"]').forEach(function (g) {
         g.classList.add('linked');
         lit.push(g);
@@ -258,7 +274,7 @@ void Rules(Writer& w, const ViewObject& o, const Box& box) {
 void Object(Writer& w, const FolioView& view, const ViewObject& o) {
   const int kind = o.fields.kind;
   w << "<g class=\"object\" data-label=\"" << o.label << "\" data-kind=\"" << KindNames[static_cast<std::size_t>(kind)]
-    << "\" tabindex=\"0\">";
+    << "\">";
   const bool image = kind == kKindImage || kind == kKindPopImage;
   const std::vector<TextLine> text = image ? std::vector<TextLine>{} : TextOf(view, o);
   const bool fillsButton = o.Has(6) && o.button.has_value();
@@ -340,12 +356,22 @@ void PagesOf(Writer& w, const ViewObject& o) {
   }
 }
 
-// The details of an object; none for an object without place, links or field lines (a text resource).
-void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFormat& labels, std::string& lines) {
+// The field lines folioread writes for the object, into lines.
+void FieldLines(const ViewObject& o, const LabelFormat& labels, std::string& lines) {
   lines.clear();
   WriteFieldLines(o.fields, labels, lines);
   if (o.compressed) lines += "\tCOMPRESS\n";
-  if (!o.placed && o.linkCount == 0 && lines.empty()) return;
+}
+
+// Whether an object has details: a text resource, for one, has neither a
+// place nor field lines.
+bool HasDetails(const ViewObject& o, const std::string& lines) { return o.placed || !lines.empty(); }
+
+// The details of an object, when it has any. (The script names the pages of
+// the linked objects.)
+void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFormat& labels, std::string& lines) {
+  FieldLines(o, labels, lines);
+  if (!HasDetails(o, lines)) return;
   const std::string_view kindName = KindNames[static_cast<std::size_t>(o.fields.kind)];
   const auto link = [&o](int k) { return static_cast<std::size_t>(o.links[static_cast<std::size_t>(k)]); };
   w << "<div class=\"detail\" data-label=\"" << o.label << "\"";
@@ -372,21 +398,6 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
   if (!lines.empty()) {
     w << "<pre>";
     w.Text(lines, true) << "</pre>";
-  }
-  if (o.linkCount > 0) {
-    w << "<p>Links:";
-    for (int k = 0; k < o.linkCount; ++k) {
-      const int target = link(k) < view.objectOfRecord.size() ? view.objectOfRecord[link(k)] : -1;
-      if (target < 0) {
-        w << " " << labels.Label(link(k)) << " (not an object";
-      } else {
-        const ViewObject& linked = view.objects[static_cast<std::size_t>(target)];
-        w << " " << linked.label << " (";
-        PagesOf(w, linked);
-      }
-      w << ")";
-    }
-    w << "</p>";
   }
   std::string notDrawn;
   for (int bit = 0; bit < kStyleCount; ++bit) {
@@ -465,12 +476,14 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
     for (std::size_t index : page.objects) {
       // An object is drawn the same on every page it is on: drawn once, copied after.
       const ViewObject& o = view.objects[index];
+      const bool lastPage = page.number == static_cast<int>(std::bit_width(o.fields.pages));
       if (!drawn[index].empty()) {
         w << drawn[index];
+        if (lastPage) std::string().swap(drawn[index]);  // its memory serves the objects still to come
       } else {
         const std::size_t start = out.size();
         Object(w, view, o);
-        if (std::popcount(o.fields.pages) > 1) drawn[index] = out.substr(start);
+        if (!lastPage) drawn[index] = out.substr(start);
       }
       w.Flush();
     }
@@ -484,14 +497,25 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   }
   if (view.problems.empty()) w << "<li>none</li>\n";
   w << "</ul>\n<h2>Objects without a place</h2>\n<ul class=\"unplaced\">\n";
+  // Objects without details (text resources, for one) are listed by kind, one line each.
+  std::array<std::string, kKindCount> plain;
+  std::string lines;
   for (std::size_t index : view.unplaced) {
     const ViewObject& o = view.objects[index];
-    w << "<li data-label=\"" << o.label << "\" tabindex=\"0\">" << o.label << " "
-      << KindNames[static_cast<std::size_t>(o.fields.kind)] << (o.placed ? " (on no page)" : "") << "</li>\n";
+    const auto kind = static_cast<std::size_t>(o.fields.kind);
+    FieldLines(o, labels, lines);
+    if (!HasDetails(o, lines)) {
+      Append(plain[kind], {" ", o.label});
+      continue;
+    }
+    w << "<li data-label=\"" << o.label << "\" tabindex=\"0\">" << o.label << " " << KindNames[kind]
+      << (o.placed ? " (on no page)" : "") << "</li>\n";
     w.Flush();
   }
+  for (std::size_t kind = 0; kind < plain.size(); ++kind) {
+    if (!plain[kind].empty()) w << "<li>" << KindNames[kind] << ":" << plain[kind] << "</li>\n";
+  }
   w << "</ul>\n<h2>Details</h2>\n<section class=\"details\">\n";
-  std::string lines;
   for (const ViewObject& o : view.objects) {
     Detail(w, o, view, labels, lines);
     w.Flush();

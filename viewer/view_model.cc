@@ -308,25 +308,33 @@ FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
     if (!onPage[static_cast<std::size_t>(p)].empty()) view.pages.push_back({p + 1, std::move(onPage[static_cast<std::size_t>(p)])});
   }
 
-  // Overlapping buttons, page by page, named in the order of the pages.
-  std::vector<std::vector<std::string>> overlaps(view.objects.size());
+  // Overlapping buttons, page by page; each object's are named in the order of the pages.
+  struct Overlap {
+    std::size_t object, partner;
+    int page;
+  };
+  std::vector<Overlap> overlaps;
   std::vector<std::optional<std::size_t>> partner(view.objects.size());
   for (const ViewPage& page : view.pages) {
     for (std::size_t index : page.objects) partner[index].reset();
     FindOverlaps(view, page, partner);
     for (std::size_t index : page.objects) {
-      if (!partner[index]) continue;
-      overlaps[index].push_back("button overlaps the button of " + view.objects[*partner[index]].label + " on page " +
-                                std::to_string(page.number));
+      if (partner[index]) overlaps.push_back({index, *partner[index], page.number});
     }
   }
+  std::stable_sort(overlaps.begin(), overlaps.end(), [](const Overlap& a, const Overlap& b) { return a.object < b.object; });
 
+  std::vector<std::string> reasons;
+  auto next = overlaps.begin();
   for (std::size_t i = 0; i < view.objects.size(); ++i) {
     const ViewObject& o = view.objects[i];
-    std::vector<std::string> reasons;
+    reasons.clear();
     CheckBox(o.area, "area", reasons);
     CheckBox(o.button, "button", reasons);
-    reasons.insert(reasons.end(), overlaps[i].begin(), overlaps[i].end());
+    for (; next != overlaps.end() && next->object == i; ++next) {
+      reasons.push_back("button overlaps the button of " + view.objects[next->partner].label + " on page " +
+                        std::to_string(next->page));
+    }
     if (o.placed && o.fields.pages == 0) reasons.emplace_back("on no page");
     for (int k = 0; k < o.linkCount; ++k) {
       const auto link = static_cast<std::size_t>(o.links[static_cast<std::size_t>(k)]);

@@ -111,6 +111,11 @@ async function main() {
     await page.hover('svg[data-page="1"] g[data-kind="LIST"] rect.area');
     const hovered = await shownDetail();
     check(hovered.endsWith(' LIST'), 'pointing at the list shows its details (' + hovered + ')');
+    const links = await page.evaluate(() => {
+      const p = document.querySelector('.detail.shown p.links');
+      return p ? p.textContent : '';
+    });
+    check(/ln0010 \(page 2\)/.test(links), 'the details name where linked objects are (' + links + ')');
     await page.evaluate(() => document.querySelector('svg[data-page="1"] g[data-kind="GOTO"]').focus());
     const focused = await shownDetail();
     check(focused.endsWith(' GOTO'), 'focusing the button shows its details (' + focused + ')');
