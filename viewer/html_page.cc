@@ -256,12 +256,12 @@ void Lines(Writer& w, const std::vector<TextLine>& lines, int font, bool light, 
 void Rules(Writer& w, const ViewObject& o, const Box& box) {
   std::string path;
   const FontMetrics font = MetricsOfFont(o.fields.font);
-  if (o.Has(1)) {
+  if (o.Has(kStyleHorizRule)) {
     for (int y = box.y + 1 + font.lineHeight; y < box.y + box.h; y += font.lineHeight) {
       Append(path, {"M", std::to_string(box.x), " ", std::to_string(y), ".5h", std::to_string(box.w)});
     }
   }
-  if (o.Has(2) && KindHasTabs(o.fields.kind)) {
+  if (o.Has(kStyleVertRule) && KindHasTabs(o.fields.kind)) {
     for (int k = 1; k < o.fields.tabCount && k < kMaxTabs; ++k) {
       const int tab = o.fields.tabs[static_cast<std::size_t>(k)];
       if (tab <= 0 || tab >= box.w) continue;
@@ -277,23 +277,23 @@ void Object(Writer& w, const FolioView& view, const ViewObject& o) {
     << "\">";
   const bool image = kind == kKindImage || kind == kKindPopImage;
   const std::vector<TextLine> text = image ? std::vector<TextLine>{} : TextOf(view, o);
-  const bool fillsButton = o.Has(6) && o.button.has_value();
-  const bool fillsArea = o.Has(6) && !o.button.has_value();
+  const bool fillsButton = o.Has(kStyleFilled) && o.button.has_value();
+  const bool fillsArea = o.Has(kStyleFilled) && !o.button.has_value();
   if (o.area) {
     const Box& box = *o.area;
     // A pop-up's area shows only when its button is tapped: it is drawn dashed, its text grey.
     const bool popup = o.button.has_value();
     std::string classes = image ? "area image" : "area";
     if (popup) classes += " popup";
-    if (o.Has(3)) classes += " no-border";
-    if (o.Has(4)) classes += " bold";
+    if (o.Has(kStyleNoBorder)) classes += " no-border";
+    if (o.Has(kStyleBoldBorder)) classes += " bold";
     if (fillsArea) classes += " filled";
-    if (o.Has(0)) classes += " inverted";
-    Rect(w, classes, box, o.Has(5) ? 4 : 0);
+    if (o.Has(kStyleInverted)) classes += " inverted";
+    Rect(w, classes, box, o.Has(kStyleRoundBorder) ? 4 : 0);
     Rules(w, o, box);
     if (box.w > 0 && box.h > 0 && (!text.empty() || image)) {
       ClipOpen(w, box, popup);
-      const bool light = fillsArea || o.Has(0);
+      const bool light = fillsArea || o.Has(kStyleInverted);
       if (image) {
         TextOpen(w, 0, false, "record", box.w / 2, box.h / 2, Anchor::kMiddle);
         w << "RECORD " << o.fields.recordOrKey << "</text>";
@@ -309,7 +309,7 @@ void Object(Writer& w, const FolioView& view, const ViewObject& o) {
       w << "<circle class=\"mark\" cx=\"" << x << "\" cy=\"" << y << "\" r=\"4\"/><path class=\"mark\" d=\"M" << x - 6
         << " " << y << "h12M" << x << " " << y - 6 << "v12\"/>";
     } else {
-      if (o.Has(0)) {
+      if (o.Has(kStyleInverted)) {
         const FontMetrics font = MetricsOfFont(o.fields.font);
         for (const TextLine& line : text) {
           for (const TextRun& run : line.runs) {
@@ -320,15 +320,15 @@ void Object(Writer& w, const FolioView& view, const ViewObject& o) {
           }
         }
       }
-      Lines(w, text, o.fields.font, o.Has(0));
+      Lines(w, text, o.fields.font, o.Has(kStyleInverted));
     }
   }
   if (o.button) {
     const Box& box = *o.button;
     std::string classes = "button";
     if (fillsButton) classes += " filled";
-    if (o.Has(4)) classes += " bold";
-    Rect(w, classes, box, o.Has(21) ? 0 : 3);
+    if (o.Has(kStyleBoldBorder)) classes += " bold";
+    Rect(w, classes, box, o.Has(kStyleSquareButton) ? 0 : 3);
     if (!o.caption.empty() && box.w > 0 && box.h > 0) {
       const FontMetrics font = MetricsOfFont(o.fields.buttonFont);
       ClipOpen(w, box);

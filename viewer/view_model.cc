@@ -13,14 +13,16 @@ namespace folio {
 
 namespace {
 
-enum StyleBit : int {
-  kInverted = 0, kHorizRule = 1, kVertRule = 2, kNoBorder = 3, kBoldBorder = 4, kRoundBorder = 5, kFilled = 6,
-  kAlignRight = 8, kAlignCenter = 9, kAlignLeftStart = 10, kAlignRightStart = 11, kAlignCenterStart = 12,
-  kAlignLeftEnd = 13, kAlignRightEnd = 14, kAlignCenterEnd = 15, kSquareButton = 21,
-};
+constexpr std::uint32_t Bits(std::initializer_list<int> bits) {
+  std::uint32_t mask = 0;
+  for (int bit : bits) mask |= 1u << bit;
+  return mask;
+}
 
-// The style bits that change the drawing; all others are only listed.
-constexpr std::uint32_t kDrawnStyles = 0x0000FF7Fu | 1u << kSquareButton;
+constexpr std::uint32_t kDrawnStyles =
+    Bits({kStyleInverted, kStyleHorizRule, kStyleVertRule, kStyleNoBorder, kStyleBoldBorder, kStyleRoundBorder,
+          kStyleFilled, kStyleAlignRight, kStyleAlignCenter, kStyleAlignLeftStart, kStyleAlignRightStart,
+          kStyleAlignCenterStart, kStyleAlignLeftEnd, kStyleAlignRightEnd, kStyleAlignCenterEnd, kStyleSquareButton});
 
 constexpr int kTextInset = 2;  // from the area's left and right edges to its text
 
@@ -43,7 +45,8 @@ std::size_t FindEither(std::string_view text, std::size_t pos, char a, char b) {
   return pos;
 }
 
-std::size_t ShownLength(const std::vector<TextPiece>& pieces) {  // bytes of all pieces
+// The bytes of all pieces.
+std::size_t ShownLength(const std::vector<TextPiece>& pieces) {
   std::size_t length = 0;
   for (const TextPiece& piece : pieces) length += piece.text.size();
   return length;
@@ -190,7 +193,7 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
 
   const FontMetrics font = MetricsOfFont(fields.font);
   const std::uint32_t styles = fields.style & kDrawnStyles & StyleSupportMasks[static_cast<std::size_t>(fields.kind)];
-  const Anchor base = AnchorOf(styles, -1, kAlignRight, kAlignCenter, Anchor::kStart);
+  const Anchor base = AnchorOf(styles, -1, kStyleAlignRight, kStyleAlignCenter, Anchor::kStart);
   const int right = clipped ? box.x + box.w - kTextInset : kScreenSize;
   const int left = clipped ? box.x + kTextInset : box.x;
   // Nothing below the screen can be seen.
@@ -224,8 +227,8 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
       const int next = column + 1 < tabCount ? box.x + fields.tabs[k + 1] : right;
       const int columnEnd = std::max(k + 1 < runs.size() ? next : right, x);
       Anchor anchor = base;
-      if (k == 0) anchor = AnchorOf(styles, kAlignLeftStart, kAlignRightStart, kAlignCenterStart, base);
-      if (k > 0 && k + 1 == runs.size()) anchor = AnchorOf(styles, kAlignLeftEnd, kAlignRightEnd, kAlignCenterEnd, base);
+      if (k == 0) anchor = AnchorOf(styles, kStyleAlignLeftStart, kStyleAlignRightStart, kStyleAlignCenterStart, base);
+      if (k > 0 && k + 1 == runs.size()) anchor = AnchorOf(styles, kStyleAlignLeftEnd, kStyleAlignRightEnd, kStyleAlignCenterEnd, base);
       if (runs[k].empty()) continue;
       TextRun run;
       run.anchor = anchor;

@@ -1,20 +1,47 @@
 // The preview's model of a folio: which objects each page shows, their boxes and laid-out texts, and the problems found.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "folio/object_record.h"
 #include "folio/record_reader.h"
+#include "folio/vocabulary.h"
 
 namespace folio {
 
 constexpr int kScreenSize = 160;  // the handheld's screen, in screen units
 constexpr int kPageCount = 32;    // one bit of `pages` each
+
+// The bit of a style tag, found by its keyword.
+constexpr int StyleBit(std::string_view name) {
+  for (int bit = 0; bit < kStyleCount; ++bit) {
+    if (StyleNames[static_cast<std::size_t>(bit)] == name) return bit;
+  }
+  return -1;
+}
+
+// The style tags the preview draws; all others are only listed.
+inline constexpr int kStyleInverted = StyleBit("INVERTED");
+inline constexpr int kStyleHorizRule = StyleBit("HORIZ_RULE");
+inline constexpr int kStyleVertRule = StyleBit("VERT_RULE");
+inline constexpr int kStyleNoBorder = StyleBit("NO_BORDER");
+inline constexpr int kStyleBoldBorder = StyleBit("BOLD_BORDER");
+inline constexpr int kStyleRoundBorder = StyleBit("ROUND_BORDER");
+inline constexpr int kStyleFilled = StyleBit("FILLED");
+inline constexpr int kStyleAlignRight = StyleBit("ALIGN_RIGHT");
+inline constexpr int kStyleAlignCenter = StyleBit("ALIGN_CENTER");
+inline constexpr int kStyleAlignLeftStart = StyleBit("ALIGN_LEFT_START");
+inline constexpr int kStyleAlignRightStart = StyleBit("ALIGN_RIGHT_START");
+inline constexpr int kStyleAlignCenterStart = StyleBit("ALIGN_CENTER_START");
+inline constexpr int kStyleAlignLeftEnd = StyleBit("ALIGN_LEFT_END");
+inline constexpr int kStyleAlignRightEnd = StyleBit("ALIGN_RIGHT_END");
+inline constexpr int kStyleAlignCenterEnd = StyleBit("ALIGN_CENTER_END");
+inline constexpr int kStyleSquareButton = StyleBit("SQUARE_BUTTON");
 
 struct Box {
   int x = 0, y = 0, w = 0, h = 0;
