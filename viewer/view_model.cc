@@ -192,7 +192,9 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
   }
 
   const FontMetrics font = MetricsOfFont(fields.font);
-  const std::uint32_t styles = fields.style & kDrawnStyles & StyleSupportMasks[static_cast<std::size_t>(fields.kind)];
+  const bool knownKind = fields.kind >= 0 && fields.kind < kKindCount;
+  const std::uint32_t styles =
+      knownKind ? fields.style & kDrawnStyles & StyleSupportMasks[static_cast<std::size_t>(fields.kind)] : 0;
   const Anchor base = AnchorOf(styles, -1, kStyleAlignRight, kStyleAlignCenter, Anchor::kStart);
   const int right = clipped ? box.x + box.w - kTextInset : kScreenSize;
   const int left = clipped ? box.x + kTextInset : box.x;
@@ -275,7 +277,8 @@ FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
       std::count_if(records.begin(), records.end(), [](const std::optional<FolioObject>& r) { return r.has_value(); })));
 
   for (std::size_t n = 0; n < records.size(); ++n) {
-    if (!records[n]) continue;
+    // The reader gives no other kinds; a record made otherwise is no object either.
+    if (!records[n] || records[n]->record.kind < 0 || records[n]->record.kind >= kKindCount) continue;
     TrimTabs(view.records[n]->record);
     ViewObject& o = view.objects.emplace_back(n, records[n]->record);
     o.label = labels.Label(n);
