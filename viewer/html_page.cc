@@ -257,7 +257,11 @@ void Rules(Writer& w, const ViewObject& o, const Box& box) {
   std::string path;
   const FontMetrics font = MetricsOfFont(o.fields.font);
   if (o.Has(kStyleHorizRule)) {
-    for (int y = box.y + 1 + font.lineHeight; y < box.y + box.h; y += font.lineHeight) {
+    // Only the rules on the screen: from the first row boundary at its top or below.
+    const int first = box.y + 1 + font.lineHeight;
+    const int skipped = first < 0 ? (-first + font.lineHeight - 1) / font.lineHeight : 0;
+    const int last = std::min(box.y + box.h, kScreenSize);
+    for (int y = first + skipped * font.lineHeight; y < last; y += font.lineHeight) {
       Append(path, {"M", std::to_string(box.x), " ", std::to_string(y), ".5h", std::to_string(box.w)});
     }
   }

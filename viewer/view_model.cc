@@ -211,6 +211,11 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
     const int top = box.y + 1 + row * font.lineHeight;
     if (top >= bottom) break;
     const std::size_t end = FindEither(shown, start, '\r', '\n');
+    if (top + font.lineHeight <= 0) {  // a row above the screen
+      if (end == shown.size()) break;
+      start = end + 1;
+      continue;
+    }
     TextLine line;
     line.baseline = top + font.lineHeight - 3;
     std::vector<std::vector<TextPiece>> runs = builder.Runs(shown.substr(start, end - start), limit);
@@ -224,6 +229,7 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
         x = box.x + std::max<int>(fields.tabs[k], kTextInset);
       } else if (k > 0) {
         x += static_cast<int>(previousLength + 1) * font.charWidth;
+        if (x >= std::min(right, kScreenSize)) break;  // this run and the ones after it start past the edge
       }
       previousLength = ShownLength(runs[k]);
       const int next = column + 1 < tabCount ? box.x + fields.tabs[k + 1] : right;
