@@ -166,6 +166,21 @@ TEST(ViewModel, TextLinesTabsReferencesAndClipping) {
   EXPECT_EQ(Shown(TextOf(view, view.objects[3]).at(0).runs.at(0)), std::vector<std::string>{"@ln0005"});  // no text to show
 }
 
+TEST(ViewModel, OnlyWhatTheScreenCanShowIsLaidOut) {
+  // Rows wholly above the screen and runs that start past the area's right edge are left out.
+  const FolioView view = BuildView({Area(kWindow, 0, -30, 60, 60, {"1\r2\r3\r4\r5\r6"}),
+                                    Area(kWindow, 0, 0, 30, 20, {"ab\tcd\tef\tgh"})});
+  const std::vector<TextLine> rows = TextOf(view, view.objects[0]);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].baseline, -30 + 1 + 2 * 11 + 8);
+  EXPECT_EQ(Shown(rows[0].runs.at(0)), std::vector<std::string>{"3"});
+  EXPECT_EQ(Shown(rows[3].runs.at(0)), std::vector<std::string>{"6"});
+  const std::vector<TextLine> runs = TextOf(view, view.objects[1]);
+  ASSERT_EQ(runs.size(), 1u);
+  ASSERT_EQ(runs[0].runs.size(), 2u);
+  EXPECT_EQ(runs[0].runs[1].x, 2 + 3 * 5);
+}
+
 TEST(ViewModel, AlignmentAndFonts) {
   struct Case {
     std::uint32_t style;
