@@ -26,6 +26,8 @@ std::optional<std::size_t> RecordNumber(std::string_view digits, std::size_t rec
   return number;
 }
 
+}  // namespace
+
 // A resource reference is exactly "!@" and a record number as the compiler
 // writes it: "0", or digits without a leading zero.
 std::optional<std::size_t> ResourceReference(std::string_view text, std::size_t recordCount) {
@@ -35,12 +37,14 @@ std::optional<std::size_t> ResourceReference(std::string_view text, std::size_t 
   return RecordNumber(digits, recordCount);
 }
 
-// An inline reference at position at: "@", five digits naming a record, "@".
-std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount) {
+// An inline reference at position at: the mark, five digits naming a record, the mark.
+std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount, char mark) {
   constexpr std::size_t kLength = 7;
-  if (text.size() - at < kLength || text[at] != '@' || text[at + 6] != '@') return std::nullopt;
+  if (text.size() - at < kLength || text[at] != mark || text[at + 6] != mark) return std::nullopt;
   return RecordNumber(text.substr(at + 1, 5), recordCount);
 }
+
+namespace {
 
 // Writes a text as quoted pieces that the compiler reads back as the same
 // string. Inside a piece a double quote is doubled, a tab becomes the boundary

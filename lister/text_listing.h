@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,15 @@ struct LabelFormat {
 };
 
 LabelFormat LabelFormatFor(std::size_t recordCount);
+
+// The record a whole string stands for when it is a resource reference: "!@"
+// and a record number below recordCount, written as the compiler writes it.
+std::optional<std::size_t> ResourceReference(std::string_view text, std::size_t recordCount);
+
+// The record of an inline reference at position at: "@", five digits naming a
+// record below recordCount, "@" (or the same with another mark, such as "#").
+std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount,
+                                           char mark = '@');
 
 // For a text resource the number of strings is taken from the TOFF length.
 constexpr int kCountFromOffsets = -1;

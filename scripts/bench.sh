@@ -14,6 +14,7 @@ out=bench/out
 build=build/release
 foliobuild=$build/compiler/foliobuild
 folioread=$build/lister/folioread
+folioview=$build/viewer/folioview
 
 for tool in python3 /usr/bin/time cmake; do
   command -v "$tool" >/dev/null 2>&1 || { echo "bench.sh: $tool is needed" >&2; exit 1; }
@@ -23,7 +24,7 @@ mkdir -p "$out"
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target foliobuild folioread >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target foliobuild folioread folioview >/dev/null
 
 # measure DIR COMMAND...: runs COMMAND in DIR with empty standard input
 # under /usr/bin/time -v, BENCH_RUNS times. Sets best_us (the shortest wall
@@ -99,6 +100,10 @@ $(ms "$compile_us") | $(mb $((compile_kb * 1024))) | $(per_record "$compile_us" 
   if [ "$n" = 20480 ]; then
     extreme_compile=$compile_us extreme_compile_kb=$compile_kb
     extreme_list=$list_us extreme_list_kb=$peak_kb
+    # The preview of the same database, against its listing.
+    if [ -n "$list_us" ] && [ -x "$folioview" ] && measure "$dir" "$PWD/$folioview" db.PDB preview.html -q; then
+      extreme_view=$best_us
+    fi
   fi
 done
 
@@ -129,4 +134,8 @@ peak $(mb $((extreme_compile_kb * 1024))) (target under 256 MB: $(verdict "$extr
     echo "- Extreme folio lists in $(ms "$extreme_list") (target under 1 s: $(verdict "$extreme_list" 1000000)), \
 peak $(mb $((extreme_list_kb * 1024))) (target under 256 MB: $(verdict "$extreme_list_kb" 262144))"
   fi
+fi
+if [ -n "${extreme_view:-}" ]; then
+  r=$(growth "$extreme_list" "$extreme_view")
+  echo "- Extreme folio previews in $(ms "$extreme_view"), x$r the time of its listing (target at most x2.00: $(verdict "$r" 2.0001))"
 fi

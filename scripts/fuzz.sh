@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
-targets=(fuzz_compile fuzz_list fuzz_image_import)
+targets=(fuzz_compile fuzz_list fuzz_image_import fuzz_view)
 root=$(pwd)
 build=build/fuzz
 
@@ -57,7 +57,7 @@ echo "fuzz.sh: running ${targets[*]} for ${seconds} s each in $scratch"
 
 # The compiler's limits (a 9,999-byte line, 32,000 bytes of text) need inputs
 # larger than libFuzzer's default of 4,096 bytes.
-declare -A max_len=([fuzz_compile]=40000 [fuzz_list]=8192 [fuzz_image_import]=8192)
+declare -A max_len=([fuzz_compile]=40000 [fuzz_list]=8192 [fuzz_image_import]=8192 [fuzz_view]=16384)
 
 pids=()
 for target in "${targets[@]}"; do

@@ -1,0 +1,31 @@
+// Fuzz target: arbitrary database bytes previewed as HTML in memory; the page must be well formed whatever the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "folio/record_reader.h"
+#include "fuzz/fuzz_check.h"
+#include "viewer/html_check.h"
+#include "viewer/html_page.h"
+#include "viewer/view_model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using folio::fuzz::Expect;
+  const folio::FolioRecords records = folio::OpenFolioRecords(folio::ByteSpan(data, size));
+  std::vector<std::optional<folio::FolioObject>> objects(records.recordCount);
+  std::size_t textBudget = folio::kPreviewTextBudget;
+  for (std::size_t n = 0; n < records.recordCount; ++n) {
+    objects[n] = folio::ReadFolioObject(records, n);
+    if (objects[n]) folio::KeepShownText(*objects[n], textBudget);
+  }
+
+  const folio::FolioView view = folio::BuildView(std::move(objects));
+  Expect(view.objects.size() <= records.recordCount, "no more objects than records");
+  const std::string html = folio::RenderHtml(view, "fuzz");
+  const std::optional<std::string> problem = folio::CheckPreviewHtml(html);
+  if (problem) std::fprintf(stderr, "%s\n", problem->c_str());
+  Expect(!problem, "a well-formed page");
+  return 0;
+}

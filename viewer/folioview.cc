@@ -1,0 +1,130 @@
+// folioview: previews every page of a folio, from its database or its source, as one HTML file.
+#include "viewer/folioview.h"
+
+#include <optional>
+#include <utility>
+#include <string_view>
+
+#include "compiler/compile_folio.h"
+#include "container/pdb_container.h"
+#include "container/pending_file.h"
+#include "container/read_file.h"
+#include "folio/record_reader.h"
+#include "folio/vocabulary.h"
+#include "lister/walk_records.h"
+#include "viewer/html_page.h"
+#include "viewer/view_model.h"
+
+namespace folio {
+
+namespace {
+
+constexpr std::string_view kVersionLine = "folioview v4.00\n";
+constexpr std::string_view kBannerRest =
+    "   Folio preview utility\n"
+    "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
+constexpr std::string_view kUsage =
+    "   Usage: folioview <input folio source or .pdb file> [<output .html file>] [-q]\n";
+
+constexpr int kStatusOk = 0;
+constexpr int kStatusFailed = 1;
+constexpr int kStatusRefused = 255;
+
+bool IsUsageRequest(const std::string& argument) {
+  return (!argument.empty() && argument[0] == '?') || (argument.size() >= 2 && argument[1] == '?') ||
+         argument == "--help";
+}
+
+bool IsQuietSwitch(const std::string& argument) {
+  return argument.size() >= 2 && (argument[0] == '-' || argument[0] == '/') && argument[1] == 'q';
+}
+
+std::string BaseName(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string DefaultOutputName(const std::string& input) {
+  // The extension is what follows the name's last dot, unless that dot begins the name.
+  const std::size_t slash = input.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = input.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > nameStart;
+  return (hasExtension ? input.substr(0, dot) : input) + ".html";
+}
+
+int RunFolioview(const std::vector<std::string>& argv, Console& console) {
+  std::vector<std::string> args;
+  bool quiet = false;
+  for (std::size_t i = 1; i < argv.size(); ++i) {
+    if (IsQuietSwitch(argv[i])) {
+      quiet = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (!args.empty() && args[0] == "--version") {
+    console.Write(kVersionLine);
+    return kStatusOk;
+  }
+  if (!quiet) {
+    console.Write(kVersionLine);
+    console.Write(kBannerRest);
+  }
+  if (args.empty() || IsUsageRequest(args[0])) {
+    console.Write(kUsage);
+    return args.empty() ? kStatusFailed : kStatusOk;
+  }
+  const std::string inputName = args[0];
+  const std::string outputName = args.size() >= 2 ? args[1] : DefaultOutputName(inputName);
+
+  // The preview goes to a temporary file beside the output and replaces it
+  // only when it is complete; on every other path it is removed.
+  auto cannotCreate = [&] {
+    console.Write("Error: Can't create file " + outputName + "\n");
+    return kStatusFailed;
+  };
+  PendingFile output;
+  if (!output.Open(outputName)) return cannotCreate();
+  std::optional<Bytes> file = ReadWholeFile(inputName);
+  if (!file) {
+    console.Write("Error: Can't read file " + inputName + "\n");
+    return kStatusFailed;
+  }
+
+  // Anything but a database of the system is a source, compiled in memory.
+  Bytes compiled;
+  ByteSpan database = *file;
+  if (!IsFolioDatabase(*file)) {
+    CompileSettings settings;
+    settings.sourcePath = inputName;
+    settings.databaseName = BaseName(inputName).substr(0, kMaxDatabaseName);
+    RunOptions options;
+    options.quietMode = quiet;
+    compiled = CompileSource(AsText(*file), settings, options, console).Image();
+    if (!quiet) console.Write("\n");
+    database = compiled;
+  }
+
+  const FolioRecords records = OpenFolioRecords(database);
+  std::vector<std::optional<FolioObject>> objects;
+  objects.reserve(records.recordCount);
+  std::size_t textBudget = kPreviewTextBudget;
+  for (std::size_t n = 0; n < records.recordCount; ++n) {
+    std::optional<FolioObject>& object = objects.emplace_back(ReadFolioObject(records, n));
+    if (!object) continue;
+    KeepShownText(*object, textBudget);
+    if (object->record.kind == kKindPassword && !CheckDocumentPassword(object->record, console)) return kStatusRefused;
+  }
+
+  const FolioView view = BuildView(std::move(objects));
+  for (const Problem& problem : view.problems) console.Write(problem.label + ": " + problem.reason + "\n");
+  RenderHtml(view, BaseName(inputName), [&output](std::string_view chunk) { output.Write(chunk); });
+  if (!output.Commit()) return cannotCreate();
+  console.Print("Wrote %s: %zu pages, %zu problems\n", outputName.c_str(), view.pages.size(), view.problems.size());
+  return kStatusOk;
+}
+
+}  // namespace folio

@@ -1,0 +1,19 @@
+// folioview: previews every page of a folio, from its database or its source, as one HTML file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "folio/console.h"
+
+namespace folio {
+
+// Runs folioview with its argument vector (program name first); returns the
+// exit status: 0 when the preview was written, 1 when it was not, 255 after a
+// refused document password.
+int RunFolioview(const std::vector<std::string>& argv, Console& console);
+
+// OUTPUT's default: the input's name with ".html" in place of its extension.
+std::string DefaultOutputName(const std::string& input);
+
+}  // namespace folio

@@ -1,0 +1,142 @@
+// End-to-end tests of folioview: the built program previews the example and hostile databases in temporary directories.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "folio/passkey.h"
+#include "folio/vocabulary.h"
+#include "lister/fixture_database.h"
+#include "tests/run_program.h"
+#include "viewer/html_check.h"
+
+namespace folio {
+namespace {
+
+using folio::testing::ProgramResult;
+using folio::testing::RunProgram;
+using folio::testing::TempDir;
+
+const std::string kBanner =
+    "folioview v4.00\n"
+    "   Folio preview utility\n"
+    "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
+const std::string kPasswordPrompt = "Enter Password to unlock this doc: ";
+
+ProgramResult Folioview(const TempDir& dir, const std::vector<std::string>& args, const std::string& input = "") {
+  return RunProgram(FOLIOVIEW_PATH, args, input, dir.path(), "folioview");
+}
+
+// The screens of a preview: everything from the first screen to the end of the last.
+std::string Screens(const std::string& html) {
+  const std::size_t begin = html.find("<section class=\"screens\">");
+  const std::size_t end = html.find("</section>", begin);
+  return begin == std::string::npos || end == std::string::npos ? "" : html.substr(begin, end - begin);
+}
+
+TEST(FolioviewExample, SourceAndDatabaseGiveTheSameScreens) {
+  TempDir dir;
+  dir.Write("tour.txt", folio::testing::ReadFile(EXAMPLES_DIR "/tour.txt"));
+  dir.Write("art.pdb", folio::testing::ReadFile(EXAMPLES_DIR "/art.pdb"));
+  ASSERT_EQ(RunProgram(FOLIOBUILD_PATH, {"tour.txt", "-q"}, "", dir.path()).exitStatus, 0);
+
+  ProgramResult fromDatabase = Folioview(dir, {"tour.pdb"}, "open sesame\n");
+  EXPECT_EQ(fromDatabase.exitStatus, 0);
+  EXPECT_EQ(fromDatabase.output, kBanner + kPasswordPrompt + "Wrote tour.html: 5 pages, 0 problems\n");
+  ProgramResult fromSource = Folioview(dir, {"tour.txt", "source.html", "-q"}, "open sesame\n");
+  EXPECT_EQ(fromSource.exitStatus, 0);
+  EXPECT_EQ(fromSource.output, kPasswordPrompt + "Wrote source.html: 5 pages, 0 problems\n");
+
+  const std::string html = dir.Read("tour.html");
+  EXPECT_EQ(CheckPreviewHtml(html), std::nullopt);
+  ASSERT_FALSE(Screens(html).empty());
+  EXPECT_EQ(Screens(html), Screens(dir.Read("source.html")));
+  for (const char* page : {"1", "2", "3", "4", "5"}) {
+    EXPECT_NE(html.find(std::string("<svg class=\"screen\" data-page=\"") + page + "\""), std::string::npos) << page;
+  }
+  EXPECT_NE(html.find("<g class=\"object\" data-label=\"ln0008\" data-kind=\"GOTO\"><rect class=\"button filled\" x=\"120\" y=\"145\" width=\"35\" height=\"12\"/>"),
+            std::string::npos);
+  EXPECT_NE(html.find(">Tap &lt;b&gt;Next&lt;/b&gt; to go on.</text>"), std::string::npos);
+  // Running again gives the same bytes.
+  ASSERT_EQ(Folioview(dir, {"tour.pdb", "again.html"}, "open sesame\n").exitStatus, 0);
+  EXPECT_EQ(dir.Read("again.html"), html);
+}
+
+TEST(Folioview, CompilerMessagesAsFoliobuildPrintsThem) {
+  TempDir dir;
+  dir.Write("doc.txt",
+            "LIST a\n  X 1\n  Y 2\n  W 300\n  H 10\n  BOGUS 3\n  TEXT \"x\"\nGOTO b\n  BX 0\n  BY 0\n  BW 20\n  BH 10\n"
+            "  TARGET \"a\"\nGOTO c\n  BX 10\n  BY 5\n  BW 20\n  BH 10\n  TARGET \"a\"\n  PAGES 1 3\n");
+  ProgramResult built = RunProgram(FOLIOBUILD_PATH, {"doc.txt", "doc.pdb", "-q"}, "", dir.path());
+  ASSERT_NE(built.output.find("BOGUS"), std::string::npos) << built.output;
+  ASSERT_EQ(built.output.back(), '\n');
+  ProgramResult viewed = Folioview(dir, {"doc.txt", "-q"});
+  EXPECT_EQ(viewed.exitStatus, 0);
+  EXPECT_EQ(viewed.output, built.output.substr(0, built.output.size() - 1) +
+                               "ln0001: area (1,2,300,10) extends beyond the 160x160 screen\n"
+                               "ln0002: button overlaps the button of ln0003 on page 1\n"
+                               "ln0003: button overlaps the button of ln0002 on page 1\n"
+                               "Wrote doc.html: 2 pages, 3 problems\n");
+  const std::string html = dir.Read("doc.html");
+  EXPECT_NE(html.find("<li class=\"problem\" data-label=\"ln0002\">ln0002: button overlaps the button of ln0003 on "
+                      "page 1</li>"),
+            std::string::npos);
+}
+
+TEST(Folioview, FailuresWriteNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    std::string output;
+    int status;
+  };
+  const Case cases[] = {
+      {"wrong password", {"locked.pdb", "out.html", "-q"}, "wrong\n", kPasswordPrompt + "Password Incorrect.  Program ending.", 255},
+      {"no password at all", {"locked.pdb", "out.html", "-q"}, "", kPasswordPrompt + "Password Incorrect.  Program ending.", 255},
+      {"missing input", {"missing.pdb", "out.html", "-q"}, "", "Error: Can't read file missing.pdb\n", 1},
+      {"output directory missing", {"locked.pdb", "no/such/out.html", "-q"}, "", "Error: Can't create file no/such/out.html\n", 1},
+      {"no input named", {}, "", kBanner + "   Usage: folioview <input folio source or .pdb file> [<output .html file>] [-q]\n", 1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ObjectRecord lock = fixture::Object(kKindPassword);
+    lock.recordOrKey = static_cast<std::int16_t>(PasskeyHash("open sesame"));
+    dir.Write("locked.pdb", fixture::Image({fixture::ObjectBytes(lock, {"locked"})}));
+    ProgramResult r = Folioview(dir, c.args, c.input);
+    EXPECT_EQ(r.exitStatus, c.status) << c.what;
+    EXPECT_EQ(r.output, c.output) << c.what;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"locked.pdb"}) << c.what;
+  }
+}
+
+TEST(Folioview, HostileDatabasesGiveWellFormedPages) {
+  ObjectRecord wild = fixture::Object(3);
+  wild.x = -32768;
+  wild.w = 32767;
+  wild.font = 200;
+  wild.style = 0xFFFFFFFF;
+  wild.pages = 0xFFFFFFFF;
+  wild.links = {0, 1, 2, 3, 40, 32767, -1, 9};
+  wild.buttonText.fill('<');
+  Bytes truncated = fixture::ObjectBytes(fixture::Object(0), {"cut <here>"});
+  truncated.resize(truncated.size() - 4);
+  Bytes damaged = fixture::ObjectBytes(fixture::Object(7), {"@00001@<"});
+  damaged[8 + 2] = 0x7F;  // kind 32519: not an object
+  const std::string image = fixture::Image({fixture::ObjectBytes(wild, {"\t\t\r\r</svg><script>x</script>", "!@1"}),
+                                            truncated, damaged, fixture::BytesOf("CREC\xFF\xFF\xFF\xFF"),
+                                            fixture::TresBytes({"<b>\x80\xFF"})},
+                                           "<h1>\"");
+  TempDir dir;
+  dir.Write("wild.pdb", image);
+  ProgramResult r = Folioview(dir, {"wild.pdb", "-q"});
+  EXPECT_EQ(r.exitStatus, 0) << r.output;
+  const std::string html = dir.Read("wild.html");
+  EXPECT_EQ(CheckPreviewHtml(html), std::nullopt);
+  EXPECT_EQ(html.find("<script>x"), std::string::npos);
+  EXPECT_NE(html.find("ln0001: link to ln0003, which is not an object"), std::string::npos);
+  EXPECT_NE(r.output.find("ln0001: link to ln32768, which is not an object\n"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace folio

@@ -1,0 +1,84 @@
+// A strict check of the preview's HTML for tests and fuzzing: known elements only, balanced, data escaped.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folio {
+
+// What is wrong with the page, or nothing. Every "<" must open or close an
+// element the preview writes, every element must be closed in order (an SVG
+// element by "/>"), a tag holds no "<" and an even number of double quotes,
+// "&" always starts an entity, no ">" stands outside a tag, and the page holds
+// exactly one script. Text from a database can only break one of these rules.
+inline std::optional<std::string> CheckPreviewHtml(std::string_view html) {
+  constexpr std::array<std::string_view, 29> kElements = {
+      "html", "head", "meta", "title", "style", "body", "header", "h1", "h2", "h3", "p", "div", "button", "label",
+      "input", "span", "main", "section", "figure", "figcaption", "svg", "rect", "g", "text", "tspan", "path",
+      "circle", "aside", "ul"};
+  constexpr std::array<std::string_view, 4> kMore = {"li", "pre", "script", "!DOCTYPE"};
+  constexpr std::array<std::string_view, 2> kVoid = {"meta", "input"};
+  auto known = [&](std::string_view name) {
+    return std::find(kElements.begin(), kElements.end(), name) != kElements.end() ||
+           std::find(kMore.begin(), kMore.end(), name) != kMore.end();
+  };
+  auto isNameChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == 'D' ||
+                                        c == 'O' || c == 'C' || c == 'T' || c == 'Y' || c == 'P' || c == 'E'; };
+  std::vector<std::string_view> open;
+  int scripts = 0;
+  std::size_t i = 0;
+  while (i < html.size()) {
+    const char c = html[i];
+    if (c == '>') return "a > outside a tag at " + std::to_string(i);
+    if (c == '&') {
+      std::size_t end = i + 1;
+      while (end < html.size() && end - i < 10 && (isNameChar(html[end]) || html[end] == '#')) ++end;
+      if (end >= html.size() || html[end] != ';' || end == i + 1) return "a bare & at " + std::to_string(i);
+      i = end + 1;
+      continue;
+    }
+    if (c != '<') {
+      ++i;
+      continue;
+    }
+    const bool closing = i + 1 < html.size() && html[i + 1] == '/';
+    std::size_t nameStart = i + (closing ? 2 : 1);
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < html.size() && isNameChar(html[nameEnd])) ++nameEnd;
+    const std::string_view name = html.substr(nameStart, nameEnd - nameStart);
+    if (!known(name)) return "an unknown element <" + std::string(name) + " at " + std::to_string(i);
+    const std::size_t tagEnd = html.find('>', nameEnd);
+    if (tagEnd == std::string_view::npos) return "an unclosed tag at " + std::to_string(i);
+    const std::string_view tag = html.substr(i + 1, tagEnd - i - 1);
+    if (tag.find('<') != std::string_view::npos) return "a < inside a tag at " + std::to_string(i);
+    if (std::count(tag.begin(), tag.end(), '"') % 2 != 0) return "an odd number of quotes in a tag at " + std::to_string(i);
+    i = tagEnd + 1;
+    if (closing) {
+      if (open.empty() || open.back() != name) return "</" + std::string(name) + "> closes nothing open at " + std::to_string(i);
+      open.pop_back();
+      continue;
+    }
+    if (name == "!DOCTYPE" || std::find(kVoid.begin(), kVoid.end(), name) != kVoid.end() || tag.back() == '/') continue;
+    if (name == "script" || name == "style") {
+      // Raw text up to the closing tag, which must be the first "<" in it.
+      const std::string closer = "</" + std::string(name) + ">";
+      const std::size_t end = html.find('<', i);
+      if (end == std::string_view::npos || html.substr(end, closer.size()) != closer) {
+        return "a < inside the " + std::string(name);
+      }
+      if (name == "script") ++scripts;
+      i = end + closer.size();
+      continue;
+    }
+    open.push_back(name);
+  }
+  if (!open.empty()) return "<" + std::string(open.back()) + "> is never closed";
+  if (scripts != 1) return std::to_string(scripts) + " scripts";
+  return std::nullopt;
+}
+
+}  // namespace folio

@@ -1,0 +1,531 @@
+// Writes the preview of a folio as one self-contained HTML page: inline SVG screens, details, lists and problems.
+#include "viewer/html_page.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+
+#include "folio/vocabulary.h"
+#include "lister/text_listing.h"
+#include "lister/walk_records.h"
+
+namespace folio {
+
+namespace {
+
+// What bytes 0x80 to 0x9F stand for in Windows code page 1252 (U+FFFD where it has none).
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+constexpr char32_t kControlPictures = 0x2400;  // U+2400 is the picture of NUL, U+241F of byte 31
+constexpr char32_t kDeletePicture = 0x2421;
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+constexpr std::string_view kStyle = R"css(
+:root { --scale: 2; }
+body { margin: 0; font: 14px/1.4 "DejaVu Sans", Verdana, sans-serif; color: #1b1b1b; background: #f4f4f1; }
+header { padding: 10px 16px; background: #2b3a2e; color: #f4f4f1; }
+header h1 { margin: 0 0 4px; font-size: 18px; }
+header p { margin: 0; }
+.controls { display: flex; flex-wrap: wrap; gap: 8px; align-items: center; padding: 8px 16px; background: #e2e5dc; }
+.controls button { font: inherit; min-width: 2.2em; }
+.controls button.current { font-weight: bold; outline: 2px solid #0a58d0; }
+main { display: flex; flex-wrap: wrap; gap: 16px; padding: 16px; align-items: flex-start; }
+.screens { display: flex; flex-wrap: wrap; gap: 16px; }
+.js .screens figure { display: none; }
+.js .screens figure.current { display: block; }
+figure { margin: 0; }
+figcaption { font-weight: bold; margin-bottom: 4px; }
+svg.screen { width: calc(160px * var(--scale)); height: calc(160px * var(--scale)); display: block;
+  border: 6px solid #3c463d; border-radius: 6px; background: #dfe6cf; }
+.lcd { fill: #dfe6cf; }
+aside { flex: 1 1 320px; min-width: 280px; }
+aside h2 { font-size: 15px; margin: 12px 0 4px; }
+.detail { border: 1px solid #c9ccc2; background: #fff; padding: 4px 8px; margin: 0 0 6px; }
+.js .detail { display: none; }
+.js .detail.shown { display: block; }
+.detail h3 { margin: 0; font-size: 14px; }
+.detail pre { margin: 4px 0; font: 12px/1.3 "DejaVu Sans Mono", monospace; white-space: pre-wrap; tab-size: 4; }
+.detail p { margin: 2px 0; }
+.problem { color: #8a1c00; }
+ul { margin: 0; padding-left: 20px; }
+.screen text { font-family: "DejaVu Sans Condensed", "Arial Narrow", sans-serif; font-size: 9px; fill: #111;
+  white-space: pre; }
+.screen text.f1 { font-weight: bold; }
+.screen text.f2 { font-size: 11px; font-weight: bold; }
+.screen text.light { fill: #fff; }
+.screen text.ref { text-decoration: underline; }
+.screen text.record { fill: #555; }
+.area, .button { fill: none; stroke: #111; stroke-width: 1; pointer-events: visible; }
+.area.no-border { stroke: none; }
+.area.bold, .button.bold { stroke-width: 2; }
+.filled, .inverted { fill: #000; }
+.image { stroke-dasharray: 3 2; fill: #cfd6bf; }
+.image.no-border { stroke: none; }
+.area.popup { stroke-dasharray: 2 2; stroke: #555; }
+.area.popup.image { fill: none; }
+.screen svg.popup text { fill: #555; }
+.screen svg.popup text.light { fill: #fff; }
+.rule { stroke: #555; stroke-width: 0.5; fill: none; }
+.mark { fill: none; stroke: #111; stroke-width: 1; }
+.object { outline: none; }
+.object:hover .area, .object:hover .button, .object:focus .area, .object:focus .button, .object.selected .area,
+.object.selected .button { stroke: #0a58d0; stroke-width: 2; }
+.object.linked .area, .object.linked .button, .object.linked .mark { stroke: #e06c00; stroke-width: 2; }
+)css";
+
+// Shows one page at a time, steps through them by buttons and keys, scales
+// the screens, and shows the details of the object under the pointer or the
+// focus with its linked objects lit. (It holds no less-than sign, so no
+// text of the page can ever be mistaken for the end of the script.)
+constexpr std::string_view kScript = R"js(
+(function () {
+  'use strict';
+  document.body.classList.add('js');
+  var figures = Array.prototype.slice.call(document.querySelectorAll('.screens figure'));
+  var tabs = Array.prototype.slice.call(document.querySelectorAll('.controls button[data-go]'));
+  var current = 0;
+  function show(i) {
+    if (figures.length === 0) return;
+    current = (i + figures.length) % figures.length;
+    figures.forEach(function (f, k) { f.classList.toggle('current', k === current); });
+    tabs.forEach(function (t, k) { t.classList.toggle('current', k === current); });
+  }
+  document.getElementById('prev').addEventListener('click', function () { show(current - 1); });
+  document.getElementById('next').addEventListener('click', function () { show(current + 1); });
+  tabs.forEach(function (t, k) { t.addEventListener('click', function () { show(k); }); });
+  document.addEventListener('keydown', function (e) {
+    if (e.target && e.target.tagName === 'INPUT') return;
+    if (e.key === 'ArrowRight' || e.key === 'PageDown' || e.key === 'n') { show(current + 1); e.preventDefault(); }
+    if (e.key === 'ArrowLeft' || e.key === 'PageUp' || e.key === 'p') { show(current - 1); e.preventDefault(); }
+  });
+  var scale = document.getElementById('scale');
+  var scaleShown = document.getElementById('scale-shown');
+  scale.addEventListener('input', function () {
+    document.documentElement.style.setProperty('--scale', scale.value);
+    scaleShown.textContent = scale.value + '\u00d7';
+  });
+  document.querySelectorAll('g.object').forEach(function (g) { g.setAttribute('tabindex', '0'); });
+  var details = {};
+  document.querySelectorAll('.detail').forEach(function (d) { details[d.getAttribute('data-label')] = d; });
+  // Where each linked object is: its pages, or why it is on none.
+  function linksText(labels) {
+    return 'Links: ' + labels.map(function (label) {
+      var pages = Array.from(document.querySelectorAll('svg.screen g.object[data-label="' + label + '"]'),
+        function (g) { return g.closest('svg.screen').getAttribute('data-page'); });
+      if (pages.length) return label + ' (' + (pages.length === 1 ? 'page ' : 'pages ') + pages.join(' ') + ')';
+      return label + (details[label] ? ' (on no page)' : ' (not an object)');
+    }).join(', ');
+  }
+  var shown = null;
+  var lit = [];
+  function select(element) {
+    if (shown) shown.classList.remove('shown');
+    lit.forEach(function (g) { g.classList.remove('linked', 'selected'); });
+    lit = [];
+    shown = details[element.getAttribute('data-label')] || null;
+    if (!shown) return;
+    shown.classList.add('shown');
+    var links = (shown.getAttribute('data-links') || '').split(' ').filter(Boolean);
+    if (links.length && !shown.querySelector('p.links')) {
+      var p = document.createElement('p');
+      p.className = 'links';
+      p.textContent = linksText(links);
+      shown.appendChild(p);
+    }
+    var screen = element.closest('svg.screen');
+    if (!screen) return;
+    if (element.classList.contains('object')) { element.classList.add('selected'); lit.push(element); }
+    links.forEach(function (label) {
+      screen.querySelectorAll('g.object[data-label="' + label + '"]').forEach(function (g) {
+        g.classList.add('linked');
+        lit.push(g);
+      });
+    });
+  }
+  function pick(e) {
+    var element = e.target.closest && e.target.closest('[data-label]');
+    if (element && !element.classList.contains('detail')) select(element);
+  }
+  document.addEventListener('mouseover', pick);
+  document.addEventListener('focusin', pick);
+  show(0);
+})();
+)js";
+
+struct Writer {
+  std::string& out;
+  const HtmlSink* sink = nullptr;
+
+  // Hands what was written to the sink once it holds a mebibyte.
+  void Flush(bool always = false) {
+    constexpr std::size_t kChunk = 1 << 20;
+    if (sink && (always || out.size() >= kChunk)) {
+      (*sink)(out);
+      out.clear();
+    }
+  }
+
+  Writer& operator<<(std::string_view raw) {
+    out += raw;
+    return *this;
+  }
+  Writer& operator<<(int number) {
+    std::array<char, 12> digits;
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    out.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    return *this;
+  }
+  Writer& Text(std::string_view text, bool keepTabsAndLineFeeds = false) {
+    AppendEscaped(out, text, keepTabsAndLineFeeds);
+    return *this;
+  }
+};
+
+void Append(std::string& out, std::initializer_list<std::string_view> parts) {
+  for (std::string_view part : parts) out += part;
+}
+
+const char* AnchorAttribute(Anchor anchor) {
+  switch (anchor) {
+    case Anchor::kMiddle: return " text-anchor=\"middle\"";
+    case Anchor::kEnd: return " text-anchor=\"end\"";
+    default: return "";
+  }
+}
+
+// Opens a text element; the standard font in black needs no class.
+void TextOpen(Writer& w, int font, bool light, std::string_view more, int x, int y, Anchor anchor) {
+  w << "<text";
+  std::string_view fontClass = font == 1 ? "f1" : font == 2 ? "f2" : "";
+  if (!fontClass.empty() || light || !more.empty()) {
+    w << " class=\"" << fontClass;
+    if (light) w << (fontClass.empty() ? "light" : " light");
+    if (!more.empty()) w << (fontClass.empty() && !light ? "" : " ") << more;
+    w << "\"";
+  }
+  w << " x=\"" << x << "\" y=\"" << y << "\"" << AnchorAttribute(anchor) << ">";
+}
+
+// A nested viewport clips what it holds to the box; inside it, the box's
+// corner is the origin.
+void ClipOpen(Writer& w, const Box& box, bool popup = false) {
+  w << (popup ? "<svg class=\"popup\" x=\"" : "<svg x=\"") << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w << "\" height=\"" << box.h << "\">";
+}
+
+void Rect(Writer& w, std::string_view classes, const Box& box, int corner) {
+  w << "<rect class=\"" << classes << "\" x=\"" << box.x << "\" y=\"" << box.y << "\" width=\"" << std::max(box.w, 0)
+    << "\" height=\"" << std::max(box.h, 0) << "\"";
+  if (corner > 0) w << " rx=\"" << corner << "\"";
+  w << "/>";
+}
+
+// The lines of a text; positions are taken relative to originX, originY.
+void Lines(Writer& w, const std::vector<TextLine>& lines, int font, bool light, int originX = 0, int originY = 0) {
+  for (const TextLine& line : lines) {
+    for (const TextRun& run : line.runs) {
+      TextOpen(w, font, light, "", run.x - originX, line.baseline - originY, run.anchor);
+      for (const TextPiece& piece : run.pieces) {
+        if (piece.reference) {
+          w << "<tspan class=\"ref\">";
+          w.Text(piece.text) << "</tspan>";
+        } else {
+          w.Text(piece.text);
+        }
+      }
+      w << "</text>";
+    }
+  }
+}
+
+// The rules between rows and between the columns at the tab positions.
+void Rules(Writer& w, const ViewObject& o, const Box& box) {
+  std::string path;
+  const FontMetrics font = MetricsOfFont(o.fields.font);
+  if (o.Has(kStyleHorizRule)) {
+    // Only the rules on the screen: from the first row boundary at its top or below.
+    const int first = box.y + 1 + font.lineHeight;
+    const int skipped = first < 0 ? (-first + font.lineHeight - 1) / font.lineHeight : 0;
+    const int last = std::min(box.y + box.h, kScreenSize);
+    for (int y = first + skipped * font.lineHeight; y < last; y += font.lineHeight) {
+      Append(path, {"M", std::to_string(box.x), " ", std::to_string(y), ".5h", std::to_string(box.w)});
+    }
+  }
+  if (o.Has(kStyleVertRule) && KindHasTabs(o.fields.kind)) {
+    for (int k = 1; k < o.fields.tabCount && k < kMaxTabs; ++k) {
+      const int tab = o.fields.tabs[static_cast<std::size_t>(k)];
+      if (tab <= 0 || tab >= box.w) continue;
+      Append(path, {"M", std::to_string(box.x + tab - 1), ".5 ", std::to_string(box.y), "v", std::to_string(box.h)});
+    }
+  }
+  if (!path.empty()) w << "<path class=\"rule\" d=\"" << path << "\"/>";
+}
+
+void Object(Writer& w, const FolioView& view, const ViewObject& o) {
+  const int kind = o.fields.kind;
+  w << "<g class=\"object\" data-label=\"" << o.label << "\" data-kind=\"" << KindNames[static_cast<std::size_t>(kind)]
+    << "\">";
+  const bool image = kind == kKindImage || kind == kKindPopImage;
+  const std::vector<TextLine> text = image ? std::vector<TextLine>{} : TextOf(view, o);
+  const bool fillsButton = o.Has(kStyleFilled) && o.button.has_value();
+  const bool fillsArea = o.Has(kStyleFilled) && !o.button.has_value();
+  if (o.area) {
+    const Box& box = *o.area;
+    // A pop-up's area shows only when its button is tapped: it is drawn dashed, its text grey.
+    const bool popup = o.button.has_value();
+    std::string classes = image ? "area image" : "area";
+    if (popup) classes += " popup";
+    if (o.Has(kStyleNoBorder)) classes += " no-border";
+    if (o.Has(kStyleBoldBorder)) classes += " bold";
+    if (fillsArea) classes += " filled";
+    if (o.Has(kStyleInverted)) classes += " inverted";
+    Rect(w, classes, box, o.Has(kStyleRoundBorder) ? 4 : 0);
+    Rules(w, o, box);
+    if (box.w > 0 && box.h > 0 && (!text.empty() || image)) {
+      ClipOpen(w, box, popup);
+      const bool light = fillsArea || o.Has(kStyleInverted);
+      if (image) {
+        TextOpen(w, 0, false, "record", box.w / 2, box.h / 2, Anchor::kMiddle);
+        w << "RECORD " << o.fields.recordOrKey << "</text>";
+      } else {
+        Lines(w, text, o.fields.font, light, box.x, box.y);
+      }
+      w << "</svg>";
+    }
+  }
+  if (o.atPoint) {
+    if (text.empty()) {
+      const int x = o.fields.x, y = o.fields.y;
+      w << "<circle class=\"mark\" cx=\"" << x << "\" cy=\"" << y << "\" r=\"4\"/><path class=\"mark\" d=\"M" << x - 6
+        << " " << y << "h12M" << x << " " << y - 6 << "v12\"/>";
+    } else {
+      if (o.Has(kStyleInverted)) {
+        const FontMetrics font = MetricsOfFont(o.fields.font);
+        for (const TextLine& line : text) {
+          for (const TextRun& run : line.runs) {
+            int width = 0;
+            for (const TextPiece& piece : run.pieces) width += static_cast<int>(piece.text.size()) * font.charWidth;
+            int left = run.anchor == Anchor::kStart ? run.x : run.anchor == Anchor::kEnd ? run.x - width : run.x - width / 2;
+            Rect(w, "inverted", Box{left - 1, line.baseline - font.lineHeight + 3, width + 2, font.lineHeight}, 0);
+          }
+        }
+      }
+      Lines(w, text, o.fields.font, o.Has(kStyleInverted));
+    }
+  }
+  if (o.button) {
+    const Box& box = *o.button;
+    std::string classes = "button";
+    if (fillsButton) classes += " filled";
+    if (o.Has(kStyleBoldBorder)) classes += " bold";
+    Rect(w, classes, box, o.Has(kStyleSquareButton) ? 0 : 3);
+    if (!o.caption.empty() && box.w > 0 && box.h > 0) {
+      const FontMetrics font = MetricsOfFont(o.fields.buttonFont);
+      ClipOpen(w, box);
+      TextOpen(w, o.fields.buttonFont, fillsButton, "", box.w / 2, (box.h + font.size * 7 / 10) / 2, Anchor::kMiddle);
+      w.Text(o.caption) << "</text></svg>";
+    }
+  }
+  w << "</g>\n";
+}
+
+// "page 2", "pages 1 3", "no page" or "no place".
+void PagesOf(Writer& w, const ViewObject& o) {
+  if (!o.placed) {
+    w << "no place";
+    return;
+  }
+  const std::uint32_t pages = o.fields.pages;
+  if (pages == 0) {
+    w << "no page";
+    return;
+  }
+  w << ((pages & (pages - 1)) == 0 ? "page" : "pages");
+  for (int p = 0; p < kPageCount; ++p) {
+    if ((pages >> p & 1u) != 0) w << " " << p + 1;
+  }
+}
+
+// The field lines folioread writes for the object, into lines.
+void FieldLines(const ViewObject& o, const LabelFormat& labels, std::string& lines) {
+  lines.clear();
+  WriteFieldLines(o.fields, labels, lines);
+  if (o.compressed) lines += "\tCOMPRESS\n";
+}
+
+// Whether an object has details: a text resource, for one, has neither a
+// place nor field lines.
+bool HasDetails(const ViewObject& o, const std::string& lines) { return o.placed || !lines.empty(); }
+
+// The details of an object, when it has any. (The script names the pages of
+// the linked objects.)
+void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFormat& labels, std::string& lines) {
+  FieldLines(o, labels, lines);
+  if (!HasDetails(o, lines)) return;
+  const std::string_view kindName = KindNames[static_cast<std::size_t>(o.fields.kind)];
+  const auto link = [&o](int k) { return static_cast<std::size_t>(o.links[static_cast<std::size_t>(k)]); };
+  w << "<div class=\"detail\" data-label=\"" << o.label << "\"";
+  if (o.linkCount > 0) {
+    w << " data-links=\"";
+    for (int k = 0; k < o.linkCount; ++k) {
+      const int target = link(k) < view.objectOfRecord.size() ? view.objectOfRecord[link(k)] : -1;
+      w << (k > 0 ? " " : "");
+      if (target < 0) {
+        w << labels.Label(link(k));
+      } else {
+        w << view.objects[static_cast<std::size_t>(target)].label;
+      }
+    }
+    w << "\"";
+  }
+  w << "><h3>" << o.label << " " << kindName << "</h3>";
+  if (o.placed) {
+    w << "<p>";
+    PagesOf(w, o);
+    w << "</p>";
+  }
+
+  if (!lines.empty()) {
+    w << "<pre>";
+    w.Text(lines, true) << "</pre>";
+  }
+  std::string notDrawn;
+  for (int bit = 0; bit < kStyleCount; ++bit) {
+    if ((o.fields.style >> bit & 1u) != 0 && !o.Has(bit)) Append(notDrawn, {" ", StyleNames[static_cast<std::size_t>(bit)]});
+  }
+  if (!notDrawn.empty()) w << "<p>Styles not drawn:" << notDrawn << "</p>";
+  w << "</div>\n";
+}
+
+bool IsPlain(unsigned char c) {
+  return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+}
+
+}  // namespace
+
+void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLineFeeds) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Plain characters go out in one piece.
+    std::size_t plain = i;
+    while (plain < text.size() && IsPlain(static_cast<unsigned char>(text[plain]))) ++plain;
+    if (plain > i) {
+      out.append(text.substr(i, plain - i));
+      i = plain;
+      if (i == text.size()) break;
+    }
+    const char ch = text[i];
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default:
+        if ((c >= 0x20 && c < 0x7F) || (keepTabsAndLineFeeds && (c == '\t' || c == '\n'))) {
+          out += ch;
+        } else if (c < 0x20) {
+          AppendUtf8(out, kControlPictures + c);
+        } else if (c == 0x7F) {
+          AppendUtf8(out, kDeletePicture);
+        } else if (c < 0xA0) {
+          AppendUtf8(out, kCp1252High[c - 0x80]);
+        } else {
+          AppendUtf8(out, c);
+        }
+    }
+  }
+}
+
+std::string RenderHtml(const FolioView& view, std::string_view title) {
+  std::string page;
+  RenderHtml(view, title, [&page](std::string_view chunk) { page += chunk; });
+  return page;
+}
+
+void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink) {
+  std::string out;
+  out.reserve(2 << 20);
+  Writer w{out, &sink};
+  const LabelFormat labels = LabelFormatFor(view.recordCount);
+  w << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<header><h1>";
+  w.Text(title) << "</h1><p>" << static_cast<int>(view.recordCount) << " records, "
+                << static_cast<int>(view.objects.size()) << " objects, " << static_cast<int>(view.pages.size())
+                << " pages shown, " << static_cast<int>(view.problems.size()) << " problems</p></header>\n";
+  w << "<div class=\"controls\"><button id=\"prev\" title=\"Previous page (left arrow)\">\xE2\x97\x80</button>";
+  for (const ViewPage& page : view.pages) w << "<button data-go=\"" << page.number << "\">" << page.number << "</button>";
+  w << "<button id=\"next\" title=\"Next page (right arrow)\">\xE2\x96\xB6</button>"
+       "<label>Scale <input id=\"scale\" type=\"range\" min=\"1\" max=\"4\" step=\"1\" value=\"2\"></label>"
+       "<span id=\"scale-shown\">2\xC3\x97</span></div>\n<main>\n<section class=\"screens\">\n";
+  std::vector<std::string> drawn(view.objects.size());
+  for (const ViewPage& page : view.pages) {
+    w << "<figure data-page=\"" << page.number << "\"><figcaption>Page " << page.number << "</figcaption>\n"
+      << "<svg class=\"screen\" data-page=\"" << page.number
+      << "\" viewBox=\"0 0 160 160\" xmlns=\"http://www.w3.org/2000/svg\">\n<rect class=\"lcd\" width=\"160\" height=\"160\"/>\n";
+    for (std::size_t index : page.objects) {
+      // An object is drawn the same on every page it is on: drawn once, copied after.
+      const ViewObject& o = view.objects[index];
+      const bool lastPage = page.number == static_cast<int>(std::bit_width(o.fields.pages));
+      if (!drawn[index].empty()) {
+        w << drawn[index];
+        if (lastPage) std::string().swap(drawn[index]);  // its memory serves the objects still to come
+      } else {
+        const std::size_t start = out.size();
+        Object(w, view, o);
+        if (!lastPage) drawn[index] = out.substr(start);
+      }
+      w.Flush();
+    }
+    w << "</svg></figure>\n";
+  }
+  w << "</section>\n<aside>\n<h2>Problems</h2>\n<ul class=\"problems\">\n";
+  for (const Problem& problem : view.problems) {
+    w << "<li class=\"problem\" data-label=\"" << problem.label << "\">" << problem.label << ": ";
+    w.Text(problem.reason) << "</li>\n";
+    w.Flush();
+  }
+  if (view.problems.empty()) w << "<li>none</li>\n";
+  w << "</ul>\n<h2>Objects without a place</h2>\n<ul class=\"unplaced\">\n";
+  // Objects without details (text resources, for one) are listed by kind, one line each.
+  std::array<std::string, kKindCount> plain;
+  std::string lines;
+  for (std::size_t index : view.unplaced) {
+    const ViewObject& o = view.objects[index];
+    const auto kind = static_cast<std::size_t>(o.fields.kind);
+    FieldLines(o, labels, lines);
+    if (!HasDetails(o, lines)) {
+      Append(plain[kind], {" ", o.label});
+      continue;
+    }
+    w << "<li data-label=\"" << o.label << "\" tabindex=\"0\">" << o.label << " " << KindNames[kind]
+      << (o.placed ? " (on no page)" : "") << "</li>\n";
+    w.Flush();
+  }
+  for (std::size_t kind = 0; kind < plain.size(); ++kind) {
+    if (!plain[kind].empty()) w << "<li>" << KindNames[kind] << ":" << plain[kind] << "</li>\n";
+  }
+  w << "</ul>\n<h2>Details</h2>\n<section class=\"details\">\n";
+  for (const ViewObject& o : view.objects) {
+    Detail(w, o, view, labels, lines);
+    w.Flush();
+  }
+  w << "</section>\n</aside>\n</main>\n<script>" << kScript << "</script>\n</body>\n</html>\n";
+  w.Flush(true);
+}
+
+}  // namespace folio

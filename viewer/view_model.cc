@@ -1,0 +1,362 @@
+// The preview's model of a folio: which objects each page shows, their boxes and laid-out texts, and the problems found.
+#include "viewer/view_model.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "folio/vocabulary.h"
+#include "lister/text_listing.h"
+#include "lister/walk_records.h"
+
+namespace folio {
+
+namespace {
+
+constexpr std::uint32_t Bits(std::initializer_list<int> bits) {
+  std::uint32_t mask = 0;
+  for (int bit : bits) mask |= 1u << bit;
+  return mask;
+}
+
+constexpr std::uint32_t kDrawnStyles =
+    Bits({kStyleInverted, kStyleHorizRule, kStyleVertRule, kStyleNoBorder, kStyleBoldBorder, kStyleRoundBorder,
+          kStyleFilled, kStyleAlignRight, kStyleAlignCenter, kStyleAlignLeftStart, kStyleAlignRightStart,
+          kStyleAlignCenterStart, kStyleAlignLeftEnd, kStyleAlignRightEnd, kStyleAlignCenterEnd, kStyleSquareButton});
+
+constexpr int kTextInset = 2;  // from the area's left and right edges to its text
+
+bool Supports(int kind, std::initializer_list<int> fields) {
+  return std::all_of(fields.begin(), fields.end(), [kind](int field) { return FieldSupported(kind, field); });
+}
+
+bool HasStyle(std::uint32_t styles, int bit) { return (styles >> bit & 1u) != 0; }
+
+Anchor AnchorOf(std::uint32_t styles, int left, int right, int center, Anchor otherwise) {
+  if (left >= 0 && HasStyle(styles, left)) return Anchor::kStart;
+  if (HasStyle(styles, right)) return Anchor::kEnd;
+  if (HasStyle(styles, center)) return Anchor::kMiddle;
+  return otherwise;
+}
+
+// The first position from pos on that holds a or b, or the text's size.
+std::size_t FindEither(std::string_view text, std::size_t pos, char a, char b) {
+  while (pos < text.size() && text[pos] != a && text[pos] != b) ++pos;
+  return pos;
+}
+
+// The bytes of all pieces.
+std::size_t ShownLength(const std::vector<TextPiece>& pieces) {
+  std::size_t length = 0;
+  for (const TextPiece& piece : pieces) length += piece.text.size();
+  return length;
+}
+
+// Splits one line of a string into the pieces of its runs, a new run at each tab.
+class LineBuilder {
+ public:
+  LineBuilder(int kind, const std::vector<std::optional<FolioObject>>& records)
+      : scans_(ScansInlineReferences(kind)), records_(records), labels_(LabelFormatFor(records.size())) {}
+
+  // The runs of one line, each cut to at most limit bytes.
+  std::vector<std::vector<TextPiece>> Runs(std::string_view line, std::size_t limit) const {
+    std::vector<std::vector<TextPiece>> runs(1);
+    std::size_t shown = 0;  // bytes in the current run
+    for (std::size_t i = 0; i < line.size();) {
+      const char c = line[i];
+      if (c == '\t') {
+        runs.emplace_back();
+        shown = 0;
+        ++i;
+        continue;
+      }
+      std::vector<TextPiece>& run = runs.back();
+      if (scans_ && (c == '@' || c == '#')) {
+        if (std::optional<std::size_t> record = InlineReference(line, i, records_.size(), c)) {
+          if (shown < limit) {
+            run.push_back({labels_.Label(*record), true});
+            shown += run.back().text.size();
+          }
+          i += 7;
+          continue;
+        }
+      }
+      // Plain bytes up to the next tab (or reference mark) go in one piece, as far as the limit allows.
+      std::size_t end = i + 1;
+      while (end < line.size() && line[end] != '\t' && !(scans_ && (line[end] == '@' || line[end] == '#'))) ++end;
+      if (shown < limit) {
+        if (run.empty() || run.back().reference) run.emplace_back();
+        const std::size_t taken = std::min(end - i, limit - shown);
+        run.back().text.append(line.substr(i, taken));
+        shown += taken;
+      }
+      i = end;
+    }
+    return runs;
+  }
+
+  const LabelFormat& Labels() const { return labels_; }
+
+ private:
+  bool scans_;
+  const std::vector<std::optional<FolioObject>>& records_;
+  LabelFormat labels_;
+};
+
+std::optional<Box> BoxOf(bool has, int x, int y, int w, int h) {
+  if (!has) return std::nullopt;
+  return Box{x, y, w, h};
+}
+
+std::string Numbers(const Box& box) {
+  std::string numbers = "(";
+  for (int value : {box.x, box.y, box.w, box.h}) {
+    if (numbers.size() > 1) numbers += ',';
+    numbers += std::to_string(value);
+  }
+  return numbers += ')';
+}
+
+void CheckBox(const std::optional<Box>& box, const char* what, std::vector<std::string>& reasons) {
+  if (!box) return;
+  if (box->w <= 0 || box->h <= 0) {
+    reasons.push_back(std::string(what) + " " + Numbers(*box) + " has no size");
+  } else if (box->x < 0 || box->y < 0 || box->x + box->w > kScreenSize || box->y + box->h > kScreenSize) {
+    reasons.push_back(std::string(what) + " " + Numbers(*box) + " extends beyond the 160x160 screen");
+  }
+}
+
+// A button's part on the screen, as half-open column and row ranges.
+struct ScreenSpan {
+  int x0, x1, y0, y1;
+  std::size_t object;
+};
+
+// For every button of the page that overlaps another, one of those others.
+// Two buttons that overlap share the column of the farther left edge of the
+// two, so only columns where a button begins are swept, each by rows.
+void FindOverlaps(const FolioView& view, const ViewPage& page, std::vector<std::optional<std::size_t>>& partner) {
+  std::vector<ScreenSpan> spans;
+  std::array<bool, kScreenSize> begins{};
+  for (std::size_t index : page.objects) {
+    const std::optional<Box>& b = view.objects[index].button;
+    if (!b || b->w <= 0 || b->h <= 0) continue;
+    ScreenSpan s{std::max(b->x, 0), std::min(b->x + b->w, kScreenSize), std::max(b->y, 0),
+                 std::min(b->y + b->h, kScreenSize), index};
+    if (s.x0 >= s.x1 || s.y0 >= s.y1) continue;
+    spans.push_back(s);
+    begins[static_cast<std::size_t>(s.x0)] = true;
+  }
+  // Rows sorted once; each column then takes the spans that cover it in that order.
+  std::sort(spans.begin(), spans.end(), [](const ScreenSpan& a, const ScreenSpan& b) {
+    return a.y0 != b.y0 ? a.y0 < b.y0 : a.object < b.object;
+  });
+  for (int x = 0; x < kScreenSize; ++x) {
+    if (!begins[static_cast<std::size_t>(x)]) continue;
+    const ScreenSpan* lowest = nullptr;  // of the spans above, the one reaching farthest down
+    for (const ScreenSpan& s : spans) {
+      if (x < s.x0 || x >= s.x1) continue;
+      if (lowest && s.y0 < lowest->y1) {
+        if (!partner[s.object]) partner[s.object] = lowest->object;
+        if (!partner[lowest->object]) partner[lowest->object] = s.object;
+      }
+      if (!lowest || s.y1 > lowest->y1) lowest = &s;
+    }
+  }
+}
+
+}  // namespace
+
+FontMetrics MetricsOfFont(int font) {
+  switch (font) {
+    case 1: return {9, 11, 6, true};
+    case 2: return {11, 14, 7, true};
+    default: return {9, 11, 5, false};
+  }
+}
+
+std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fields, const Box& box, bool clipped,
+                                 const std::vector<std::optional<FolioObject>>& records) {
+  const LineBuilder builder(fields.kind, records);
+  std::string_view shown = text;
+  std::string resolved;
+  if (std::optional<std::size_t> resource = ResourceReference(text, records.size())) {
+    const std::optional<FolioObject>& target = records[*resource];
+    if (target && !target->strings.empty()) {
+      shown = target->strings[0];
+    } else {
+      resolved = '@';
+      resolved += builder.Labels().Label(*resource);
+      shown = resolved;
+    }
+  }
+
+  const FontMetrics font = MetricsOfFont(fields.font);
+  const bool knownKind = fields.kind >= 0 && fields.kind < kKindCount;
+  const std::uint32_t styles =
+      knownKind ? fields.style & kDrawnStyles & StyleSupportMasks[static_cast<std::size_t>(fields.kind)] : 0;
+  const Anchor base = AnchorOf(styles, -1, kStyleAlignRight, kStyleAlignCenter, Anchor::kStart);
+  const int right = clipped ? box.x + box.w - kTextInset : kScreenSize;
+  const int left = clipped ? box.x + kTextInset : box.x;
+  // Nothing below the screen can be seen.
+  const int bottom = clipped ? std::min(box.y + box.h, kScreenSize) : kScreenSize + font.lineHeight;
+  const int width = std::max(right - left, 0);
+  // No run can show more characters than the narrowest ones fill.
+  const std::size_t limit = static_cast<std::size_t>(width / 2 + 2);
+  const int tabCount = KindHasTabs(fields.kind) ? std::clamp<int>(fields.tabCount, 0, kMaxTabs) : 0;
+
+  std::vector<TextLine> lines;
+  std::size_t start = 0;
+  for (int row = 0; start <= shown.size(); ++row) {
+    const int top = box.y + 1 + row * font.lineHeight;
+    if (top >= bottom) break;
+    const std::size_t end = FindEither(shown, start, '\r', '\n');
+    if (top + font.lineHeight <= 0) {  // a row above the screen
+      if (end == shown.size()) break;
+      start = end + 1;
+      continue;
+    }
+    TextLine line;
+    line.baseline = top + font.lineHeight - 3;
+    std::vector<std::vector<TextPiece>> runs = builder.Runs(shown.substr(start, end - start), limit);
+    // Column k begins at tab position k; past the last position a run
+    // follows the one before it.
+    int x = left;
+    std::size_t previousLength = 0;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      const int column = static_cast<int>(k);
+      if (column < tabCount) {
+        x = box.x + std::max<int>(fields.tabs[k], kTextInset);
+      } else if (k > 0) {
+        x += static_cast<int>(previousLength + 1) * font.charWidth;
+        if (x >= std::min(right, kScreenSize)) break;  // this run and the ones after it start past the edge
+      }
+      previousLength = ShownLength(runs[k]);
+      const int next = column + 1 < tabCount ? box.x + fields.tabs[k + 1] : right;
+      const int columnEnd = std::max(k + 1 < runs.size() ? next : right, x);
+      Anchor anchor = base;
+      if (k == 0) anchor = AnchorOf(styles, kStyleAlignLeftStart, kStyleAlignRightStart, kStyleAlignCenterStart, base);
+      if (k > 0 && k + 1 == runs.size()) anchor = AnchorOf(styles, kStyleAlignLeftEnd, kStyleAlignRightEnd, kStyleAlignCenterEnd, base);
+      if (runs[k].empty()) continue;
+      TextRun run;
+      run.anchor = anchor;
+      run.x = anchor == Anchor::kStart ? x : anchor == Anchor::kEnd ? columnEnd : (x + columnEnd) / 2;
+      run.pieces = std::move(runs[k]);
+      line.runs.push_back(std::move(run));
+    }
+    lines.push_back(std::move(line));
+    if (end == shown.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+void KeepShownText(FolioObject& object, std::size_t& budget) {
+  if (object.strings.empty()) return;
+  object.strings.resize(1);
+  std::string& text = object.strings[0];
+  const std::size_t kept = std::min({text.size(), kMaxObjectText, budget});
+  if (kept < text.size()) {
+    text.resize(kept);
+    text.shrink_to_fit();
+  }
+  budget -= kept;
+}
+
+std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& o) {
+  if (!o.text) return {};
+  const Box box = o.area ? *o.area : Box{o.fields.x, o.fields.y, 0, 0};
+  // An area wholly beside the screen shows nothing.
+  if (o.area && (box.x >= kScreenSize || box.y >= kScreenSize || box.x + box.w <= 0 || box.y + box.h <= 0)) return {};
+  return LayoutText(*o.text, o.fields, box, o.area.has_value(), view.records);
+}
+
+FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
+  FolioView view;
+  view.records = std::move(decoded);
+  const std::vector<std::optional<FolioObject>>& records = view.records;
+  view.recordCount = records.size();
+  view.objectOfRecord.assign(records.size(), -1);
+  const LabelFormat labels = LabelFormatFor(records.size());
+  std::array<std::vector<std::size_t>, kPageCount> onPage;
+  view.objects.reserve(static_cast<std::size_t>(
+      std::count_if(records.begin(), records.end(), [](const std::optional<FolioObject>& r) { return r.has_value(); })));
+
+  for (std::size_t n = 0; n < records.size(); ++n) {
+    // The reader gives no other kinds; a record made otherwise is no object either.
+    if (!records[n] || records[n]->record.kind < 0 || records[n]->record.kind >= kKindCount) continue;
+    TrimTabs(view.records[n]->record);
+    ViewObject& o = view.objects.emplace_back(n, records[n]->record);
+    o.label = labels.Label(n);
+    o.compressed = records[n]->compressed;
+    const ObjectRecord& f = o.fields;
+    const int kind = f.kind;
+    o.area = BoxOf(Supports(kind, {kFieldX, kFieldY, kFieldW, kFieldH}), f.x, f.y, f.w, f.h);
+    o.button = BoxOf(Supports(kind, {kFieldBx, kFieldBy, kFieldBw, kFieldBh}), f.bx, f.by, f.bw, f.bh);
+    o.atPoint = !o.area && Supports(kind, {kFieldX, kFieldY});
+    o.placed = o.area || o.button || o.atPoint;
+    const std::string_view button(f.buttonText.data(), f.buttonText.size());
+    o.caption = button.substr(0, button.find('\0'));
+    if (f.links[0] >= 0) {
+      for (std::int16_t link : f.links) {
+        if (link >= 0) o.links[o.linkCount++] = link;
+      }
+    }
+    o.drawnStyles = f.style & kDrawnStyles & StyleSupportMasks[static_cast<std::size_t>(kind)];
+    const std::vector<std::string>& strings = records[n]->strings;
+    if (!strings.empty() && (o.area || o.atPoint)) {
+      o.text = &strings[0];
+    }
+    const std::size_t index = view.objects.size() - 1;
+    view.objectOfRecord[n] = static_cast<int>(index);
+    if (o.placed) {
+      for (std::uint32_t pages = f.pages; pages != 0; pages &= pages - 1) {
+        onPage[static_cast<std::size_t>(std::countr_zero(pages))].push_back(index);
+      }
+    }
+    if (!o.placed || f.pages == 0) view.unplaced.push_back(index);
+  }
+  for (int p = 0; p < kPageCount; ++p) {
+    if (!onPage[static_cast<std::size_t>(p)].empty()) view.pages.push_back({p + 1, std::move(onPage[static_cast<std::size_t>(p)])});
+  }
+
+  // Overlapping buttons, page by page; each object's are named in the order of the pages.
+  struct Overlap {
+    std::size_t object, partner;
+    int page;
+  };
+  std::vector<Overlap> overlaps;
+  std::vector<std::optional<std::size_t>> partner(view.objects.size());
+  for (const ViewPage& page : view.pages) {
+    for (std::size_t index : page.objects) partner[index].reset();
+    FindOverlaps(view, page, partner);
+    for (std::size_t index : page.objects) {
+      if (partner[index]) overlaps.push_back({index, *partner[index], page.number});
+    }
+  }
+  std::stable_sort(overlaps.begin(), overlaps.end(), [](const Overlap& a, const Overlap& b) { return a.object < b.object; });
+
+  std::vector<std::string> reasons;
+  auto next = overlaps.begin();
+  for (std::size_t i = 0; i < view.objects.size(); ++i) {
+    const ViewObject& o = view.objects[i];
+    reasons.clear();
+    CheckBox(o.area, "area", reasons);
+    CheckBox(o.button, "button", reasons);
+    for (; next != overlaps.end() && next->object == i; ++next) {
+      reasons.push_back("button overlaps the button of " + view.objects[next->partner].label + " on page " +
+                        std::to_string(next->page));
+    }
+    if (o.placed && o.fields.pages == 0) reasons.emplace_back("on no page");
+    for (int k = 0; k < o.linkCount; ++k) {
+      const auto link = static_cast<std::size_t>(o.links[static_cast<std::size_t>(k)]);
+      if (link >= records.size() || !records[link]) {
+        reasons.push_back("link to " + labels.Label(link) + ", which is not an object");
+      }
+    }
+    for (std::string& reason : reasons) view.problems.push_back({o.label, std::move(reason)});
+  }
+  return view;
+}
+
+}  // namespace folio

@@ -1,0 +1,154 @@
+// The preview's model of a folio: which objects each page shows, their boxes and laid-out texts, and the problems found.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "folio/object_record.h"
+#include "folio/record_reader.h"
+#include "folio/vocabulary.h"
+
+namespace folio {
+
+constexpr int kScreenSize = 160;  // the handheld's screen, in screen units
+constexpr int kPageCount = 32;    // one bit of `pages` each
+
+// The bit of a style tag, found by its keyword.
+constexpr int StyleBit(std::string_view name) {
+  for (int bit = 0; bit < kStyleCount; ++bit) {
+    if (StyleNames[static_cast<std::size_t>(bit)] == name) return bit;
+  }
+  return -1;
+}
+
+// The style tags the preview draws; all others are only listed.
+inline constexpr int kStyleInverted = StyleBit("INVERTED");
+inline constexpr int kStyleHorizRule = StyleBit("HORIZ_RULE");
+inline constexpr int kStyleVertRule = StyleBit("VERT_RULE");
+inline constexpr int kStyleNoBorder = StyleBit("NO_BORDER");
+inline constexpr int kStyleBoldBorder = StyleBit("BOLD_BORDER");
+inline constexpr int kStyleRoundBorder = StyleBit("ROUND_BORDER");
+inline constexpr int kStyleFilled = StyleBit("FILLED");
+inline constexpr int kStyleAlignRight = StyleBit("ALIGN_RIGHT");
+inline constexpr int kStyleAlignCenter = StyleBit("ALIGN_CENTER");
+inline constexpr int kStyleAlignLeftStart = StyleBit("ALIGN_LEFT_START");
+inline constexpr int kStyleAlignRightStart = StyleBit("ALIGN_RIGHT_START");
+inline constexpr int kStyleAlignCenterStart = StyleBit("ALIGN_CENTER_START");
+inline constexpr int kStyleAlignLeftEnd = StyleBit("ALIGN_LEFT_END");
+inline constexpr int kStyleAlignRightEnd = StyleBit("ALIGN_RIGHT_END");
+inline constexpr int kStyleAlignCenterEnd = StyleBit("ALIGN_CENTER_END");
+inline constexpr int kStyleSquareButton = StyleBit("SQUARE_BUTTON");
+
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Box&) const = default;
+};
+
+// The preview's stand-ins for the handheld's three fonts: a size, the
+// distance of two lines and an average character width, in screen units.
+struct FontMetrics {
+  int size;
+  int lineHeight;
+  int charWidth;
+  bool bold;
+};
+FontMetrics MetricsOfFont(int font);
+
+enum class Anchor { kStart, kMiddle, kEnd };
+
+// A piece of shown text: the string's own bytes, or the label that an inline
+// or resource reference stands for.
+struct TextPiece {
+  std::string text;
+  bool reference = false;
+  bool operator==(const TextPiece&) const = default;
+};
+
+// The text of one line between two tabs, anchored at x.
+struct TextRun {
+  int x = 0;
+  Anchor anchor = Anchor::kStart;
+  std::vector<TextPiece> pieces;
+  bool operator==(const TextRun&) const = default;
+};
+
+struct TextLine {
+  int baseline = 0;
+  std::vector<TextRun> runs;
+};
+
+struct ViewObject {
+  ViewObject(std::size_t recordNumber, const ObjectRecord& recordFields) : record(recordNumber), fields(recordFields) {}
+
+  std::size_t record = 0;
+  std::string label;
+  const ObjectRecord& fields;  // the view's own record, tab positions trimmed as the listing trims them
+  bool compressed = false;
+  std::optional<Box> area;    // kinds with X, Y, W, H
+  std::optional<Box> button;  // kinds with BX, BY, BW, BH
+  bool atPoint = false;       // LABEL and GRAFFITI: drawn at X, Y
+  bool placed = false;        // the kind has a place on the screen
+  const std::string* text = nullptr;  // the first string, shown in the area (or at X, Y)
+  std::string_view caption;   // BTEXT in the record, up to its zero byte
+  std::uint8_t linkCount = 0;  // links[0 .. linkCount): the records LINKS names, as the listing lists them
+  std::array<std::int16_t, kMaxLinks> links{};
+  std::uint32_t drawnStyles = 0;   // the style bits the preview draws for this kind
+
+  bool Has(int styleBit) const { return (drawnStyles >> styleBit & 1u) != 0; }
+};
+
+struct ViewPage {
+  int number = 0;                    // 1 to 32
+  std::vector<std::size_t> objects;  // indices into FolioView::objects, in record order
+};
+
+struct Problem {
+  std::string label;
+  std::string reason;
+  bool operator==(const Problem&) const = default;
+};
+
+// Objects refer to the records the view holds, so a view can be moved but not copied.
+struct FolioView {
+  FolioView() = default;
+  FolioView(const FolioView&) = delete;
+  FolioView& operator=(const FolioView&) = delete;
+  FolioView(FolioView&&) = default;
+
+  std::vector<std::optional<FolioObject>> records;  // every record, decoded or not an object
+  std::size_t recordCount = 0;
+  std::vector<ViewObject> objects;    // every record that is an object, in record order
+  std::vector<int> objectOfRecord;    // record number to index into objects, or -1
+  std::vector<ViewPage> pages;        // the pages with at least one object, in order
+  std::vector<std::size_t> unplaced;  // objects without a place on any page
+  std::vector<Problem> problems;      // in record order of their objects
+};
+
+// The most text one object holds, and the most text a preview keeps of all
+// objects together: records that overlap in a hostile database cannot make it
+// hold more.
+constexpr std::size_t kMaxObjectText = 32000;
+constexpr std::size_t kPreviewTextBudget = std::size_t{64} << 20;
+
+// Keeps of a decoded object only the text the preview can show: its first
+// string, at most kMaxObjectText bytes of it, and no more than the budget
+// left, which it takes from.
+void KeepShownText(FolioObject& object, std::size_t& budget);
+
+// Builds the model from the records of a database, each decoded or not an object.
+FolioView BuildView(std::vector<std::optional<FolioObject>> records);
+
+// The object's first string laid out in its area, or at X, Y; laid out when
+// drawn, so that no more than one object's lines are held at a time.
+std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& object);
+
+// The text one string shows: lines at line breaks, runs at tabs, references
+// as labels; only the lines that can be seen in a box of the given height.
+std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fields, const Box& box, bool clipped,
+                                 const std::vector<std::optional<FolioObject>>& records);
+
+}  // namespace folio
