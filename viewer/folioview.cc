@@ -24,10 +24,15 @@ constexpr std::string_view kBannerRest =
     "   Folio preview utility\n"
     "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
 constexpr std::string_view kUsage =
-    "   Usage: folioview <input folio source or .pdb file> [<output .html file>] [-q]\n";
+    "   Usage: folioview <input folio source or .pdb file> [<output .html file>]\n"
+    "   Switches and options, anywhere, never a position:\n"
+    "      -q, --quiet      quiet: no banner or progress lines\n"
+    "      --help           this text (also ? or -? as the first argument)\n"
+    "      --version        the version line alone\n";
 
 constexpr int kStatusOk = 0;
 constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
 constexpr int kStatusRefused = 255;
 
 bool IsUsageRequest(const std::string& argument) {
@@ -35,9 +40,8 @@ bool IsUsageRequest(const std::string& argument) {
          argument == "--help";
 }
 
-bool IsQuietSwitch(const std::string& argument) {
-  return argument.size() >= 2 && (argument[0] == '-' || argument[0] == '/') && argument[1] == 'q';
-}
+// Exactly -q: a path such as /quarter/doc.pdb stays a path.
+bool IsQuietSwitch(const std::string& argument) { return argument == "-q"; }
 
 std::string BaseName(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -56,16 +60,24 @@ std::string DefaultOutputName(const std::string& input) {
 }
 
 int RunFolioview(const std::vector<std::string>& argv, Console& console) {
+  // Options that begin with "--" stand anywhere and take no position; -q too.
   std::vector<std::string> args;
   bool quiet = false;
+  bool unknown = false;
+  std::string_view request;  // "--help" or "--version", whichever came first
   for (std::size_t i = 1; i < argv.size(); ++i) {
-    if (IsQuietSwitch(argv[i])) {
+    const std::string& arg = argv[i];
+    if (arg == "--help" || arg == "--version") {
+      if (request.empty()) request = arg == "--help" ? "--help" : "--version";
+    } else if (arg == "--quiet" || IsQuietSwitch(arg)) {
       quiet = true;
+    } else if (arg.rfind("--", 0) == 0) {
+      unknown = true;
     } else {
-      args.push_back(argv[i]);
+      args.push_back(arg);
     }
   }
-  if (!args.empty() && args[0] == "--version") {
+  if (!unknown && request == "--version") {
     console.Write(kVersionLine);
     return kStatusOk;
   }
@@ -73,9 +85,13 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
     console.Write(kVersionLine);
     console.Write(kBannerRest);
   }
-  if (args.empty() || IsUsageRequest(args[0])) {
+  if (unknown) {
     console.Write(kUsage);
-    return args.empty() ? kStatusFailed : kStatusOk;
+    return kStatusUsage;
+  }
+  if (args.empty() || request == "--help" || IsUsageRequest(args[0])) {
+    console.Write(kUsage);
+    return args.empty() && request.empty() ? kStatusFailed : kStatusOk;
   }
   const std::string inputName = args[0];
   const std::string outputName = args.size() >= 2 ? args[1] : DefaultOutputName(inputName);

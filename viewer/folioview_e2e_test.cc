@@ -83,7 +83,14 @@ TEST(Folioview, CompilerMessagesAsFoliobuildPrintsThem) {
             std::string::npos);
 }
 
-TEST(Folioview, FailuresWriteNothing) {
+const std::string kUsage =
+    "   Usage: folioview <input folio source or .pdb file> [<output .html file>]\n"
+    "   Switches and options, anywhere, never a position:\n"
+    "      -q, --quiet      quiet: no banner or progress lines\n"
+    "      --help           this text (also ? or -? as the first argument)\n"
+    "      --version        the version line alone\n";
+
+TEST(Folioview, FailuresAndRequestsWriteNothing) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -96,7 +103,11 @@ TEST(Folioview, FailuresWriteNothing) {
       {"no password at all", {"locked.pdb", "out.html", "-q"}, "", kPasswordPrompt + "Password Incorrect.  Program ending.", 255},
       {"missing input", {"missing.pdb", "out.html", "-q"}, "", "Error: Can't read file missing.pdb\n", 1},
       {"output directory missing", {"locked.pdb", "no/such/out.html", "-q"}, "", "Error: Can't create file no/such/out.html\n", 1},
-      {"no input named", {}, "", kBanner + "   Usage: folioview <input folio source or .pdb file> [<output .html file>] [-q]\n", 1},
+      {"no input named", {}, "", kBanner + kUsage, 1},
+      {"usage asked for", {"locked.pdb", "--help"}, "", kBanner + kUsage, 0},
+      {"unknown option", {"locked.pdb", "out.html", "--frames"}, "", kBanner + kUsage, 2},
+      {"version anywhere", {"locked.pdb", "--version"}, "", "folioview v4.00\n", 0},
+      {"version after an unknown option", {"--version", "--frames", "-q"}, "", kUsage, 2},
   };
   for (const Case& c : cases) {
     TempDir dir;
