@@ -2,6 +2,7 @@
 #include "compiler/pair_compression.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace folio {
 
@@ -12,8 +13,9 @@ PairStatistics BuildPairTable(ByteSpan scratchImage) {
   unsigned previous = 0;
   for (std::size_t i = kEmptyDatabaseSize; i < scratchImage.size(); ++i) {
     unsigned c = scratchImage[i];
-    const std::uint32_t pair = previous * 256 + c;
-    if (pairs.counts[pair]++ == 0) seen.push_back(pair);
+    std::unique_ptr<PairStatistics::Row>& row = pairs.rows[previous];
+    if (!row) row = std::make_unique<PairStatistics::Row>();
+    if ((*row)[c]++ == 0) seen.push_back(previous * 256 + c);
     previous = c;
   }
   // The 128 first pairs in the order highest count, then lowest second
@@ -21,7 +23,8 @@ PairStatistics BuildPairTable(ByteSpan scratchImage) {
   // fewer than 128 occur, the zero-count pairs fill up in the same order.
   // Each chosen pair's count becomes -1.
   auto before = [&pairs](std::uint32_t a, std::uint32_t b) {
-    if (pairs.counts[a] != pairs.counts[b]) return pairs.counts[a] > pairs.counts[b];
+    const std::int32_t countA = pairs.Count(a), countB = pairs.Count(b);
+    if (countA != countB) return countA > countB;
     if (a % 256 != b % 256) return a % 256 < b % 256;
     return a / 256 < b / 256;
   };
@@ -30,12 +33,14 @@ PairStatistics BuildPairTable(ByteSpan scratchImage) {
   int k = 0;
   auto choose = [&](std::uint32_t pair) {
     pairs.table[k++] = {static_cast<std::uint8_t>(pair / 256), static_cast<std::uint8_t>(pair % 256)};
-    pairs.counts[pair] = -1;
+    std::unique_ptr<PairStatistics::Row>& row = pairs.rows[pair / 256];
+    if (!row) row = std::make_unique<PairStatistics::Row>();
+    (*row)[pair % 256] = -1;
   };
   for (std::size_t at = 0; at < sorted; ++at) choose(seen[at]);
   for (std::uint32_t second = 0; second < 256 && k < kPairTableSize; ++second) {
     for (std::uint32_t first = 0; first < 256 && k < kPairTableSize; ++first) {
-      if (pairs.counts[first * 256 + second] == 0) choose(first * 256 + second);
+      if (pairs.Count(first * 256 + second) == 0) choose(first * 256 + second);
     }
   }
   pairs.index = IndexPairs(pairs.table);

@@ -27,8 +27,8 @@ TEST(PairTable, SelectionOrderOnTies) {
   PairStatistics pairs = BuildPairTable(ScratchImage({5, 9, 5, 9, 3, 5, 9, 3}));
   const Pair expected[] = {{5, 9}, {9, 3}, {0, 5}, {3, 5}, {9, 5}, {0, 0}, {1, 0}, {2, 0}};
   for (std::size_t k = 0; k < std::size(expected); ++k) EXPECT_EQ(pairs.table[k], expected[k]) << k;
-  EXPECT_EQ(pairs.counts[5 * 256 + 9], -1);
-  EXPECT_EQ(pairs.counts[7 * 256 + 7], 0);
+  EXPECT_EQ(pairs.Count(5 * 256 + 9), -1);
+  EXPECT_EQ(pairs.Count(7 * 256 + 7), 0);
 }
 
 TEST(PairTable, FillsUpWithZeroCountPairsInOrder) {
@@ -80,7 +80,9 @@ TEST(PairTable, SameChoiceAsSortingEveryPair) {
     const PairTable expected = ReferencePairTable(scratch, counts);
     const PairStatistics pairs = BuildPairTable(scratch);
     ASSERT_EQ(pairs.table, expected) << "round " << round;
-    ASSERT_EQ(pairs.counts, counts) << "round " << round;
+    std::vector<std::int32_t> chosen(65536);
+    for (std::uint32_t pair = 0; pair < 65536; ++pair) chosen[pair] = pairs.Count(pair);
+    ASSERT_EQ(chosen, counts) << "round " << round;
   }
 }
 
