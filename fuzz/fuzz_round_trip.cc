@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "compiler/compile_folio.h"
-#include "folio/keywords.h"
 #include "folio/object_record.h"
 #include "folio/pair_codec.h"
 #include "folio/passkey.h"
@@ -21,6 +20,8 @@
 namespace {
 
 using folio::fuzz::Expect;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The shortest passkey of bytes 33 to 126 for every hash that some passkey
 // has, found once by a breadth-first search: the hash of a passkey and one
@@ -34,8 +35,9 @@ class Passkeys {
     while (!queue.empty()) {
       const std::uint16_t hash = queue.front();
       queue.pop_front();
+      std::string longer = keys_[hash] + ' ';
       for (char c = 33; c <= 126; ++c) {
-        const std::string longer = keys_[hash] + c;
+        longer.back() = c;
         const std::uint16_t next = folio::PasskeyHash(longer);
         if (reached[next]) continue;
         reached[next] = true;
@@ -60,29 +62,59 @@ const Passkeys& AllPasskeys() {
   return passkeys;
 }
 
-// The answers to the lister's password prompts: for each PASSWORD object, in
-// record order and read as the lister reads it (a compressed record through
-// the pair table of record 0), a passkey with the stored key as its hash.
-// Nothing when a key is the hash of no passkey: no one could list that database.
-std::optional<std::vector<std::string>> PasswordAnswers(const folio::Database& database) {
-  std::vector<std::string> answers;
-  std::optional<folio::PairTable> pairs;
-  if (database.RecordCount() > 0) pairs = folio::ReadPairTable(database.Record(0));
-  for (std::size_t n = 0; n < database.RecordCount(); ++n) {
-    folio::ByteSpan bytes = database.Record(n);
-    std::optional<folio::Bytes> plain;
-    if (pairs) plain = folio::DecodePairs(*pairs, bytes);
-    if (plain) bytes = *plain;
-    folio::ByteReader in{bytes};
-    if (folio::GetBE32(in) != folio::FourCC("IHDR")) continue;
-    const folio::ObjectRecord record = folio::ReadObjectHeader(in);
-    if (record.kind != folio::kKindPassword || record.tabCount < 0 || record.tabCount > folio::kMaxTabs) continue;
-    std::optional<std::string> key = AllPasskeys().For(static_cast<std::uint16_t>(record.recordOrKey));
-    if (!key) return std::nullopt;
-    answers.push_back(*key);
+// The key of record n of the database, read as the lister reads it (a
+// compressed record through the pair table of record 0), when it is a
+// PASSWORD object.
+std::optional<std::uint16_t> PasswordKey(const folio::Database& database, std::size_t n) {
+  if (n >= database.RecordCount()) return std::nullopt;
+  folio::ByteSpan bytes = database.Record(n);
+  std::optional<folio::Bytes> plain;
+  if (std::optional<folio::PairTable> pairs = folio::ReadPairTable(database.Record(0))) {
+    plain = folio::DecodePairs(*pairs, bytes);
   }
-  return answers;
+  if (plain) bytes = *plain;
+  folio::ByteReader in{bytes};
+  if (folio::GetBE32(in) != folio::FourCC("IHDR")) return std::nullopt;
+  const folio::ObjectRecord record = folio::ReadObjectHeader(in);
+  if (record.kind != folio::kKindPassword) return std::nullopt;
+  return static_cast<std::uint16_t>(record.recordOrKey);
 }
+
+// Keeps no output but the number of the record last announced by a progress
+// line, and answers a password prompt with a passkey whose hash is that
+// record's key, so only PASSWORD records are read twice.
+class PasswordConsole : public folio::Console {
+ public:
+  explicit PasswordConsole(const folio::Database& database) : database_(database) {}
+  void Write(std::string_view text) override {
+    // "   %d. Found object type %s\n"
+    constexpr std::string_view kFound = ". Found object type ";
+    const std::size_t found = text.find(kFound);
+    if (found == std::string_view::npos) return;
+    std::size_t number = 0;
+    for (char c : text.substr(0, found)) {
+      if (IsDigit(c)) number = number * 10 + static_cast<std::size_t>(c - '0');
+    }
+    record_ = number;
+  }
+  bool ReadLine(std::string& answer) override {
+    answer.clear();
+    const std::optional<std::uint16_t> key = PasswordKey(database_, record_);
+    std::optional<std::string> passkey = key ? AllPasskeys().For(*key) : std::nullopt;
+    if (!passkey) {
+      unanswerable_ = true;
+      return false;
+    }
+    answer = *passkey;
+    return true;
+  }
+  bool Unanswerable() const { return unanswerable_; }
+
+ private:
+  const folio::Database& database_;
+  std::size_t record_ = 0;
+  bool unanswerable_ = false;
+};
 
 struct Compiled {
   folio::Database database;
@@ -97,32 +129,19 @@ Compiled Compile(std::string_view source) {
   return {std::move(database), console.Output()};
 }
 
-// Whether the text holds the kind keyword PASSWORD in some letter case: a
-// database compiled from a text without it has no PASSWORD object.
-bool MentionsPassword(std::string_view text) {
-  constexpr std::string_view kPassword = "PASSWORD";
-  return std::search(text.begin(), text.end(), kPassword.begin(), kPassword.end(), [](char a, char b) {
-           return folio::FoldCase(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
-         }) != text.end();
-}
-
-// The listing of every record of a database compiled from source, or nothing
-// when a password cannot be given.
-std::optional<std::string> List(const folio::Database& database, std::string_view source) {
-  std::optional<std::vector<std::string>> answers = std::vector<std::string>{};
-  if (MentionsPassword(source)) answers = PasswordAnswers(database);
-  if (!answers) return std::nullopt;
-  folio::fuzz::QuietConsole console(*answers);
+// The listing of every record, or nothing when a key is the hash of no
+// passkey: no one could list that database.
+std::optional<std::string> List(const folio::Database& database) {
+  PasswordConsole console(database);
   const folio::Bytes image = database.Image();
   std::string listing;
   const folio::WalkResult result = folio::WalkRecords(image, database.RecordCount(), listing, console);
+  if (console.Unanswerable()) return std::nullopt;
   Expect(result == folio::WalkResult::kFinished, "the right password unlocks the listing");
   return listing;
 }
 
 bool Says(const std::string& messages, std::string_view message) { return messages.find(message) != std::string::npos; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether a record label, "ln" in any letter case and four digits, begins the
 // text at pos. Every label of a fuzzed database has four digits.
@@ -174,13 +193,19 @@ void ExpectSameListings(const std::string& first, const std::string& second) {
 
 }  // namespace
 
+// The passkeys are found before the first input, so that no input pays for them.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  AllPasskeys();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   const Compiled original = Compile(source);
-  const std::optional<std::string> first = List(original.database, source);
+  const std::optional<std::string> first = List(original.database);
   if (!first) return 0;  // a PASSWORD object whose key no passkey has
   const Compiled again = Compile(*first);
-  const std::optional<std::string> second = List(again.database, *first);
+  const std::optional<std::string> second = List(again.database);
 
   // What the listings cannot carry, as the README lists it:
   // - a full database: records that did not fit leave references to them
