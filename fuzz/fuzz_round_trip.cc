@@ -216,9 +216,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   //   was given); a key that no passkey has cannot be listed at all;
   if (!second) return 0;
   // - a text close to its size limit may pass it, since labels can be longer
-  //   than the IDs of the source.
-  constexpr std::string_view kTooLong = "Text record size exceeded";
-  if (Says(again.messages, kTooLong) && !Says(original.messages, kTooLong)) return 0;
+  //   than the IDs of the source, and since references resolved in it may
+  //   have grown it past what quoted pieces can hold (31,900 of 32,000 bytes).
+  if (Says(again.messages, "Text record size exceeded")) return 0;
   // - in kinds whose texts have their references resolved, text that looks
   //   like a reference to a label of the listing becomes one;
   if (HasTextLikeAReference(*first)) return 0;

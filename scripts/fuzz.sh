@@ -113,7 +113,8 @@ for i in "${!targets[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log.txt" | tail -n 1)
   [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$last")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/log.txt" | tail -n 1)
-  [ -n "$rate" ] || rate=$(sed -n 's/.*exec\/s:\{0,1\} \([0-9]*\).*/\1/p' <<<"$last")
+  # With -fork the status lines give the rate of the last job only.
+  [ -n "$rate" ] || [ -z "$runs" ] || rate=$((runs / seconds))
   cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
   findings=$(find "$work/findings" -type f | sort)
@@ -133,13 +134,23 @@ if [ "${FUZZ_MERGE:-0}" = 1 ] && [ "$failed" = 0 ]; then
   for target in "${targets[@]}"; do
     work="$scratch/$target"
     mkdir -p "$work/merged"
-    "$(binary "$target")" -merge=1 -max_len="${max_len[$target]}" "$work/merged" "$work/corpus" >"$work/merge.txt" 2>&1
-    # The slowest input of the merged corpus, from one run over each.
-    slowest=$("$(binary "$target")" "$work/merged"/* 2>&1 | sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' | sort -n | tail -n 1)
+    # Edges alone decide (no hit counts), which keeps a corpus to a few hundred inputs.
+    "$(binary "$target")" -merge=1 -use_counters=0 -max_len="${max_len[$target]}" "$work/merged" "$work/corpus" \
+      >"$work/merge.txt" 2>&1
+    # Inputs that take more than 5 ms are left out, so that every run over
+    # the corpus stays fast; the times come from one run over each input.
+    "$(binary "$target")" "$work/merged"/* 2>&1 | sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 \1/p' |
+      sort -n >"$work/times.txt"
+    slow=0
+    while read -r ms file; do
+      if [ "$ms" -gt 5 ]; then rm -f "$file"; slow=$((slow + 1)); fi
+    done <"$work/times.txt"
+    slowest=$(awk '$1 <= 5 { ms = $1 } END { print ms }' "$work/times.txt")
     rm -rf "fuzz/corpus/$target"
     mkdir -p "fuzz/corpus/$target"
     cp "$work/merged/"* "fuzz/corpus/$target/"
-    echo "merged $target: $(find "fuzz/corpus/$target" -type f | wc -l) inputs in fuzz/corpus/$target, slowest ${slowest:-?} ms"
+    echo "merged $target: $(find "fuzz/corpus/$target" -type f | wc -l) inputs in fuzz/corpus/$target," \
+      "slowest ${slowest:-?} ms, $slow slower ones left out"
   done
 fi
 
