@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // first, each as the bytes of its span that lie within the file, until the
   // database is full.
   const std::size_t count = folio::ReadDatabaseHeader(image).recordCount;
-  Expect(database.RecordCount() == std::min(folio::fuzz::kRecordLimit, before + count), "every record that fits is added");
+  Expect(database.RecordCount() == std::min(folio::fuzz::kRecordLimit, before + count),
+         "every record that fits is added");
   for (std::size_t k = 0; k < database.RecordCount() - before; ++k) {
     Expect(folio::fuzz::SameBytes(database.Record(before + k), folio::RecordBytes(image, count - 1 - k)),
            "an image record is copied unchanged");

@@ -16,8 +16,9 @@ namespace {
 // follow the count in the header rather than the input (lister tests cover
 // that tail).
 std::size_t RecordsTheFileCanHold(std::size_t fileSize, std::size_t claimed) {
+  using folio::kRecordEntrySize, folio::kRecordListOffset;
   const std::size_t entries =
-      fileSize > folio::kRecordListOffset ? (fileSize - folio::kRecordListOffset + folio::kRecordEntrySize - 1) / folio::kRecordEntrySize : 0;
+      fileSize > kRecordListOffset ? (fileSize - kRecordListOffset + kRecordEntrySize - 1) / kRecordEntrySize : 0;
   return std::min(claimed, entries + 1);
 }
 

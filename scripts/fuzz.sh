@@ -122,7 +122,7 @@ for i in "${!targets[@]}"; do
   if [ "$status" != 0 ] || [ -n "$findings" ]; then
     failed=1
     echo "FAIL $target (exit $status): $summary, findings $(wc -w <<<"$findings"); log: $work/log.txt"
-    for f in $findings; do echo "  finding: $f (reproduce: $build/fuzz/$target $f)"; done
+    for f in $findings; do echo "  finding: $f (reproduce: $(binary "$target") $f)"; done
     grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error|fuzz expectation failed|first listing|second listing|    #[0-9]+ )' \
       "$work/log.txt" | head -n 40 || true
   else
