@@ -4,8 +4,8 @@
 #   FUZZ_SECONDS  how long every target runs (default 60; 0 only builds)
 #   FUZZ_JOBS     fuzzing processes in all, shared out among the targets
 #                 (default one per target); FUZZ_JOBS=$(nproc) uses every core
-#   FUZZ_MERGE=1  afterwards, each target's corpus in fuzz/corpus/ is replaced
-#                 by the merged and minimised (-merge=1) corpus of the run
+#   FUZZ_MERGE=1  afterwards, each target's seed corpus is replaced by the
+#                 merged and minimised (-merge=1) corpus of the run
 #
 # A long campaign: FUZZ_SECONDS=3600 FUZZ_JOBS=$(nproc) bash scripts/fuzz.sh
 #
@@ -22,12 +22,13 @@ root=$(pwd)
 build=build/fuzz
 
 targets=()
-declare -A dictionary max_len
-while read -r name dict length; do
+declare -A dictionary max_len seeds
+while read -r name dict length corpus; do
   [ -z "$name" ] || [ "${name:0:1}" = "#" ] && continue
   targets+=("$name")
   dictionary[$name]=$dict
   max_len[$name]=$length
+  seeds[$name]=${corpus:-fuzz/corpus/$name}
 done <fuzz/targets.txt
 
 sudo_cmd=""
@@ -83,7 +84,7 @@ pids=()
 for target in "${targets[@]}"; do
   work="$scratch/$target"
   mkdir -p "$work/corpus" "$work/findings"
-  cp "fuzz/corpus/$target/"* "$work/corpus/" 2>/dev/null || true
+  cp "${seeds[$target]}/"* "$work/corpus/" 2>/dev/null || true
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len="${max_len[$target]}"
            -print_final_stats=1 -artifact_prefix="$work/findings/")
   case ${dictionary[$target]} in
@@ -146,10 +147,10 @@ if [ "${FUZZ_MERGE:-0}" = 1 ] && [ "$failed" = 0 ]; then
       if [ "$ms" -gt 5 ]; then rm -f "$file"; slow=$((slow + 1)); fi
     done <"$work/times.txt"
     slowest=$(awk '$1 <= 5 { ms = $1 } END { print ms }' "$work/times.txt")
-    rm -rf "fuzz/corpus/$target"
-    mkdir -p "fuzz/corpus/$target"
-    cp "$work/merged/"* "fuzz/corpus/$target/"
-    echo "merged $target: $(find "fuzz/corpus/$target" -type f | wc -l) inputs in fuzz/corpus/$target," \
+    rm -rf "${seeds[$target]}"
+    mkdir -p "${seeds[$target]}"
+    cp "$work/merged/"* "${seeds[$target]}/"
+    echo "merged $target: $(find "${seeds[$target]}" -type f | wc -l) inputs in ${seeds[$target]}," \
       "slowest ${slowest:-?} ms, $slow slower ones left out"
   done
 fi
