@@ -24,7 +24,41 @@ constexpr std::array<std::uint8_t, 76> DatabaseHeaderTemplate = [] {
 
 }  // namespace
 
+void PutByte(unsigned value, Bytes& out) { out.push_back(static_cast<std::uint8_t>(value & 0xFF)); }
+
+void PutBE16(Bytes& out, unsigned value) {
+  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+void PutBE32(Bytes& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+}
+
 void PutText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+
+int ByteReader::GetByte() {
+  if (AtEnd()) return -1;
+  return data[pos++];
+}
+
+std::int16_t GetBE16(ByteReader& in) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 2; ++i) {
+    int c = in.GetByte();
+    value = value << 8 | static_cast<std::uint32_t>(c < 0 ? 0xFF : c);
+  }
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+std::uint32_t GetBE32(ByteReader& in) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    int c = in.GetByte();
+    value = value << 8 | static_cast<std::uint32_t>(c < 0 ? 0xFF : c);
+  }
+  return value;
+}
 
 Database::Database(std::string_view name, std::string_view creator, std::string_view type, std::size_t recordLimit)
     : header_(DatabaseHeaderTemplate), recordLimit_(std::min(recordLimit, kMaxRecords)) {

@@ -19,17 +19,10 @@ inline std::string_view AsText(ByteSpan bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Writers append to a byte buffer, most significant byte first. They and the
-// readers below are defined here, since every field of every record goes
-// through them.
-inline void PutByte(unsigned value, Bytes& out) { out.push_back(static_cast<std::uint8_t>(value & 0xFF)); }
-inline void PutBE16(Bytes& out, unsigned value) {
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-}
-inline void PutBE32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
-}
+// Writers append to a byte buffer, most significant byte first.
+void PutByte(unsigned value, Bytes& out);
+void PutBE16(Bytes& out, unsigned value);
+void PutBE32(Bytes& out, std::uint32_t value);
 void PutText(Bytes& out, std::string_view text);
 
 // A read position over bytes. Reads past the end give the end-of-file values:
@@ -40,29 +33,12 @@ struct ByteReader {
 
   bool AtEnd() const { return pos >= data.size(); }
   std::size_t Remaining() const { return AtEnd() ? 0 : data.size() - pos; }
-  int GetByte() { return AtEnd() ? -1 : data[pos++]; }
+  int GetByte();
   void Seek(std::size_t position) { pos = position; }
 };
 
-// 0xFF 0xFE reads as -2; at the end -1
-inline std::int16_t GetBE16(ByteReader& in) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 2; ++i) {
-    const int c = in.GetByte();
-    value = value << 8 | static_cast<std::uint32_t>(c < 0 ? 0xFF : c);
-  }
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-}
-
-// At the end all 32 bits set.
-inline std::uint32_t GetBE32(ByteReader& in) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int c = in.GetByte();
-    value = value << 8 | static_cast<std::uint32_t>(c < 0 ? 0xFF : c);
-  }
-  return value;
-}
+std::int16_t GetBE16(ByteReader& in);   // 0xFF 0xFE reads as -2; at the end -1
+std::uint32_t GetBE32(ByteReader& in);  // at the end all 32 bits set
 
 // Packs a four-character code the way the header stores it, first character
 // in the most significant byte.
