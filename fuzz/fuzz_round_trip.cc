@@ -180,6 +180,24 @@ bool HasTextLikeAReference(const std::string& listing) {
   return false;
 }
 
+// Whether an object of the listing has both a DECIMALS and a DIGITS line. The
+// two share one member, and its DECIMALS and DIGITS bits are both set only by
+// a CYCLE line, which MATH does not support; compiled, the later line wins.
+bool HasDecimalsAndDigits(const std::string& listing) {
+  bool decimals = false, digits = false;
+  for (std::size_t start = 0; start < listing.size();) {
+    std::size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    const std::string_view line = std::string_view(listing).substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line[0] != '\t') decimals = digits = false;
+    decimals = decimals || line.substr(0, 10) == "\tDECIMALS ";
+    digits = digits || line.substr(0, 8) == "\tDIGITS ";
+    if (decimals && digits) return true;
+  }
+  return false;
+}
+
 void ExpectSameListings(const std::string& first, const std::string& second) {
   if (first == second) return;
   std::size_t at = 0;
@@ -222,6 +240,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // - in kinds whose texts have their references resolved, text that looks
   //   like a reference to a label of the listing becomes one;
   if (HasTextLikeAReference(*first)) return 0;
+  // - fields that the object's kind does not support: a CYCLE value in a
+  //   MATH object can read as both DECIMALS and DIGITS;
+  if (HasDecimalsAndDigits(*first)) return 0;
   ExpectSameListings(*first, *second);
   return 0;
 }
