@@ -158,8 +158,8 @@ TEST(Engine, DatabaseFullAtItsRecordLimit) {
   const RunOptions options{.quietMode = true};
   const Database db = CompileSource(
       "LABEL a\n X 1\n Y 1\n TEXT \"a\"\n COMPRESS\nLABEL b\n X 1\n Y 1\n TEXT \"b\"\n"
-      "LABEL c\n X 1\n Y 1\n TEXT \"c\"\n COMPRESS\n", settings, options,
-      console);
+      "LABEL c\n X 1\n Y 1\n TEXT \"c\"\n COMPRESS\n",
+      settings, options, console);
   ASSERT_EQ(db.RecordCount(), 2u);
   EXPECT_EQ(Tag(db.Record(0)), "CTAB");
   EXPECT_EQ(Tag(db.Record(1)), "CREC");
