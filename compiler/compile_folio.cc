@@ -46,7 +46,7 @@ class Engine {
         settings_(settings),
         options_(options),
         console_(console),
-        database_(settings.databaseName, kCreator, kType) {}
+        database_(settings.databaseName, kCreator, kType, settings.recordLimit) {}
 
   Database Run() {
     for (pass_ = 0; pass_ < 3; ++pass_) {
@@ -161,10 +161,11 @@ class Engine {
   }
 
   // The scratch database holds the plain records of the compressed objects:
-  // the pair table comes from it, then the database starts afresh.
+  // the pair table comes from it, then the database starts afresh. Without
+  // a compressed object there is no table to build.
   void EndScanningPass() {
-    pairs_ = std::make_unique<PairStatistics>(BuildPairTable(database_.Image()));
-    database_ = Database(settings_.databaseName, kCreator, kType);
+    if (compressedCount_ != 0) pairs_ = std::make_unique<PairStatistics>(BuildPairTable(database_.Image()));
+    database_ = Database(settings_.databaseName, kCreator, kType, settings_.recordLimit);
     recordCounter_ = 0;
     if (compressedCount_ != 0 && database_.AppendRecord(CtabRecord(pairs_->table))) recordCounter_ = 1;
     const int base = compressedCount_ != 0 ? 1 : 0;

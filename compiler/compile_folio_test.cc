@@ -175,6 +175,23 @@ TEST(Engine, IdListLimit) {
   EXPECT_EQ(Strings(c.database.Record(20481)), (Texts{"!@20479", ""}));
 }
 
+TEST(Engine, DatabaseFullAtItsRecordLimit) {
+  // Two records fit: the pair table and the compressed label; the plain one
+  // and the second compressed one draw the message, in the emitting passes.
+  StringConsole console;
+  CompileSettings settings{"src.txt", "out.pdb", "Test", ""};
+  settings.recordLimit = 2;
+  const RunOptions options{.quietMode = true};
+  const Database db = CompileSource(
+      "LABEL a\n X 1\n Y 1\n TEXT \"a\"\n COMPRESS\nLABEL b\n X 1\n Y 1\n TEXT \"b\"\n"
+      "LABEL c\n X 1\n Y 1\n TEXT \"c\"\n COMPRESS\n",
+      settings, options, console);
+  ASSERT_EQ(db.RecordCount(), 2u);
+  EXPECT_EQ(Tag(db.Record(0)), "CTAB");
+  EXPECT_EQ(Tag(db.Record(1)), "CREC");
+  EXPECT_EQ(console.Output(), "Can't create record out.pdb.\nCan't create record out.pdb.\n");
+}
+
 TEST(TextBody, PiecesContinuationsAndQuotes) {
   struct Case {
     const char* name;

@@ -28,7 +28,7 @@ void EmitRecord(Database& database, const std::string& outputPath, ObjectRecord&
   while (record.tabCount < kMaxTabs && record.tabs[record.tabCount] >= 0) ++record.tabCount;
 
   const bool compressed = record.compressed && pairs;
-  if (!compressed && database.RecordCount() >= kMaxRecords) {
+  if (!compressed && database.Full()) {
     console.Print("Can't create record %s.\n", outputPath.c_str());
     return;
   }

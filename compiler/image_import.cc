@@ -8,7 +8,8 @@ namespace folio {
 void ImportImageRecords(ByteSpan image, Database& database, const RunOptions& options, Console& console) {
   const std::size_t count = ReadDatabaseHeader(image).recordCount;
   if (!options.quietMode) console.Print("Adding image database (%ld records)", static_cast<long>(count));
-  for (std::size_t i = count; i-- > 0;) {
+  // Once the database is full, no later record could be added either.
+  for (std::size_t i = count; i-- > 0 && !database.Full();) {
     ByteSpan record = RecordBytes(image, i);
     database.AppendRecord(Bytes(record.begin(), record.end()));
   }

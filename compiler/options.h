@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "container/pdb_container.h"
+
 namespace folio {
 
 struct RunOptions {
@@ -16,6 +18,7 @@ struct CompileSettings {
   std::string outputPath;
   std::string databaseName;  // at most 31 characters
   std::string imagePath;     // empty: no image database
+  std::size_t recordLimit = kMaxRecords;  // fewer in a fuzz build, so that it reaches a full database
 };
 
 }  // namespace folio

@@ -2,32 +2,46 @@
 #include "compiler/pair_compression.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace folio {
 
 PairStatistics BuildPairTable(ByteSpan scratchImage) {
   PairStatistics pairs;
+  // The pairs that occur, each once, in the order they first occur.
+  std::vector<std::uint32_t> seen;
   unsigned previous = 0;
   for (std::size_t i = kEmptyDatabaseSize; i < scratchImage.size(); ++i) {
     unsigned c = scratchImage[i];
-    ++pairs.counts[previous * 256 + c];
+    std::unique_ptr<PairStatistics::Row>& row = pairs.rows[previous];
+    if (!row) row = std::make_unique<PairStatistics::Row>();
+    if ((*row)[c]++ == 0) seen.push_back(previous * 256 + c);
     previous = c;
   }
   // The 128 first pairs in the order highest count, then lowest second
-  // byte, then lowest first byte; zero-count pairs thus fill up in the same
-  // order. Each chosen pair's count becomes -1.
-  std::vector<std::uint32_t> order(65536);
-  for (std::uint32_t at = 0; at < order.size(); ++at) order[at] = at;
+  // byte, then lowest first byte. Only the pairs that occur are sorted; when
+  // fewer than 128 occur, the zero-count pairs fill up in the same order.
+  // Each chosen pair's count becomes -1.
   auto before = [&pairs](std::uint32_t a, std::uint32_t b) {
-    if (pairs.counts[a] != pairs.counts[b]) return pairs.counts[a] > pairs.counts[b];
+    const std::int32_t countA = pairs.Count(a), countB = pairs.Count(b);
+    if (countA != countB) return countA > countB;
     if (a % 256 != b % 256) return a % 256 < b % 256;
     return a / 256 < b / 256;
   };
-  std::partial_sort(order.begin(), order.begin() + kPairTableSize, order.end(), before);
-  for (int k = 0; k < kPairTableSize; ++k) {
-    std::uint32_t best = order[k];
-    pairs.table[k] = {static_cast<std::uint8_t>(best / 256), static_cast<std::uint8_t>(best % 256)};
-    pairs.counts[best] = -1;
+  const std::size_t sorted = std::min<std::size_t>(seen.size(), kPairTableSize);
+  std::partial_sort(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(sorted), seen.end(), before);
+  int k = 0;
+  auto choose = [&](std::uint32_t pair) {
+    pairs.table[k++] = {static_cast<std::uint8_t>(pair / 256), static_cast<std::uint8_t>(pair % 256)};
+    std::unique_ptr<PairStatistics::Row>& row = pairs.rows[pair / 256];
+    if (!row) row = std::make_unique<PairStatistics::Row>();
+    (*row)[pair % 256] = -1;
+  };
+  for (std::size_t at = 0; at < sorted; ++at) choose(seen[at]);
+  for (std::uint32_t second = 0; second < 256 && k < kPairTableSize; ++second) {
+    for (std::uint32_t first = 0; first < 256 && k < kPairTableSize; ++first) {
+      if (pairs.Count(first * 256 + second) == 0) choose(first * 256 + second);
+    }
   }
   pairs.index = IndexPairs(pairs.table);
   return pairs;

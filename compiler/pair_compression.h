@@ -3,8 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "container/pdb_container.h"
 #include "folio/console.h"
@@ -13,11 +13,15 @@
 namespace folio {
 
 struct PairStatistics {
-  // Counts of adjacent byte pairs, index first byte * 256 + second byte; a
-  // chosen pair holds -1, which is how the encoder knows it.
-  std::vector<std::int32_t> counts = std::vector<std::int32_t>(65536, 0);
+  // Counts of adjacent byte pairs, a row of 256 second bytes for each first
+  // byte that occurs (no row: every count 0); a chosen pair holds -1.
+  using Row = std::array<std::int32_t, 256>;
+  std::array<std::unique_ptr<Row>, 256> rows;
   PairTable table{};
   PairIndex index;
+
+  // The count of pair first byte * 256 + second byte.
+  std::int32_t Count(std::uint32_t pair) const { return rows[pair / 256] ? (*rows[pair / 256])[pair % 256] : 0; }
 };
 
 // Counts the pairs of the scratch image's bytes from offset 80 (the first byte

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "compiler/compile_folio.h"
 #include "folio/object_record.h"
@@ -25,8 +27,8 @@ TEST(PairTable, SelectionOrderOnTies) {
   PairStatistics pairs = BuildPairTable(ScratchImage({5, 9, 5, 9, 3, 5, 9, 3}));
   const Pair expected[] = {{5, 9}, {9, 3}, {0, 5}, {3, 5}, {9, 5}, {0, 0}, {1, 0}, {2, 0}};
   for (std::size_t k = 0; k < std::size(expected); ++k) EXPECT_EQ(pairs.table[k], expected[k]) << k;
-  EXPECT_EQ(pairs.counts[5 * 256 + 9], -1);
-  EXPECT_EQ(pairs.counts[7 * 256 + 7], 0);
+  EXPECT_EQ(pairs.Count(5 * 256 + 9), -1);
+  EXPECT_EQ(pairs.Count(7 * 256 + 7), 0);
 }
 
 TEST(PairTable, FillsUpWithZeroCountPairsInOrder) {
@@ -39,6 +41,49 @@ TEST(PairTable, FillsUpWithZeroCountPairsInOrder) {
   EXPECT_EQ(one.table[1], (std::array<std::uint8_t, 2>{0, 1}));
   EXPECT_EQ(one.table[2], (std::array<std::uint8_t, 2>{0, 0}));
   EXPECT_EQ(one.table[3], (std::array<std::uint8_t, 2>{2, 0}));
+}
+
+// The selection as first written: every one of the 65,536 pairs put in order.
+PairTable ReferencePairTable(ByteSpan scratchImage, std::vector<std::int32_t>& counts) {
+  counts.assign(65536, 0);
+  unsigned previous = 0;
+  for (std::size_t i = kEmptyDatabaseSize; i < scratchImage.size(); ++i) {
+    ++counts[previous * 256 + scratchImage[i]];
+    previous = scratchImage[i];
+  }
+  std::vector<std::uint32_t> order(65536);
+  for (std::uint32_t at = 0; at < order.size(); ++at) order[at] = at;
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (counts[a] != counts[b]) return counts[a] > counts[b];
+    if (a % 256 != b % 256) return a % 256 < b % 256;
+    return a / 256 < b / 256;
+  });
+  PairTable table{};
+  for (int k = 0; k < kPairTableSize; ++k) {
+    table[k] = {static_cast<std::uint8_t>(order[k] / 256), static_cast<std::uint8_t>(order[k] % 256)};
+    counts[order[k]] = -1;
+  }
+  return table;
+}
+
+TEST(PairTable, SameChoiceAsSortingEveryPair) {
+  std::mt19937 random(2026);
+  // Alphabets from 1 to 256 bytes wide give from one to tens of thousands of
+  // distinct pairs, around the 128 that the table holds, and many ties.
+  for (int round = 0; round < 120; ++round) {
+    const std::uint32_t width = round < 40 ? 1 + round % 20 : 1 + static_cast<std::uint32_t>(random() % 256);
+    const std::uint32_t base = static_cast<std::uint32_t>(random() % 256);
+    Bytes scratch(kEmptyDatabaseSize, 0x55);
+    const std::size_t size = random() % (round % 4 == 0 ? 40 : 3000);
+    for (std::size_t i = 0; i < size; ++i) scratch.push_back(static_cast<std::uint8_t>((base + random() % width) % 256));
+    std::vector<std::int32_t> counts;
+    const PairTable expected = ReferencePairTable(scratch, counts);
+    const PairStatistics pairs = BuildPairTable(scratch);
+    ASSERT_EQ(pairs.table, expected) << "round " << round;
+    std::vector<std::int32_t> chosen(65536);
+    for (std::uint32_t pair = 0; pair < 65536; ++pair) chosen[pair] = pairs.Count(pair);
+    ASSERT_EQ(chosen, counts) << "round " << round;
+  }
 }
 
 TEST(PairEncoding, EncodingRules) {

@@ -60,8 +60,8 @@ std::uint32_t GetBE32(ByteReader& in) {
   return value;
 }
 
-Database::Database(std::string_view name, std::string_view creator, std::string_view type)
-    : header_(DatabaseHeaderTemplate) {
+Database::Database(std::string_view name, std::string_view creator, std::string_view type, std::size_t recordLimit)
+    : header_(DatabaseHeaderTemplate), recordLimit_(std::min(recordLimit, kMaxRecords)) {
   name = name.substr(0, std::min(name.size(), kMaxDatabaseName));
   std::copy(name.begin(), name.end(), header_.begin());
   header_[name.size()] = 0;
@@ -72,7 +72,7 @@ Database::Database(std::string_view name, std::string_view creator, std::string_
 }
 
 bool Database::AppendRecord(Bytes record) {
-  if (records_.size() >= kMaxRecords) return false;
+  if (Full()) return false;
   const std::uint64_t fileSize =
       kEmptyDatabaseSize + kRecordEntrySize * (records_.size() + 1) + dataSize_ + record.size();
   if (fileSize > 0xFFFFFFFFu) return false;
@@ -104,6 +104,15 @@ Bytes Database::HeaderAndRecordList() const {
   return out;
 }
 
+namespace {
+
+// The record count of the header, 0 when the file ends before it.
+std::size_t RecordCountOf(ByteSpan file) {
+  return file.size() >= kRecordListOffset ? std::size_t{file[76]} << 8 | file[77] : 0;
+}
+
+}  // namespace
+
 DatabaseHeader ReadDatabaseHeader(ByteSpan file) {
   DatabaseHeader header;
   ByteReader in{file};
@@ -123,7 +132,7 @@ RecordSpan ReadRecordSpan(ByteSpan file, std::size_t index) {
   in.Seek(kRecordListOffset + kRecordEntrySize * index);
   span.offset = GetBE32(in);
   std::int64_t end;
-  if (index + 1 < ReadDatabaseHeader(file).recordCount) {
+  if (index + 1 < RecordCountOf(file)) {
     in.Seek(kRecordListOffset + kRecordEntrySize * (index + 1));
     end = GetBE32(in);
   } else {

@@ -63,15 +63,19 @@ constexpr std::size_t kMaxRecords = 65535;  // the record count is an unsigned 1
 class Database {
  public:
   // CreateDatabase: the name (cut to 31 characters) over the template's fill,
-  // the two four-character codes at offsets 60 and 64.
-  Database(std::string_view name, std::string_view creator, std::string_view type);
+  // the two four-character codes at offsets 60 and 64. A database takes at
+  // most recordLimit records (never more than 65,535); fuzzing sets fewer.
+  Database(std::string_view name, std::string_view creator, std::string_view type,
+           std::size_t recordLimit = kMaxRecords);
 
-  // Adds one record at the end; false once the database holds 65,535
+  // Adds one record at the end; false once the database holds its limit of
   // records, or when the file would grow past the 4 GiB that its 32-bit
   // record offsets can reach.
   bool AppendRecord(Bytes record);
 
   std::size_t RecordCount() const { return records_.size(); }
+  // True once no more records can be added.
+  bool Full() const { return records_.size() >= recordLimit_; }
   const Bytes& Record(std::size_t index) const { return records_[index]; }
 
   // The byte-exact file image of the database.
@@ -85,6 +89,7 @@ class Database {
   std::array<std::uint8_t, 76> header_;
   std::vector<Bytes> records_;
   std::uint64_t dataSize_ = 0;  // the bytes of all records
+  std::size_t recordLimit_ = kMaxRecords;
 };
 
 // Alias that reads like the operation it performs.

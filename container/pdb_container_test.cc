@@ -73,6 +73,24 @@ TEST(PdbContainer, AppendFailsPastTheSixteenBitCount) {
   EXPECT_EQ(ReadDatabaseHeader(image).recordCount, 65535);  // unsigned, not -1
 }
 
+TEST(PdbContainer, RecordLimitBelowTheSixteenBitCount) {
+  Database small("Small", "Vrnl", "Vfol", 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(small.Full());
+    ASSERT_TRUE(small.AppendRecord({1}));
+  }
+  EXPECT_TRUE(small.Full());
+  EXPECT_FALSE(small.AppendRecord({}));
+  EXPECT_EQ(small.RecordCount(), 3u);
+  Database copy = small;  // a copy keeps the limit
+  EXPECT_FALSE(copy.AppendRecord({}));
+
+  Database capped("Big", "Vrnl", "Vfol", 70000);  // never more than the count field holds
+  for (std::size_t i = 0; i < kMaxRecords; ++i) ASSERT_TRUE(capped.AppendRecord({}));
+  EXPECT_TRUE(capped.Full());
+  EXPECT_FALSE(capped.AppendRecord({}));
+}
+
 TEST(PdbContainer, ReadersGiveEndOfFileValues) {
   const Bytes bytes = {0xFF, 0xFE, 0x12};
   ByteReader in{bytes};

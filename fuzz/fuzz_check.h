@@ -1,13 +1,21 @@
-// Checks shared by the fuzz targets: a failed expectation aborts, so libFuzzer keeps the input.
+// Checks and a console shared by the fuzz targets: a failed expectation aborts, so libFuzzer keeps the input.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "container/pdb_container.h"
+#include "folio/console.h"
 
 namespace folio::fuzz {
+
+// Databases built while fuzzing take this many records, so that short inputs
+// reach a full database.
+constexpr std::size_t kRecordLimit = 300;
 
 inline void Expect(bool condition, const char* what) {
   if (condition) return;
@@ -17,24 +25,50 @@ inline void Expect(bool condition, const char* what) {
 
 inline bool SameBytes(ByteSpan a, ByteSpan b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
 
-// Lays out the database's file image and reads its header back: the count
-// of records and the two codes must be what the database holds.
-inline Bytes ExpectImageHeader(const Database& database) {
-  Bytes image = database.Image();
-  const DatabaseHeader header = ReadDatabaseHeader(image);
+// A console that keeps no output, only how much of it there was, and answers
+// prompts from a list of lines (then the end of the input).
+class QuietConsole : public Console {
+ public:
+  explicit QuietConsole(std::vector<std::string> answers = {}) : answers_(std::move(answers)) {}
+  void Write(std::string_view text) override {
+    ++writes_;
+    bytes_ += text.size();
+  }
+  bool ReadLine(std::string& answer) override {
+    answer.clear();
+    if (asked_ >= answers_.size()) return false;
+    answer = answers_[asked_++];
+    return true;
+  }
+  std::size_t Writes() const { return writes_; }
+  std::size_t Asked() const { return asked_; }
+
+ private:
+  std::vector<std::string> answers_;
+  std::size_t asked_ = 0;
+  std::size_t writes_ = 0;
+  std::size_t bytes_ = 0;
+};
+
+// Checks the header and record list of the database's file image without
+// laying out the records: the count of records, the two codes, and every
+// record's offset right behind the one before, so that each record reads
+// back from the image as the bytes the database holds.
+inline void ExpectImageHeader(const Database& database) {
+  const Bytes head = database.HeaderAndRecordList();
+  const DatabaseHeader header = ReadDatabaseHeader(head);
   Expect(database.RecordCount() <= kMaxRecords, "at most 65,535 records");
   Expect(header.recordCount == database.RecordCount(), "the header counts every record");
   Expect(header.creatorCode == FourCC("Vrnl") && header.typeCode == FourCC("Vfol"), "creator and type codes");
-  Expect(image.size() >= kEmptyDatabaseSize + kRecordEntrySize * database.RecordCount(), "room for the record list");
-  return image;
-}
-
-// As ExpectImageHeader, and every record must read back from the image unchanged.
-inline void ExpectImageReadsBack(const Database& database) {
-  const Bytes image = ExpectImageHeader(database);
+  Expect(head.size() == kEmptyDatabaseSize + kRecordEntrySize * database.RecordCount(), "room for the record list");
+  std::uint64_t offset = head.size();
+  ByteReader in{head};
   for (std::size_t i = 0; i < database.RecordCount(); ++i) {
-    Expect(SameBytes(RecordBytes(image, i), database.Record(i)), "a record reads back unchanged");
+    in.Seek(kRecordListOffset + kRecordEntrySize * i);
+    Expect(GetBE32(in) == offset, "each record right behind the one before");
+    offset += database.Record(i).size();
   }
+  Expect(offset <= 0xFFFFFFFFu, "every offset within 32 bits");
 }
 
 }  // namespace folio::fuzz

@@ -1,4 +1,4 @@
-// Fuzz target: arbitrary source bytes compiled in memory, then laid out as a file image.
+// Fuzz target: arbitrary source bytes compiled in memory; the file image's header, record list and printed messages checked.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -9,11 +9,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
-  const folio::CompileSettings settings{"fuzz.txt", "fuzz.pdb", "Fuzz Folio", ""};  // no image database
+  folio::CompileSettings settings{"fuzz.txt", "fuzz.pdb", "Fuzz Folio", ""};  // no image database
+  settings.recordLimit = folio::fuzz::kRecordLimit;
   const folio::RunOptions options;  // not quiet: the progress lines are formatted too
-  folio::StringConsole console;
+  folio::StringConsole console;  // the messages are checked below
   const folio::Database database = folio::CompileSource(source, settings, options, console);
-  folio::fuzz::ExpectImageReadsBack(database);
+  folio::fuzz::Expect(database.RecordCount() <= folio::fuzz::kRecordLimit, "no more records than the limit");
+  folio::fuzz::ExpectImageHeader(database);
 
   // The messages are picked out of whatever the source put into them: in the
   // legacy style every byte passes unchanged, in the GNU style none is lost

@@ -28,8 +28,9 @@ const folio::Database& BaseDatabase() {
   static const folio::Database base = [] {
     folio::StringConsole console;
     const folio::RunOptions options{.quietMode = true};
-    return folio::CompileSource(kBaseSource, folio::CompileSettings{"base.txt", "base.pdb", "Base", ""}, options,
-                                console);
+    folio::CompileSettings settings{"base.txt", "base.pdb", "Base", ""};
+    settings.recordLimit = folio::fuzz::kRecordLimit;
+    return folio::CompileSource(kBaseSource, settings, options, console);
   }();
   return base;
 }
@@ -42,25 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folio::Database database = BaseDatabase();
   const std::size_t before = database.RecordCount();
   const folio::RunOptions options;  // not quiet: the progress text is formatted too
-  folio::StringConsole console;
+  folio::fuzz::QuietConsole console;
   folio::ImportImageRecords(image, database, options, console);
 
   // The image records stand behind the compiled ones from the last to the
-  // first, each as the bytes of its span that lie within the file.
+  // first, each as the bytes of its span that lie within the file, until the
+  // database is full.
   const std::size_t count = folio::ReadDatabaseHeader(image).recordCount;
-  Expect(database.RecordCount() == std::min(folio::kMaxRecords, before + count), "every record that fits is added");
-  // Checked at both ends: a database of 65,535 records is a common input,
-  // and reading every record a second time would halve the fuzzing rate.
-  const std::size_t imported = database.RecordCount() - before;
-  auto expectCopied = [&](std::size_t k) {
+  Expect(database.RecordCount() == std::min(folio::fuzz::kRecordLimit, before + count),
+         "every record that fits is added");
+  for (std::size_t k = 0; k < database.RecordCount() - before; ++k) {
     Expect(folio::fuzz::SameBytes(database.Record(before + k), folio::RecordBytes(image, count - 1 - k)),
            "an image record is copied unchanged");
-  };
-  constexpr std::size_t kChecked = 256;
-  const std::size_t head = std::min(imported, kChecked);
-  const std::size_t tail = imported > head + kChecked ? imported - kChecked : head;
-  for (std::size_t k = 0; k < head; ++k) expectCopied(k);
-  for (std::size_t k = tail; k < imported; ++k) expectCopied(k);
-  folio::fuzz::ExpectImageHeader(database);  // fuzz_compile reads every record of an image back
+  }
+  folio::fuzz::ExpectImageHeader(database);
   return 0;
 }

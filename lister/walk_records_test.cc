@@ -72,6 +72,11 @@ TEST(WriteFieldLines, WritesSupportedFieldsWhoseValuesAreToBeWritten) {
   digits.cycleOrFormat = 0x45;
   cases.push_back({"DIGITS", digits, std::string(kDefaultPlace) + "\tDIGITS 5\n"});
   cases.push_back({"MATH without a format", Object(kKindMath), kDefaultPlace});
+  // Both bits come only from a CYCLE line, which MATH does not support; the
+  // listing cannot give that value back (compiling keeps the later line).
+  ObjectRecord cycled = Object(kKindMath);
+  cycled.cycleOrFormat = 1000;  // 0x3E8
+  cases.push_back({"MATH with a CYCLE value", cycled, std::string(kDefaultPlace) + "\tDECIMALS 40\n\tDIGITS 40\n"});
 
   ObjectRecord image = Object(kKindImage);
   image.bx = 7;
