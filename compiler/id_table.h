@@ -2,20 +2,23 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace folio {
 
 // Entries are searched from the first and the first match wins, so of two
-// equal IDs the one entered first is found. Lookups go through an index of
-// case-folded IDs rather than a scan, so a table of 40,960 entries costs no
-// more per lookup than a small one.
+// equal IDs the one entered first is found. The case-folded IDs are kept
+// spelled backwards in a trie with failure links (an Aho-Corasick automaton):
+// reading a text backwards, the automaton's state at a position names every ID
+// that begins there, so the IDs that begin a text are found at every position
+// of it in one pass, however long the IDs are and however many of them are
+// prefixes of one another.
 class IdTable {
  public:
+  IdTable();
   void Add(std::string_view id, int recordNumber);
 
   // The record number of the first entry equal to word, ignoring case.
@@ -28,14 +31,52 @@ class IdTable {
   // The first entry whose whole ID begins text, ignoring case.
   std::optional<PrefixMatch> FindPrefixOf(std::string_view text) const;
 
- private:
-  struct Entry {
-    std::size_t order;
-    int recordNumber;
+  // Answers FindPrefixOf for positions of one text taken in rising order, at
+  // a cost linear in the length of the text whatever the positions asked.
+  class PrefixScan {
+   public:
+    PrefixScan(const IdTable& table, std::string_view text) : table_(table), text_(text) {}
+    // FindPrefixOf(text.substr(position)); position must not fall below the last one asked.
+    std::optional<PrefixMatch> At(std::size_t position);
+
+   private:
+    const IdTable& table_;
+    std::string_view text_;
+    std::size_t from_ = 0;   // the positions from_ to to_ - 1 are answered in best_
+    std::size_t to_ = 0;
+    std::vector<std::int32_t> best_;  // per position: the first entry that begins there, or kNone
   };
-  std::unordered_map<std::string, Entry> first_;  // folded ID -> its first entry
-  std::vector<std::size_t> lengths_;              // the distinct ID lengths, ascending
-  std::size_t count_ = 0;                         // entries added, the empty IDs included
+
+ private:
+  static constexpr std::int32_t kRoot = 0;
+  static constexpr std::int32_t kNone = INT32_MAX;
+
+  struct Entry {
+    int recordNumber;
+    std::uint32_t length;
+  };
+  struct Node {
+    std::int32_t parent;
+    std::int32_t fail = kRoot;     // the node of the longest proper suffix that is in the trie
+    std::int32_t entry = kNone;    // the first entry spelled by this node
+    std::int32_t best = kNone;     // the first entry along the failure chain, this node included
+    std::uint32_t depth;
+    std::uint8_t byte;
+  };
+
+  std::int32_t Child(std::int32_t node, unsigned char byte) const;  // -1 when there is none
+  void AddChild(std::int32_t node, unsigned char byte, std::int32_t child);
+  std::int32_t Step(std::int32_t state, unsigned char byte) const;  // one automaton move
+  void Link() const;  // sets fail and best once entries were added since the last call
+  std::optional<PrefixMatch> Match(std::int32_t entry) const;
+
+  std::vector<Entry> entries_;          // in the order added, empty IDs left out
+  mutable std::vector<Node> nodes_;    // the root first
+  mutable bool linked_ = true;
+  std::uint32_t longest_ = 0;           // the longest ID
+  std::vector<std::uint64_t> edgeKeys_;  // open addressing: node * 256 + byte + 1, 0 for a free slot
+  std::vector<std::int32_t> edgeChildren_;
+  std::size_t edgeCount_ = 0;
 };
 
 }  // namespace folio
