@@ -204,6 +204,34 @@ TEST(TextBody, InlineReferences) {
   }
 }
 
+TEST(TextBody, LongPiecesOfOneShape) {
+  std::string chainIds;
+  for (int n = 0; n < 100; ++n) chainIds += "TRES id" + std::string(n, 'x') + "\n TEXT \"t\"\n";
+  auto repeat = [](std::string_view unit, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += unit;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string ids;
+    std::string text;
+    std::string stored;
+  } cases[] = {
+      {"doubled quotes", "", repeat("\"\"", 5000), std::string(5000, '"')},
+      {"side by side", "", repeat("a\"  \"", 3000) + "a", repeat("a\t", 3000) + "a"},
+      {"references only", "TRES a\n TEXT \"t\"\n", repeat("@a", 3000), repeat("@00000@", 3000)},
+      {"IDs that are prefixes of each other", chainIds, repeat("@id" + std::string(99, 'x') + " ", 50),
+       repeat("@00000@" + std::string(99, 'x') + " ", 50)},
+  };
+  for (const Case& c : cases) {
+    Compiled compiled = Compile(c.ids + "LABEL\n X 1\n Y 1\n TEXT \"" + c.text + "\"\n");
+    EXPECT_EQ(compiled.output, "") << c.name;
+    const Bytes& record = compiled.database.Record(compiled.database.RecordCount() - 1);
+    EXPECT_EQ(Strings(record), Texts{c.stored}) << c.name;
+  }
+}
+
 TEST(TextBody, ResourceReferencesAndTheirMessages) {
   Compiled c = Compile("LABEL\n X 1\n Y 1\n TEXT @nosuch\nTRES r\n TEXT @Nosuch2\n");
   EXPECT_EQ(c.output,
