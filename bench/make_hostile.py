@@ -51,7 +51,8 @@ def shape(name, size):
         ref = "@id" + "x" * (k - 1) + " "
         texts(lines, pieces(size // 2, ref))
     elif name == "long-id":
-        lines += ["TRES " + "@" * (size // 2) + "x", '\tTEXT "x"']
+        # As long as an ID that a text can begin may be.
+        lines += ["TRES " + "@" * min(size // 2, 30000) + "x", '\tTEXT "x"']
         texts(lines, pieces(size // 2, "@"))
     elif name == "references":
         lines += ["TRES a", '\tTEXT "x"']

@@ -11,6 +11,12 @@ namespace {
 
 unsigned char Folded(char c) { return FoldCase(static_cast<unsigned char>(c)); }
 
+std::string FoldedText(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = static_cast<char>(Folded(c));
+  return folded;
+}
+
 std::size_t Slot(std::uint64_t key, std::size_t mask) {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
@@ -65,6 +71,11 @@ void IdTable::AddChild(std::int32_t node, unsigned char byte, std::int32_t child
 
 void IdTable::Add(std::string_view id, int recordNumber) {
   if (id.empty()) return;
+  if (id.size() >= kLongestText) {
+    longIds_.try_emplace(FoldedText(id), static_cast<std::int32_t>(entries_.size()));
+    entries_.push_back(Entry{recordNumber, static_cast<std::uint32_t>(id.size())});
+    return;
+  }
   std::int32_t node = kRoot;
   for (std::size_t i = id.size(); i-- > 0;) {  // spelled backwards
     const unsigned char byte = Folded(id[i]);
@@ -127,6 +138,11 @@ std::optional<IdTable::PrefixMatch> IdTable::Match(std::int32_t entry) const {
 }
 
 std::optional<int> IdTable::Find(std::string_view word) const {
+  if (word.size() >= kLongestText) {
+    auto it = longIds_.find(FoldedText(word));
+    if (it == longIds_.end()) return std::nullopt;
+    return entries_[static_cast<std::size_t>(it->second)].recordNumber;
+  }
   std::int32_t node = kRoot;
   for (std::size_t i = word.size(); i-- > 0 && node >= 0;) node = Child(node, Folded(word[i]));
   if (word.empty() || node < 0 || nodes_[node].entry == kNone) return std::nullopt;
@@ -138,7 +154,7 @@ std::optional<IdTable::PrefixMatch> IdTable::FindPrefixOf(std::string_view text)
 }
 
 std::optional<IdTable::PrefixMatch> IdTable::PrefixScan::At(std::size_t position) {
-  if (position >= text_.size() || table_.entries_.empty()) return std::nullopt;
+  if (position >= text_.size() || table_.longest_ == 0) return std::nullopt;
   if (position < from_ || position >= to_) {
     // Read backwards from twice the longest ID ahead: every position that
     // has the longest ID's length or more read after it is answered, so the

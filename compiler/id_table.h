@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace folio {
@@ -15,7 +17,8 @@ namespace folio {
 // reading a text backwards, the automaton's state at a position names every ID
 // that begins there, so the IDs that begin a text are found at every position
 // of it in one pass, however long the IDs are and however many of them are
-// prefixes of one another.
+// prefixes of one another. IDs too long to stand in any text are kept apart,
+// for whole-word lookups only.
 class IdTable {
  public:
   IdTable();
@@ -23,6 +26,10 @@ class IdTable {
 
   // The record number of the first entry equal to word, ignoring case.
   std::optional<int> Find(std::string_view word) const;
+
+  // No text to be searched for prefixes is this long: a quoted piece is
+  // stored only below this size. Longer IDs are not found by prefix.
+  static constexpr std::size_t kLongestText = 31900;
 
   struct PrefixMatch {
     std::size_t length;  // characters of text that the ID covers
@@ -71,6 +78,7 @@ class IdTable {
   std::optional<PrefixMatch> Match(std::int32_t entry) const;
 
   std::vector<Entry> entries_;          // in the order added, empty IDs left out
+  std::unordered_map<std::string, std::int32_t> longIds_;  // folded ID -> its first entry
   mutable std::vector<Node> nodes_;    // the root first
   mutable bool linked_ = true;
   std::uint32_t longest_ = 0;           // the longest ID

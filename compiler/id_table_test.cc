@@ -54,6 +54,15 @@ TEST(IdTable, FirstEntryWinsIgnoringCase) {
   EXPECT_EQ(table.Find(""), std::nullopt);
 }
 
+TEST(IdTable, IdsTooLongForAnyTextAreFoundWholeOnly) {
+  const std::string longId(IdTable::kLongestText, 'a');
+  const IdTable table = TableOf({longId, "A" + longId, longId});
+  EXPECT_EQ(table.Find(std::string(IdTable::kLongestText, 'A')), 0);
+  EXPECT_EQ(table.Find("a" + longId), 1);
+  EXPECT_EQ(table.Find(longId.substr(1)), std::nullopt);
+  EXPECT_FALSE(table.FindPrefixOf(longId + "b"));
+}
+
 TEST(IdTable, ScanAgreesWithTheFirstPrefixAtEveryPosition) {
   std::vector<std::string> chain;
   for (int n = 0; n < 40; ++n) chain.push_back("id" + std::string(n, 'x'));

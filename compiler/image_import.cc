@@ -10,7 +10,9 @@ void ImportImageRecords(ByteSpan image, Database& database, const RunOptions& op
   if (!options.quietMode) console.Print("Adding image database (%ld records)", static_cast<long>(count));
   for (std::size_t i = count; i-- > 0;) {
     ByteSpan record = RecordBytes(image, i);
-    database.AppendRecord(Bytes(record.begin(), record.end()));
+    // Damaged record lists can make every record run to the end of the
+    // file: a record that will not be taken is not copied.
+    if (database.CanAppend(record.size())) database.AppendRecord(Bytes(record.begin(), record.end()));
   }
 }
 

@@ -71,11 +71,15 @@ Database::Database(std::string_view name, std::string_view creator, std::string_
   }
 }
 
-bool Database::AppendRecord(Bytes record) {
+bool Database::CanAppend(std::size_t recordSize) const {
   if (records_.size() >= kMaxRecords) return false;
   const std::uint64_t fileSize =
-      kEmptyDatabaseSize + kRecordEntrySize * (records_.size() + 1) + dataSize_ + record.size();
-  if (fileSize > 0xFFFFFFFFu) return false;
+      kEmptyDatabaseSize + kRecordEntrySize * (records_.size() + 1) + dataSize_ + recordSize;
+  return fileSize <= 0xFFFFFFFFu;
+}
+
+bool Database::AppendRecord(Bytes record) {
+  if (!CanAppend(record.size())) return false;
   dataSize_ += record.size();
   records_.push_back(std::move(record));
   return true;

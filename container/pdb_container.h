@@ -70,6 +70,8 @@ class Database {
   // records, or when the file would grow past the 4 GiB that its 32-bit
   // record offsets can reach.
   bool AppendRecord(Bytes record);
+  // Whether AppendRecord would take a record of that size.
+  bool CanAppend(std::size_t recordSize) const;
 
   std::size_t RecordCount() const { return records_.size(); }
   const Bytes& Record(std::size_t index) const { return records_[index]; }
