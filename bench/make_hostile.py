@@ -74,7 +74,8 @@ def shape(name, size):
     elif name == "btext":
         lines += ["GOTO a", '\tBTEXT "' + "a" * size + '"']
     elif name == "key":
-        lines += ["PASSWORD a", "\tKEY " + "a" * size]
+        # In an object that the lister lists without asking for the password.
+        lines += ["LABEL a", "\tKEY " + "a" * size, '\tTEXT "x"']
     elif name == "unknown":
         lines += ["LABEL a", "\tNOSUCH" + "a" * size]
     elif name == "object-id":
