@@ -81,7 +81,7 @@ class Engine {
     objectOrdinal_ = 0;
     seenFields_ = 0;
     SourceReader reader{source_};
-    std::string line;
+    std::string_view line;
     bool pending = false;
     for (;;) {
       if (!pending) {

@@ -21,6 +21,8 @@ bool IsOperandLetter(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '%'; }
+
 std::int32_t Wrap(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
 // Leading digits, accumulated modulo 2^32.
@@ -222,7 +224,9 @@ std::int32_t EvaluateExpression(int lineNumber, std::string_view line, const Obj
     result = Combine(op, result, value, lineNumber, console);
 
     if (!operatorFound || nextOperator < i) {
-      nextOperator = line.find_first_of("+-*/%", i);
+      nextOperator = i;
+      while (nextOperator < line.size() && !IsOperator(line[nextOperator])) ++nextOperator;
+      if (nextOperator == line.size()) nextOperator = std::string_view::npos;
       operatorFound = true;
     }
     if (nextOperator == std::string_view::npos) return result;

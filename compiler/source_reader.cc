@@ -21,28 +21,38 @@ std::string_view WordAt(std::string_view line, std::size_t& from) {
 
 }  // namespace
 
-bool ReadSourceLine(SourceReader& reader, std::string& line) {
+bool ReadSourceLine(SourceReader& reader, std::string_view& line) {
   const std::string_view data = reader.data;
   const std::size_t size = data.size();
   if (reader.pos + 1 >= size) return false;  // fewer than two bytes remain
-  line.clear();
-  bool first = true;
-  for (;;) {
-    const bool atEnd = reader.pos >= size;
-    const char c = atEnd ? '\0' : data[reader.pos++];
-    if ((atEnd || c == kCtrlZ) && first) return false;
-    first = false;
-    if (!atEnd && c != kCtrlZ) line.push_back(c);
-    if (atEnd || c == kCtrlZ || c == kLf || c == kCr) {
-      if (c == kLf || c == kCr) {
-        while (reader.pos < size && (data[reader.pos] == kLf || data[reader.pos] == kCr)) ++reader.pos;
-        if (reader.pos >= size) reader.pos = size - 1;  // the step back onto the last byte
-      }
-      break;
-    }
+  const std::size_t start = reader.pos;
+  if (data[start] == kCtrlZ) {
+    reader.pos = start + 1;
+    return false;
   }
+  std::size_t end = start;
+  while (end < size && data[end] != kLf && data[end] != kCr && data[end] != kCtrlZ) ++end;
+  std::size_t length = end - start;
+  if (end == size) {
+    reader.pos = size;
+  } else if (data[end] == kCtrlZ) {
+    reader.pos = end + 1;  // the Ctrl-Z ends the line and is not part of it
+  } else {
+    ++length;  // the first line-end byte is
+    reader.pos = end + 1;
+    while (reader.pos < size && (data[reader.pos] == kLf || data[reader.pos] == kCr)) ++reader.pos;
+    if (reader.pos >= size) reader.pos = size - 1;  // the step back onto the last byte
+  }
+  line = data.substr(start, length);
   std::size_t nul = line.find('\0');
-  if (nul != std::string::npos) line.resize(nul);
+  if (nul != std::string_view::npos) line = line.substr(0, nul);
+  return true;
+}
+
+bool ReadSourceLine(SourceReader& reader, std::string& line) {
+  std::string_view view;
+  if (!ReadSourceLine(reader, view)) return false;
+  line.assign(view);
   return true;
 }
 

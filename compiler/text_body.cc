@@ -10,6 +10,14 @@ namespace {
 
 enum class Continuation { kOpening, kJoined, kNextLine };
 
+// The first position at or after from that holds a or b, or npos.
+std::size_t FindEither(std::string_view text, char a, char b, std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == a || text[i] == b) return i;
+  }
+  return std::string_view::npos;
+}
+
 // A record number as five digits with leading zeros.
 void AppendRecordDigits(std::string& s, int number) {
   char digits[10];
@@ -90,7 +98,7 @@ struct Body {
   // piece is written anew in one sweep; the IDs are looked up in the piece as
   // it was, since the closing character is followed by what followed the ID.
   void ResolveInlineReferences(std::string& s, std::size_t from) {
-    if (from >= s.size() || s.find_first_of("@#", from) == std::string::npos) return;
+    if (from >= s.size() || FindEither(s, '@', '#', from) == std::string_view::npos) return;
     const std::string piece = s.substr(from);
     s.resize(from);
     IdTable::PrefixScan scan(ids, piece);
@@ -118,7 +126,7 @@ struct Body {
   }
 
   // Returns false when the piece does not fit and the body ends.
-  bool QuotedPiece(const std::string& line) {
+  bool QuotedPiece(std::string_view line) {
     std::size_t first = line.find('"');
     std::size_t last = line.rfind('"');
     if (last == first) {
@@ -126,7 +134,7 @@ struct Body {
       bodyStarted = true;
       return true;
     }
-    std::string piece = line.substr(first + 1, last - first - 1);
+    std::string piece(line.substr(first + 1, last - first - 1));
     bool fresh = continuation == Continuation::kOpening || !bodyStarted || store.strings.empty();
     std::size_t grown = store.length + piece.size() + (!fresh && continuation == Continuation::kJoined ? 0 : 1);
     if (grown > kQuotedPieceLimit) {
@@ -153,12 +161,12 @@ struct Body {
   }
 
   // The whole body stands for another record. Returns false when it does not fit.
-  bool ResourceReference(const std::string& line) {
+  bool ResourceReference(std::string_view line) {
     std::size_t from = line.find('@') + 1;
     while (from < line.size() && IsWordBlank(line[from])) ++from;
     std::size_t end = from;
     while (end < line.size() && !IsWordBlank(line[end])) ++end;
-    std::string id = line.substr(from, end - from);
+    std::string id(line.substr(from, end - from));
     std::string text;
     if (std::optional<int> number = ids.Find(id)) {
       text = "!@" + std::to_string(*number);
@@ -174,9 +182,9 @@ struct Body {
     return true;
   }
 
-  bool BodyLine(const std::string& line) {
-    std::size_t at = line.find_first_of("\"@");
-    if (at == std::string::npos) return true;
+  bool BodyLine(std::string_view line) {
+    std::size_t at = FindEither(line, '"', '@');
+    if (at == std::string_view::npos) return true;
     if (line[at] == '"') return QuotedPiece(line);
     if (!bodyStarted) return ResourceReference(line);
     return true;  // an "@" once the body has started is ignored
@@ -185,12 +193,12 @@ struct Body {
 
 }  // namespace
 
-BodyEnd ParseTextBody(std::string& line, SourceReader& reader, int& lineNumber, bool emitting,
+BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, int& lineNumber, bool emitting,
                       ObjectRecord& record, TextStore& store, const IdTable& ids, Console& console) {
   Body body{lineNumber, emitting, record, store, ids, console};
   for (;;) {
     if (!body.BodyLine(line)) return BodyEnd::kSizeExceeded;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     bool joined = !line.empty() && line.back() == '\\';
     if (joined && !store.strings.empty()) {
       const std::string& last = store.strings.back();
