@@ -21,51 +21,45 @@ std::size_t Slot(std::uint64_t key, std::size_t mask) {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
+// Empties a vector and gives its memory back.
+template <typename T>
+void Release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
 std::uint64_t EdgeKey(std::int32_t node, unsigned char byte) {
   return static_cast<std::uint64_t>(node) * 256u + byte + 1u;
 }
 
 }  // namespace
 
-IdTable::IdTable() {
-  Node root;
-  root.parent = -1;
-  root.depth = 0;
-  root.byte = 0;
-  nodes_.push_back(root);
-}
+IdTable::IdTable() { growing_.push_back(GrowingNode{-1, 0, kNone}); }
 
-std::int32_t IdTable::Child(std::int32_t node, unsigned char byte) const {
-  if (edgeKeys_.empty()) return -1;
+std::int32_t IdTable::GrowingChild(std::int32_t node, unsigned char byte) const {
+  if (edges_.empty()) return -1;
   const std::uint64_t key = EdgeKey(node, byte);
-  const std::size_t mask = edgeKeys_.size() - 1;
+  const std::size_t mask = edges_.size() - 1;
   for (std::size_t at = Slot(key, mask);; at = (at + 1) & mask) {
-    if (edgeKeys_[at] == key) return edgeChildren_[at];
-    if (edgeKeys_[at] == 0) return -1;
+    if (edges_[at].key == key) return edges_[at].child;
+    if (edges_[at].key == 0) return -1;
   }
 }
 
-void IdTable::AddChild(std::int32_t node, unsigned char byte, std::int32_t child) {
-  if (2 * (edgeCount_ + 1) > edgeKeys_.size()) {
-    std::vector<std::uint64_t> keys(std::max<std::size_t>(64, 2 * edgeKeys_.size()), 0);
-    std::vector<std::int32_t> children(keys.size(), -1);
-    const std::size_t mask = keys.size() - 1;
-    for (std::size_t i = 0; i < edgeKeys_.size(); ++i) {
-      if (edgeKeys_[i] == 0) continue;
-      std::size_t at = Slot(edgeKeys_[i], mask);
-      while (keys[at] != 0) at = (at + 1) & mask;
-      keys[at] = edgeKeys_[i];
-      children[at] = edgeChildren_[i];
+void IdTable::AddEdge(std::int32_t node, unsigned char byte, std::int32_t child) {
+  auto place = [](std::vector<Edge>& edges, Edge edge) {
+    const std::size_t mask = edges.size() - 1;
+    std::size_t at = Slot(edge.key, mask);
+    while (edges[at].key != 0) at = (at + 1) & mask;
+    edges[at] = edge;
+  };
+  if (2 * (edgeCount_ + 1) > edges_.size()) {
+    std::vector<Edge> grown(std::max<std::size_t>(64, 2 * edges_.size()));
+    for (const Edge& edge : edges_) {
+      if (edge.key != 0) place(grown, edge);
     }
-    edgeKeys_ = std::move(keys);
-    edgeChildren_ = std::move(children);
+    edges_ = std::move(grown);
   }
-  const std::uint64_t key = EdgeKey(node, byte);
-  const std::size_t mask = edgeKeys_.size() - 1;
-  std::size_t at = Slot(key, mask);
-  while (edgeKeys_[at] != 0) at = (at + 1) & mask;
-  edgeKeys_[at] = key;
-  edgeChildren_[at] = child;
+  place(edges_, Edge{EdgeKey(node, byte), child});
   ++edgeCount_;
 }
 
@@ -76,50 +70,132 @@ void IdTable::Add(std::string_view id, int recordNumber) {
     entries_.push_back(Entry{recordNumber, static_cast<std::uint32_t>(id.size())});
     return;
   }
+  if (linked_) Unlink();
   std::int32_t node = kRoot;
   for (std::size_t i = id.size(); i-- > 0;) {  // spelled backwards
     const unsigned char byte = Folded(id[i]);
-    std::int32_t child = Child(node, byte);
+    std::int32_t child = GrowingChild(node, byte);
     if (child < 0) {
-      child = static_cast<std::int32_t>(nodes_.size());
-      nodes_.push_back(Node{node, kRoot, kNone, kNone, nodes_[node].depth + 1, byte});
-      AddChild(node, byte, child);
+      child = static_cast<std::int32_t>(growing_.size());
+      growing_.push_back(GrowingNode{node, byte, kNone});
+      AddEdge(node, byte, child);
     }
     node = child;
   }
-  if (nodes_[node].entry == kNone) nodes_[node].entry = static_cast<std::int32_t>(entries_.size());
+  firstBytes_[Folded(id[0])] = true;
+  if (growing_[node].entry == kNone) growing_[node].entry = static_cast<std::int32_t>(entries_.size());
   entries_.push_back(Entry{recordNumber, static_cast<std::uint32_t>(id.size())});
   longest_ = std::max(longest_, static_cast<std::uint32_t>(id.size()));
-  linked_ = false;
 }
 
 void IdTable::Link() const {
   if (linked_) return;
   linked_ = true;
-  // Shallower nodes first: a node's failure link is found from its parent's.
-  std::vector<std::int32_t> order(nodes_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
-  std::stable_sort(order.begin(), order.end(),
-                   [this](std::int32_t a, std::int32_t b) { return nodes_[a].depth < nodes_[b].depth; });
-  for (std::int32_t v : order) {
-    Node& node = nodes_[v];
-    if (v == kRoot) {
-      node.best = node.entry;
-      continue;
-    }
-    std::int32_t fail = kRoot;
-    if (node.parent != kRoot) {
-      std::int32_t f = nodes_[node.parent].fail;
-      std::int32_t next = Child(f, node.byte);
-      while (next < 0 && f != kRoot) {
-        f = nodes_[f].fail;
-        next = Child(f, node.byte);
-      }
-      if (next >= 0 && next != v) fail = next;
-    }
-    node.fail = fail;
-    node.best = std::min(node.entry, nodes_[fail].best);
+  const std::size_t n = growing_.size();
+  // Breadth-first numbers: depth by depth (a parent is made before its
+  // children), and within a depth by the parent's number, then the byte.
+  std::vector<std::uint32_t> depth(n, 0);
+  std::uint32_t deepest = 0;
+  for (std::size_t v = 1; v < n; ++v) {
+    depth[v] = depth[static_cast<std::size_t>(growing_[v].parent)] + 1;
+    deepest = std::max(deepest, depth[v]);
   }
+  std::vector<std::size_t> levelStart(deepest + 2, 0);
+  for (std::size_t v = 0; v < n; ++v) ++levelStart[depth[v] + 1];
+  for (std::size_t d = 1; d < levelStart.size(); ++d) levelStart[d] += levelStart[d - 1];
+  std::vector<std::int32_t> order(n);
+  {
+    std::vector<std::size_t> at(levelStart.begin(), levelStart.end() - 1);
+    for (std::size_t v = 0; v < n; ++v) order[at[depth[v]]++] = static_cast<std::int32_t>(v);
+  }
+  Release(depth);
+  std::vector<std::int32_t> number(n, 0);
+  for (std::size_t d = 0; d + 1 < levelStart.size(); ++d) {
+    auto first = order.begin() + static_cast<std::ptrdiff_t>(levelStart[d]);
+    auto last = order.begin() + static_cast<std::ptrdiff_t>(levelStart[d + 1]);
+    if (d > 0) {
+      std::sort(first, last, [&](std::int32_t a, std::int32_t b) {
+        const GrowingNode& x = growing_[static_cast<std::size_t>(a)];
+        const GrowingNode& y = growing_[static_cast<std::size_t>(b)];
+        const std::int32_t px = number[static_cast<std::size_t>(x.parent)];
+        const std::int32_t py = number[static_cast<std::size_t>(y.parent)];
+        return px != py ? px < py : x.byte < y.byte;
+      });
+    }
+    for (auto it = first; it != last; ++it) {
+      number[static_cast<std::size_t>(*it)] = static_cast<std::int32_t>(it - order.begin());
+    }
+  }
+
+  byte_.assign(n, 0);
+  entry_.assign(n, kNone);
+  std::vector<std::int32_t> children(n, 0);
+  for (std::size_t v = 0; v < n; ++v) {
+    const std::size_t b = static_cast<std::size_t>(number[v]);
+    byte_[b] = growing_[v].byte;
+    entry_[b] = growing_[v].entry;
+    if (v != 0) ++children[static_cast<std::size_t>(number[static_cast<std::size_t>(growing_[v].parent)])];
+  }
+  Release(order);
+  Release(number);
+  Release(growing_);
+  Release(edges_);
+  edgeCount_ = 0;
+  firstChild_.assign(n + 1, 1);
+  for (std::size_t u = 0; u < n; ++u) firstChild_[u + 1] = firstChild_[u] + children[u];
+  Release(children);
+
+  // Failure links, shallower nodes first: a node's is found from its parent's.
+  fail_.assign(n, kRoot);
+  best_.assign(n, kNone);
+  best_[kRoot] = entry_[kRoot];
+  for (std::size_t u = 0; u < n; ++u) {
+    for (std::int32_t v = firstChild_[u]; v < firstChild_[u + 1]; ++v) {
+      const std::size_t vi = static_cast<std::size_t>(v);
+      std::int32_t fail = kRoot;
+      if (u != kRoot) {
+        std::int32_t f = fail_[u];
+        std::int32_t next = Child(f, byte_[vi]);
+        while (next < 0 && f != kRoot) {
+          f = fail_[static_cast<std::size_t>(f)];
+          next = Child(f, byte_[vi]);
+        }
+        if (next >= 0) fail = next;
+      }
+      fail_[vi] = fail;
+      best_[vi] = std::min(entry_[vi], best_[static_cast<std::size_t>(fail)]);
+    }
+  }
+}
+
+void IdTable::Unlink() {
+  const std::size_t n = byte_.size();
+  growing_.assign(n, GrowingNode{-1, 0, kNone});
+  Release(edges_);
+  edgeCount_ = 0;
+  for (std::size_t u = 0; u < n; ++u) {
+    growing_[u].entry = entry_[u];
+    for (std::int32_t v = firstChild_[u]; v < firstChild_[u + 1]; ++v) {
+      growing_[static_cast<std::size_t>(v)].parent = static_cast<std::int32_t>(u);
+      growing_[static_cast<std::size_t>(v)].byte = byte_[static_cast<std::size_t>(v)];
+      AddEdge(static_cast<std::int32_t>(u), byte_[static_cast<std::size_t>(v)], v);
+    }
+  }
+  Release(byte_);
+  Release(firstChild_);
+  Release(fail_);
+  Release(entry_);
+  Release(best_);
+  linked_ = false;
+}
+
+std::int32_t IdTable::Child(std::int32_t node, unsigned char byte) const {
+  const std::size_t u = static_cast<std::size_t>(node);
+  const std::uint8_t* first = byte_.data() + firstChild_[u];
+  const std::uint8_t* last = byte_.data() + firstChild_[u + 1];
+  const std::uint8_t* at = last - first > 8 ? std::lower_bound(first, last, byte) : first;
+  while (at != last && *at < byte) ++at;
+  return at != last && *at == byte ? static_cast<std::int32_t>(at - byte_.data()) : -1;
 }
 
 std::int32_t IdTable::Step(std::int32_t state, unsigned char byte) const {
@@ -127,7 +203,7 @@ std::int32_t IdTable::Step(std::int32_t state, unsigned char byte) const {
     std::int32_t next = Child(state, byte);
     if (next >= 0) return next;
     if (state == kRoot) return kRoot;
-    state = nodes_[state].fail;
+    state = fail_[static_cast<std::size_t>(state)];
   }
 }
 
@@ -143,10 +219,12 @@ std::optional<int> IdTable::Find(std::string_view word) const {
     if (it == longIds_.end()) return std::nullopt;
     return entries_[static_cast<std::size_t>(it->second)].recordNumber;
   }
+  if (word.empty() || longest_ == 0) return std::nullopt;
+  Link();
   std::int32_t node = kRoot;
   for (std::size_t i = word.size(); i-- > 0 && node >= 0;) node = Child(node, Folded(word[i]));
-  if (word.empty() || node < 0 || nodes_[node].entry == kNone) return std::nullopt;
-  return entries_[static_cast<std::size_t>(nodes_[node].entry)].recordNumber;
+  if (node < 0 || entry_[static_cast<std::size_t>(node)] == kNone) return std::nullopt;
+  return entries_[static_cast<std::size_t>(entry_[static_cast<std::size_t>(node)])].recordNumber;
 }
 
 std::optional<IdTable::PrefixMatch> IdTable::FindPrefixOf(std::string_view text) const {
@@ -154,22 +232,25 @@ std::optional<IdTable::PrefixMatch> IdTable::FindPrefixOf(std::string_view text)
 }
 
 std::optional<IdTable::PrefixMatch> IdTable::PrefixScan::At(std::size_t position) {
-  if (position >= text_.size() || table_.longest_ == 0) return std::nullopt;
+  if (position >= text_.size() || !table_.firstBytes_[Folded(text_[position])]) return std::nullopt;
   if (position < from_ || position >= to_) {
-    // Read backwards from twice the longest ID ahead: every position that
-    // has the longest ID's length or more read after it is answered, so the
-    // windows read overlap by less than that length and the text is read at
-    // most about twice, however the positions asked are spread.
+    // Read backwards from the longest ID's length ahead; each position with
+    // that many bytes or more read after it is answered. A position asked
+    // close after the last window gets a window of twice that length, so
+    // the windows overlap by less than it and the text is read at most about
+    // twice, however densely the positions asked lie; a lone position costs
+    // one length.
     table_.Link();
     const std::size_t longest = table_.longest_;
-    const std::size_t end = text_.size() - position > 2 * longest ? position + 2 * longest : text_.size();
+    const std::size_t reach = position < to_ + longest ? 2 * longest : longest;
+    const std::size_t end = text_.size() - position > reach ? position + reach : text_.size();
     from_ = position;
     to_ = end == text_.size() ? end : end - longest + 1;
     best_.resize(end - position);
     std::int32_t state = kRoot;
     for (std::size_t i = end; i-- > position;) {
       state = table_.Step(state, Folded(text_[i]));
-      best_[i - position] = table_.nodes_[state].best;
+      best_[i - position] = table_.best_[static_cast<std::size_t>(state)];
     }
   }
   return table_.Match(best_[position - from_]);

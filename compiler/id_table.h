@@ -1,6 +1,7 @@
 // Symbolic IDs and their record numbers: text-resource IDs first, then object IDs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -62,29 +63,44 @@ class IdTable {
     int recordNumber;
     std::uint32_t length;
   };
-  struct Node {
-    std::int32_t parent;
-    std::int32_t fail = kRoot;     // the node of the longest proper suffix that is in the trie
-    std::int32_t entry = kNone;    // the first entry spelled by this node
-    std::int32_t best = kNone;     // the first entry along the failure chain, this node included
-    std::uint32_t depth;
-    std::uint8_t byte;
-  };
 
+  // While IDs are added the trie grows as nodes with a hash of their edges.
+  struct GrowingNode {
+    std::int32_t parent;
+    std::uint8_t byte;
+    std::int32_t entry = kNone;  // the first entry spelled by this node
+  };
+  struct Edge {
+    std::uint64_t key = 0;  // node * 256 + byte + 1; 0 for a free slot
+    std::int32_t child = -1;
+  };
+  std::int32_t GrowingChild(std::int32_t node, unsigned char byte) const;  // -1 when there is none
+  void AddEdge(std::int32_t node, unsigned char byte, std::int32_t child);
+
+  // For lookups it is laid out again, breadth first: the children of each
+  // node follow one another, sorted by byte, after those of the nodes before
+  // it, so a node needs no more than its first child's number.
   std::int32_t Child(std::int32_t node, unsigned char byte) const;  // -1 when there is none
-  void AddChild(std::int32_t node, unsigned char byte, std::int32_t child);
   std::int32_t Step(std::int32_t state, unsigned char byte) const;  // one automaton move
-  void Link() const;  // sets fail and best once entries were added since the last call
+  void Link() const;    // lays the trie out for lookups and sets the failure links
+  void Unlink();        // back to the growing trie, for more IDs
   std::optional<PrefixMatch> Match(std::int32_t entry) const;
 
-  std::vector<Entry> entries_;          // in the order added, empty IDs left out
+  std::vector<Entry> entries_;                             // in the order added, empty IDs left out
   std::unordered_map<std::string, std::int32_t> longIds_;  // folded ID -> its first entry
-  mutable std::vector<Node> nodes_;    // the root first
-  mutable bool linked_ = true;
-  std::uint32_t longest_ = 0;           // the longest ID
-  std::vector<std::uint64_t> edgeKeys_;  // open addressing: node * 256 + byte + 1, 0 for a free slot
-  std::vector<std::int32_t> edgeChildren_;
-  std::size_t edgeCount_ = 0;
+  std::uint32_t longest_ = 0;                              // the longest ID in the trie
+  std::array<bool, 256> firstBytes_{};                     // the folded first bytes of the IDs in the trie
+
+  mutable bool linked_ = false;
+  mutable std::vector<GrowingNode> growing_;  // the root first; empty once linked
+  mutable std::vector<Edge> edges_;           // open addressing
+  mutable std::size_t edgeCount_ = 0;
+
+  mutable std::vector<std::uint8_t> byte_;         // per node: the byte of the edge into it
+  mutable std::vector<std::int32_t> firstChild_;   // per node, and one past the last
+  mutable std::vector<std::int32_t> fail_;         // the node of the longest proper suffix in the trie
+  mutable std::vector<std::int32_t> entry_;        // the first entry spelled by the node
+  mutable std::vector<std::int32_t> best_;         // the first entry along the failure chain, the node's own included
 };
 
 }  // namespace folio

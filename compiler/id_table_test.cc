@@ -54,6 +54,19 @@ TEST(IdTable, FirstEntryWinsIgnoringCase) {
   EXPECT_EQ(table.Find(""), std::nullopt);
 }
 
+TEST(IdTable, IdsAddedAfterLookupsAreFound) {
+  IdTable table;
+  table.Add("ab", 1);
+  EXPECT_EQ(table.Find("AB"), 1);
+  table.Add("b", 2);
+  table.Add("cab", 3);
+  table.Add("ab", 4);
+  EXPECT_EQ(table.Find("ab"), 1);
+  EXPECT_EQ(table.Find("b"), 2);
+  EXPECT_TRUE(Same(table.FindPrefixOf("cabx"), IdTable::PrefixMatch{3, 3}));
+  EXPECT_TRUE(Same(table.FindPrefixOf("bx"), IdTable::PrefixMatch{1, 2}));
+}
+
 TEST(IdTable, IdsTooLongForAnyTextAreFoundWholeOnly) {
   const std::string longId(IdTable::kLongestText, 'a');
   const IdTable table = TableOf({longId, "A" + longId, longId});

@@ -153,8 +153,10 @@ struct Body {
       store.length = grown;
     }
     std::string& s = store.strings.back();
-    UndoubleQuotes(s, from);
-    JoinSideBySide(s, from);
+    if (s.find('"', from) != std::string::npos) {  // both act on quotes only
+      UndoubleQuotes(s, from);
+      JoinSideBySide(s, from);
+    }
     if (ScansInlineReferences(record.kind)) ResolveInlineReferences(s, from);
     bodyStarted = true;
     return true;
