@@ -92,40 +92,32 @@ void IdTable::Link() const {
   if (linked_) return;
   linked_ = true;
   const std::size_t n = growing_.size();
-  // Breadth-first numbers: depth by depth (a parent is made before its
-  // children), and within a depth by the parent's number, then the byte.
-  std::vector<std::uint32_t> depth(n, 0);
-  std::uint32_t deepest = 0;
-  for (std::size_t v = 1; v < n; ++v) {
-    depth[v] = depth[static_cast<std::size_t>(growing_[v].parent)] + 1;
-    deepest = std::max(deepest, depth[v]);
-  }
-  std::vector<std::size_t> levelStart(deepest + 2, 0);
-  for (std::size_t v = 0; v < n; ++v) ++levelStart[depth[v] + 1];
-  for (std::size_t d = 1; d < levelStart.size(); ++d) levelStart[d] += levelStart[d - 1];
-  std::vector<std::int32_t> order(n);
+  // Breadth-first numbers: the children of each node, taken in the order
+  // of their parents' numbers and sorted by byte among themselves.
+  std::vector<std::int32_t> kidStart(n + 1, 0);
+  for (std::size_t v = 1; v < n; ++v) ++kidStart[static_cast<std::size_t>(growing_[v].parent) + 1];
+  for (std::size_t u = 0; u < n; ++u) kidStart[u + 1] += kidStart[u];
+  std::vector<std::int32_t> kids(n);
   {
-    std::vector<std::size_t> at(levelStart.begin(), levelStart.end() - 1);
-    for (std::size_t v = 0; v < n; ++v) order[at[depth[v]]++] = static_cast<std::int32_t>(v);
+    std::vector<std::int32_t> at(kidStart.begin(), kidStart.end() - 1);
+    for (std::size_t v = 1; v < n; ++v) kids[static_cast<std::size_t>(at[static_cast<std::size_t>(growing_[v].parent)]++)] = static_cast<std::int32_t>(v);
   }
-  Release(depth);
+  std::vector<std::int32_t> order;
+  order.reserve(n);
+  order.push_back(kRoot);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::size_t u = static_cast<std::size_t>(order[i]);
+    auto first = kids.begin() + kidStart[u];
+    auto last = kids.begin() + kidStart[u + 1];
+    std::sort(first, last, [this](std::int32_t a, std::int32_t b) {
+      return growing_[static_cast<std::size_t>(a)].byte < growing_[static_cast<std::size_t>(b)].byte;
+    });
+    order.insert(order.end(), first, last);
+  }
+  Release(kids);
+  Release(kidStart);
   std::vector<std::int32_t> number(n, 0);
-  for (std::size_t d = 0; d + 1 < levelStart.size(); ++d) {
-    auto first = order.begin() + static_cast<std::ptrdiff_t>(levelStart[d]);
-    auto last = order.begin() + static_cast<std::ptrdiff_t>(levelStart[d + 1]);
-    if (d > 0) {
-      std::sort(first, last, [&](std::int32_t a, std::int32_t b) {
-        const GrowingNode& x = growing_[static_cast<std::size_t>(a)];
-        const GrowingNode& y = growing_[static_cast<std::size_t>(b)];
-        const std::int32_t px = number[static_cast<std::size_t>(x.parent)];
-        const std::int32_t py = number[static_cast<std::size_t>(y.parent)];
-        return px != py ? px < py : x.byte < y.byte;
-      });
-    }
-    for (auto it = first; it != last; ++it) {
-      number[static_cast<std::size_t>(*it)] = static_cast<std::int32_t>(it - order.begin());
-    }
-  }
+  for (std::size_t i = 0; i < n; ++i) number[static_cast<std::size_t>(order[i])] = static_cast<std::int32_t>(i);
 
   byte_.assign(n, 0);
   entry_.assign(n, kNone);

@@ -25,6 +25,9 @@ class IdTable {
   IdTable();
   void Add(std::string_view id, int recordNumber);
 
+  // Whether no ID can begin a text.
+  bool Empty() const { return longest_ == 0; }
+
   // The record number of the first entry equal to word, ignoring case.
   std::optional<int> Find(std::string_view word) const;
 

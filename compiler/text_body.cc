@@ -98,7 +98,7 @@ struct Body {
   // piece is written anew in one sweep; the IDs are looked up in the piece as
   // it was, since the closing character is followed by what followed the ID.
   void ResolveInlineReferences(std::string& s, std::size_t from) {
-    if (from >= s.size() || FindEither(s, '@', '#', from) == std::string_view::npos) return;
+    if (from >= s.size() || ids.Empty() || FindEither(s, '@', '#', from) == std::string_view::npos) return;
     const std::string piece = s.substr(from);
     s.resize(from);
     IdTable::PrefixScan scan(ids, piece);
