@@ -58,6 +58,21 @@ class QuotedText {
   void Write(std::string_view text) {
     out_ += "\n\t\t\"";
     for (std::size_t i = 0; i < text.size();) {
+      // A run of bytes written as they are, blanks among them, is copied at once.
+      std::size_t run = i;
+      while (run < text.size() && !NeedsCare(text[run])) ++run;
+      if (run > i) {
+        const std::string_view plain = text.substr(i, run - i);
+        out_.append(plain);
+        if (plain.find_first_not_of(' ') != std::string_view::npos) {
+          Other();  // each byte that is not a blank clears the state; blanks after it keep it clear
+        } else {
+          blanksAfterQuote_ = afterQuote_ || blanksAfterQuote_;
+          afterQuote_ = false;
+        }
+        i = run;
+        continue;
+      }
       char c = text[i];
       switch (c) {
         case '\r':
@@ -85,7 +100,7 @@ class QuotedText {
           if (std::optional<std::size_t> record = listReferences_ ? InlineReference(text, i, labels_.recordCount)
                                                                   : std::nullopt) {
             out_ += '@';
-            out_ += labels_.Label(*record);
+            labels_.AppendLabel(out_, *record);
             i += 7;
             Other();
             continue;
@@ -104,6 +119,11 @@ class QuotedText {
   }
 
  private:
+  // The bytes that the switch below handles one by one.
+  static bool NeedsCare(char c) {
+    return c == '\r' || c == '\n' || c == '\x1a' || c == '\t' || c == '"' || c == '@';
+  }
+
   void NewPiece(const char* separator) {
     out_ += separator;
     Other();
@@ -120,10 +140,23 @@ class QuotedText {
 }  // namespace
 
 std::string LabelFormat::Label(std::size_t recordNumber) const {
-  std::string digits = std::to_string(recordNumber + 1);
+  std::string label;
+  AppendLabel(label, recordNumber);
+  return label;
+}
+
+void LabelFormat::AppendLabel(std::string& out, std::size_t recordNumber) const {
+  char digits[24];
+  std::size_t n = 0;
+  std::size_t value = recordNumber + 1;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  out += "ln";
   std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
-  if (digits.size() < wanted) digits.insert(0, wanted - digits.size(), '0');
-  return "ln" + digits;
+  if (n < wanted) out.append(wanted - n, '0');
+  while (n > 0) out += digits[--n];
 }
 
 LabelFormat LabelFormatFor(std::size_t recordCount) {
@@ -140,7 +173,7 @@ void WriteTextString(std::string_view text, std::string_view label, int kind, co
   out += label;
   if (std::optional<std::size_t> record = ResourceReference(text, labels.recordCount)) {
     out += " @";
-    out += labels.Label(*record);
+    labels.AppendLabel(out, *record);
     out += '\n';
     return;
   }
