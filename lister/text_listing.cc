@@ -2,6 +2,7 @@
 #include "lister/text_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "folio/vocabulary.h"
@@ -60,11 +61,11 @@ class QuotedText {
     for (std::size_t i = 0; i < text.size();) {
       // A run of bytes written as they are, blanks among them, is copied at once.
       std::size_t run = i;
-      while (run < text.size() && !NeedsCare(text[run])) ++run;
+      bool notBlank = false;
+      for (; run < text.size() && !kNeedsCare[static_cast<unsigned char>(text[run])]; ++run) notBlank |= text[run] != ' ';
       if (run > i) {
-        const std::string_view plain = text.substr(i, run - i);
-        out_.append(plain);
-        if (plain.find_first_not_of(' ') != std::string_view::npos) {
+        out_.append(text.substr(i, run - i));
+        if (notBlank) {
           Other();  // each byte that is not a blank clears the state; blanks after it keep it clear
         } else {
           blanksAfterQuote_ = afterQuote_ || blanksAfterQuote_;
@@ -120,9 +121,11 @@ class QuotedText {
 
  private:
   // The bytes that the switch below handles one by one.
-  static bool NeedsCare(char c) {
-    return c == '\r' || c == '\n' || c == '\x1a' || c == '\t' || c == '"' || c == '@';
-  }
+  static constexpr std::array<bool, 256> kNeedsCare = [] {
+    std::array<bool, 256> care{};
+    for (unsigned char c : {'\r', '\n', '\x1a', '\t', '"', '@'}) care[c] = true;
+    return care;
+  }();
 
   void NewPiece(const char* separator) {
     out_ += separator;

@@ -94,6 +94,9 @@ void StyleLines(std::string& out, std::uint32_t style) {
   if (onLine > 0) out += '\n';
 }
 
+// What a field holds when no line set it.
+constexpr ObjectRecord kDefaultRecord{};
+
 void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels, std::string& out) {
   const bool popImage = r.kind == kKindPopImage;
   switch (field) {
@@ -114,7 +117,7 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       if (r.cycleOrFormat != 0) NumericLine(out, field, r.cycleOrFormat);
       break;
     case kFieldDelay:
-      if (r.delay != DefaultObjectRecord().delay) NumericLine(out, field, r.delay);
+      if (r.delay != kDefaultRecord.delay) NumericLine(out, field, r.delay);
       break;
     case kFieldTabs:
       if (r.tabCount > 0) {
@@ -155,7 +158,7 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       if ((r.cycleOrFormat & 0x40) != 0) NumericLine(out, field, r.cycleOrFormat & 0x3F);
       break;
     case kFieldPages:
-      if (r.pages != DefaultObjectRecord().pages) {
+      if (r.pages != kDefaultRecord.pages) {
         FieldStart(out, field);
         for (int bit = 0; bit < 32; ++bit) {
           if ((r.pages >> bit & 1u) != 0) {
