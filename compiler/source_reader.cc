@@ -1,6 +1,8 @@
 // Reads a folio source line by line, and splits lines into words.
 #include "compiler/source_reader.h"
 
+#include <array>
+
 namespace folio {
 
 namespace {
@@ -8,6 +10,13 @@ namespace {
 constexpr char kLf = '\n';
 constexpr char kCr = '\r';
 constexpr char kCtrlZ = 0x1A;
+
+// The bytes at which the scan for a line end stops: the line ends and NUL.
+constexpr std::array<bool, 256> kStopsScan = [] {
+  std::array<bool, 256> stops{};
+  for (char c : {kLf, kCr, kCtrlZ, '\0'}) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
 
 // The word that starts at or after from, and where it ends.
 std::string_view WordAt(std::string_view line, std::size_t& from) {
@@ -30,8 +39,15 @@ bool ReadSourceLine(SourceReader& reader, std::string_view& line) {
     reader.pos = start + 1;
     return false;
   }
+  // One look at each byte finds the line end and the first NUL.
   std::size_t end = start;
-  while (end < size && data[end] != kLf && data[end] != kCr && data[end] != kCtrlZ) ++end;
+  std::size_t nul = std::string_view::npos;
+  for (; end < size; ++end) {
+    const unsigned char c = static_cast<unsigned char>(data[end]);
+    if (!kStopsScan[c]) continue;
+    if (c != 0) break;
+    if (nul == std::string_view::npos) nul = end - start;
+  }
   std::size_t length = end - start;
   if (end == size) {
     reader.pos = size;
@@ -43,9 +59,7 @@ bool ReadSourceLine(SourceReader& reader, std::string_view& line) {
     while (reader.pos < size && (data[reader.pos] == kLf || data[reader.pos] == kCr)) ++reader.pos;
     if (reader.pos >= size) reader.pos = size - 1;  // the step back onto the last byte
   }
-  line = data.substr(start, length);
-  std::size_t nul = line.find('\0');
-  if (nul != std::string_view::npos) line = line.substr(0, nul);
+  line = data.substr(start, nul != std::string_view::npos ? nul : length);
   return true;
 }
 
