@@ -2,6 +2,8 @@
 #include "compiler/compile_folio.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,8 +39,67 @@ struct IdEntry {
   int ordinal;
 };
 
-// One run over the source: the scanning pass (0), text resources (1) or the
-// other objects (2). The engine owns what lives for the whole run.
+// What the objects pass prints while the text-resource pass is still being
+// printed: every write kept as it came, with the records whose progress
+// lines and bytes come between them, to be played back in order.
+class HeldConsole : public Console {
+ public:
+  struct Item {
+    std::string text;
+    std::optional<PreparedRecord> record;
+    int recordCounter = 0;
+  };
+
+  void Write(std::string_view text) override { items_.push_back(Item{std::string(text), std::nullopt, 0}); }
+  bool ReadLine(std::string& answer) override {
+    answer.clear();
+    return false;
+  }
+  void HoldRecord(PreparedRecord record, int recordCounter) {
+    items_.push_back(Item{{}, std::move(record), recordCounter});
+  }
+  std::vector<Item>& Items() { return items_; }
+
+ private:
+  std::vector<Item> items_;
+};
+
+// Writes to two consoles: the messages printed in every pass.
+class BothConsoles : public Console {
+ public:
+  BothConsoles(Console& first, Console& second) : first_(first), second_(second) {}
+  void Write(std::string_view text) override {
+    first_.Write(text);
+    second_.Write(text);
+  }
+  bool ReadLine(std::string& answer) override {
+    answer.clear();
+    return false;
+  }
+
+ private:
+  Console& first_;
+  Console& second_;
+};
+
+// Whether a field line's messages (those of the expression evaluator) are
+// printed in every pass; the other fields print only in the emitting pass.
+bool PrintsInEveryPass(int field) {
+  switch (field) {
+    case kFieldTabs: case kFieldStyle: case kFieldLinks: case kFieldBtext: case kFieldText: case kFieldDatabase:
+    case kFieldKey: case kFieldTarget: case kFieldPages: case kFieldCompress:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The scanning pass (0) reads the source once; the text-resource pass (1)
+// and the objects pass (2) parse every line alike, since the IDs are known
+// in both and every pass starts from the same records, so they are read
+// together as one: what pass 1 prints goes out at once, what pass 2 prints
+// is held with the records it writes, and follows. The engine owns what
+// lives for the whole run.
 class Engine {
  public:
   Engine(std::string_view source, const CompileSettings& settings, const RunOptions& options, Console& console)
@@ -49,10 +110,23 @@ class Engine {
         database_(settings.databaseName, kCreator, kType) {}
 
   Database Run() {
-    for (pass_ = 0; pass_ < 3; ++pass_) {
-      RunPass();
-      if (pass_ == 0) EndScanningPass();
+    if (!options_.quietMode) console_.Write(kPassHeadings[0]);
+    scanning_ = true;
+    RunPass();
+    EndScanningPass();
+    if (!options_.quietMode) console_.Write(kPassHeadings[1]);
+    scanning_ = false;
+    RunPass();
+    if (!options_.quietMode) console_.Write(kPassHeadings[2]);
+    for (HeldConsole::Item& item : held_.Items()) {
+      if (item.record) {
+        AppendPreparedRecord(database_, settings_.outputPath, std::move(*item.record), item.recordCounter, 2, options_,
+                             pairs_.get(), console_);
+      } else {
+        console_.Write(item.text);
+      }
     }
+    held_ = HeldConsole();
     if (!settings_.imagePath.empty()) ImportImageDatabase(settings_.imagePath, database_, options_, console_);
     return std::move(database_);
   }
@@ -61,18 +135,17 @@ class Engine {
   bool HasObject() const { return current_.kind != -1; }
 
   // Pass 1 writes text resources; pass 2 everything else; lines before the
-  // first object belong to pass 2.
-  int EmittingPass() const { return current_.kind == kKindTres ? 1 : 2; }
-  bool Emitting() const { return pass_ == EmittingPass(); }
+  // first object belong to pass 2. A message of the emitting pass only goes
+  // to that pass's console, and never in the scanning pass.
+  bool Emitting() const { return !scanning_; }
+  Console& EmittingConsole() { return current_.kind == kKindTres ? console_ : held_; }
 
   bool BelongsToPass() const {
     if (!HasObject()) return false;
-    if (pass_ == 0) return current_.compressed != 0;
-    return pass_ == EmittingPass();
+    return !scanning_ || current_.compressed != 0;
   }
 
   void RunPass() {
-    if (!options_.quietMode) console_.Write(kPassHeadings[pass_]);
     current_ = DefaultObjectRecord(options_.formatVersion);
     previous_ = current_;
     store_.Clear();
@@ -80,6 +153,7 @@ class Engine {
     textOrdinal_ = 0;
     objectOrdinal_ = 0;
     seenFields_ = 0;
+    BothConsoles everyPass(console_, held_);
     SourceReader reader{source_};
     std::string_view line;
     bool pending = false;
@@ -98,21 +172,25 @@ class Engine {
       }
       int field = HasObject() ? FindField(word) : -1;
       if (field < 0) {
-        if (Emitting()) console_.Print("   Warning (Line %d):  Unknown tag %s found\n", lineNumber_, std::string(word).c_str());
+        if (Emitting()) {
+          EmittingConsole().Print("   Warning (Line %d):  Unknown tag %s found\n", lineNumber_,
+                                  std::string(word).c_str());
+        }
         continue;
       }
       seenFields_ |= 1u << field;
       if (!FieldSupported(current_.kind, field) && Emitting()) {
-        console_.Print("   Warning (line %d): Field %s not supported by object %s\n", lineNumber_,
-                       std::string(FieldNames[field]).c_str(), std::string(KindNames[current_.kind]).c_str());
+        EmittingConsole().Print("   Warning (line %d): Field %s not supported by object %s\n", lineNumber_,
+                                std::string(FieldNames[field]).c_str(), std::string(KindNames[current_.kind]).c_str());
       }
+      Console& lineConsole = scanning_ ? console_ : PrintsInEveryPass(field) ? everyPass : EmittingConsole();
       if (field == kFieldText || field == kFieldDatabase || field == kFieldTarget) {
-        BodyEnd end = ParseTextBody(line, reader, lineNumber_, Emitting(), current_, store_, ids_, console_);
+        BodyEnd end = ParseTextBody(line, reader, lineNumber_, Emitting(), current_, store_, ids_, lineConsole);
         if (end == BodyEnd::kEndOfInput) break;
         pending = end == BodyEnd::kLineHandedBack;
         continue;
       }
-      ParseFieldValue(field, line, lineNumber_, Emitting(), current_, previous_, ids_, console_);
+      ParseFieldValue(field, line, lineNumber_, Emitting(), current_, previous_, ids_, lineConsole);
     }
     if (BelongsToPass()) Emit();
   }
@@ -124,7 +202,7 @@ class Engine {
     current_ = DefaultObjectRecord(options_.formatVersion);
     current_.idFlag = -1;
     std::string_view id = SecondWord(line);
-    if (pass_ == 0) {
+    if (scanning_) {
       CollectId(kind, id);
     } else if (!id.empty()) {
       current_.idFlag = 0;
@@ -147,17 +225,23 @@ class Engine {
     ++ordinal;
   }
 
+  // Text resources are written as they come; the other objects are held
+  // until every text resource is written, numbered after them.
   void Emit() {
-    if (pass_ == 0) {
+    if (scanning_) {
       ++compressedCount_;
       current_.compressed = 0;
-      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, recordCounter_, pass_,
+      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, textCounter_, 0,
                  options_, nullptr, console_);
-    } else {
-      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, recordCounter_, pass_,
+      ++textCounter_;
+    } else if (current_.kind == kKindTres) {
+      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, textCounter_, 1,
                  options_, pairs_.get(), console_);
+      ++textCounter_;
+    } else {
+      held_.HoldRecord(PrepareRecord(current_, store_, lineNumber_, seenFields_, held_), objectCounter_);
+      ++objectCounter_;
     }
-    ++recordCounter_;
   }
 
   // The scratch database holds the plain records of the compressed objects:
@@ -165,11 +249,14 @@ class Engine {
   void EndScanningPass() {
     pairs_ = std::make_unique<PairStatistics>(BuildPairTable(database_.Image()));
     database_ = Database(settings_.databaseName, kCreator, kType);
-    recordCounter_ = 0;
-    if (compressedCount_ != 0 && database_.AppendRecord(CtabRecord(pairs_->table))) recordCounter_ = 1;
+    textCounter_ = 0;
+    if (compressedCount_ != 0 && database_.AppendRecord(CtabRecord(pairs_->table))) textCounter_ = 1;
     const int base = compressedCount_ != 0 ? 1 : 0;
+    objectCounter_ = textCounter_ + textOrdinal_;
     for (const IdEntry& e : textIds_) ids_.Add(e.id, base + e.ordinal);
     for (const IdEntry& e : objectIds_) ids_.Add(e.id, base + textOrdinal_ + e.ordinal);
+    std::vector<IdEntry>().swap(textIds_);  // given back: the table holds them now
+    std::vector<IdEntry>().swap(objectIds_);
   }
 
   std::string_view source_;
@@ -177,13 +264,15 @@ class Engine {
   const RunOptions& options_;
   Console& console_;
   Database database_;
+  HeldConsole held_;
 
-  int pass_ = 0;
+  bool scanning_ = true;
   int lineNumber_ = 0;
   int textOrdinal_ = 0;
   int objectOrdinal_ = 0;
   int compressedCount_ = 0;
-  int recordCounter_ = 0;
+  int textCounter_ = 0;    // records written so far: in the scanning pass, then the text resources
+  int objectCounter_ = 0;  // the number of the next object record of pass 2
   std::uint32_t seenFields_ = 0;
   ObjectRecord current_;
   ObjectRecord previous_;
