@@ -2,6 +2,8 @@
 #include "compiler/source_reader.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace folio {
 
@@ -42,6 +44,18 @@ bool ReadSourceLine(SourceReader& reader, std::string_view& line) {
   // One look at each byte finds the line end and the first NUL.
   std::size_t end = start;
   std::size_t nul = std::string_view::npos;
+  // Eight bytes at a time while none of them stops the scan.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  auto holds = [](std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+  };
+  while (size - end >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data.data() + end, 8);
+    if (holds(word, kLf) || holds(word, kCr) || holds(word, kCtrlZ) || holds(word, 0)) break;
+    end += 8;
+  }
   for (; end < size; ++end) {
     const unsigned char c = static_cast<unsigned char>(data[end]);
     if (!kStopsScan[c]) continue;
