@@ -17,102 +17,87 @@ std::string FoldedText(std::string_view text) {
   return folded;
 }
 
-std::size_t Slot(std::uint64_t key, std::size_t mask) {
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-}
-
 // Empties a vector and gives its memory back.
 template <typename T>
 void Release(std::vector<T>& v) {
   std::vector<T>().swap(v);
 }
 
-std::uint64_t EdgeKey(std::int32_t node, unsigned char byte) {
-  return static_cast<std::uint64_t>(node) * 256u + byte + 1u;
-}
-
 }  // namespace
-
-IdTable::IdTable() { growing_.push_back(GrowingNode{-1, 0, kNone}); }
-
-std::int32_t IdTable::GrowingChild(std::int32_t node, unsigned char byte) const {
-  if (edges_.empty()) return -1;
-  const std::uint64_t key = EdgeKey(node, byte);
-  const std::size_t mask = edges_.size() - 1;
-  for (std::size_t at = Slot(key, mask);; at = (at + 1) & mask) {
-    if (edges_[at].key == key) return edges_[at].child;
-    if (edges_[at].key == 0) return -1;
-  }
-}
-
-void IdTable::AddEdge(std::int32_t node, unsigned char byte, std::int32_t child) {
-  auto place = [](std::vector<Edge>& edges, Edge edge) {
-    const std::size_t mask = edges.size() - 1;
-    std::size_t at = Slot(edge.key, mask);
-    while (edges[at].key != 0) at = (at + 1) & mask;
-    edges[at] = edge;
-  };
-  if (2 * (edgeCount_ + 1) > edges_.size()) {
-    std::vector<Edge> grown(std::max<std::size_t>(64, 2 * edges_.size()));
-    for (const Edge& edge : edges_) {
-      if (edge.key != 0) place(grown, edge);
-    }
-    edges_ = std::move(grown);
-  }
-  place(edges_, Edge{EdgeKey(node, byte), child});
-  ++edgeCount_;
-}
 
 void IdTable::Add(std::string_view id, int recordNumber) {
   if (id.empty()) return;
+  const auto entry = static_cast<std::int32_t>(entries_.size());
+  entries_.push_back(Entry{recordNumber, static_cast<std::uint32_t>(id.size())});
   if (id.size() >= kLongestText) {
-    longIds_.try_emplace(FoldedText(id), static_cast<std::int32_t>(entries_.size()));
-    entries_.push_back(Entry{recordNumber, static_cast<std::uint32_t>(id.size())});
+    longIds_.try_emplace(FoldedText(id), entry);
     return;
   }
-  if (linked_) Unlink();
-  std::int32_t node = kRoot;
-  for (std::size_t i = id.size(); i-- > 0;) {  // spelled backwards
-    const unsigned char byte = Folded(id[i]);
-    std::int32_t child = GrowingChild(node, byte);
-    if (child < 0) {
-      child = static_cast<std::int32_t>(growing_.size());
-      growing_.push_back(GrowingNode{node, byte, kNone});
-      AddEdge(node, byte, child);
-    }
-    node = child;
-  }
+  if (linked_ && keys_.empty()) RecoverKeys();
+  std::string backwards = FoldedText(id);
+  std::reverse(backwards.begin(), backwards.end());
+  keys_.push_back(Key{std::move(backwards), entry});
   firstBytes_[Folded(id[0])] = true;
-  if (growing_[node].entry == kNone) growing_[node].entry = static_cast<std::int32_t>(entries_.size());
-  entries_.push_back(Entry{recordNumber, static_cast<std::uint32_t>(id.size())});
   longest_ = std::max(longest_, static_cast<std::uint32_t>(id.size()));
+  linked_ = false;
 }
 
 void IdTable::Link() const {
   if (linked_) return;
   linked_ = true;
-  const std::size_t n = growing_.size();
+  // The trie grows from the IDs in sorted order: each shares the path of the
+  // one before it as far as they agree, so no lookups are needed, and of
+  // equal IDs the first entry comes first.
+  std::vector<GrowingNode> growing{GrowingNode{-1, 0, kNone}};
+  growing.reserve(keys_.size() * 2 + 1);
+  {
+    std::vector<std::int32_t> sorted(keys_.size());
+    for (std::size_t k = 0; k < sorted.size(); ++k) sorted[k] = static_cast<std::int32_t>(k);
+    std::sort(sorted.begin(), sorted.end(), [this](std::int32_t a, std::int32_t b) {
+      const Key& x = keys_[static_cast<std::size_t>(a)];
+      const Key& y = keys_[static_cast<std::size_t>(b)];
+      return x.backwards != y.backwards ? x.backwards < y.backwards : x.entry < y.entry;
+    });
+    std::vector<std::int32_t> path{kRoot};  // the nodes of the previous ID's spelling
+    const std::string* previous = nullptr;
+    for (std::int32_t k : sorted) {
+      const Key& key = keys_[static_cast<std::size_t>(k)];
+      std::size_t shared = 0;
+      if (previous) {
+        while (shared < previous->size() && shared < key.backwards.size() &&
+               (*previous)[shared] == key.backwards[shared]) {
+          ++shared;
+        }
+      }
+      path.resize(shared + 1);
+      for (std::size_t i = shared; i < key.backwards.size(); ++i) {
+        path.push_back(static_cast<std::int32_t>(growing.size()));
+        growing.push_back(GrowingNode{path[i], static_cast<std::uint8_t>(key.backwards[i]), kNone});
+      }
+      GrowingNode& end = growing[static_cast<std::size_t>(path.back())];
+      if (end.entry == kNone) end.entry = key.entry;
+      previous = &key.backwards;
+    }
+  }
+  Release(keys_);  // the trie spells them; RecoverKeys reads them back
+  const std::size_t n = growing.size();
   // Breadth-first numbers: the children of each node, taken in the order
   // of their parents' numbers and sorted by byte among themselves.
   std::vector<std::int32_t> kidStart(n + 1, 0);
-  for (std::size_t v = 1; v < n; ++v) ++kidStart[static_cast<std::size_t>(growing_[v].parent) + 1];
+  for (std::size_t v = 1; v < n; ++v) ++kidStart[static_cast<std::size_t>(growing[v].parent) + 1];
   for (std::size_t u = 0; u < n; ++u) kidStart[u + 1] += kidStart[u];
   std::vector<std::int32_t> kids(n);
   {
     std::vector<std::int32_t> at(kidStart.begin(), kidStart.end() - 1);
-    for (std::size_t v = 1; v < n; ++v) kids[static_cast<std::size_t>(at[static_cast<std::size_t>(growing_[v].parent)]++)] = static_cast<std::int32_t>(v);
+    for (std::size_t v = 1; v < n; ++v) kids[static_cast<std::size_t>(at[static_cast<std::size_t>(growing[v].parent)]++)] = static_cast<std::int32_t>(v);
   }
   std::vector<std::int32_t> order;
   order.reserve(n);
   order.push_back(kRoot);
   for (std::size_t i = 0; i < order.size(); ++i) {
     const std::size_t u = static_cast<std::size_t>(order[i]);
-    auto first = kids.begin() + kidStart[u];
-    auto last = kids.begin() + kidStart[u + 1];
-    std::sort(first, last, [this](std::int32_t a, std::int32_t b) {
-      return growing_[static_cast<std::size_t>(a)].byte < growing_[static_cast<std::size_t>(b)].byte;
-    });
-    order.insert(order.end(), first, last);
+    // Children were made in the order of their bytes, so each bucket is sorted.
+    order.insert(order.end(), kids.begin() + kidStart[u], kids.begin() + kidStart[u + 1]);
   }
   Release(kids);
   Release(kidStart);
@@ -124,15 +109,13 @@ void IdTable::Link() const {
   std::vector<std::int32_t> children(n, 0);
   for (std::size_t v = 0; v < n; ++v) {
     const std::size_t b = static_cast<std::size_t>(number[v]);
-    byte_[b] = growing_[v].byte;
-    entry_[b] = growing_[v].entry;
-    if (v != 0) ++children[static_cast<std::size_t>(number[static_cast<std::size_t>(growing_[v].parent)])];
+    byte_[b] = growing[v].byte;
+    entry_[b] = growing[v].entry;
+    if (v != 0) ++children[static_cast<std::size_t>(number[static_cast<std::size_t>(growing[v].parent)])];
   }
   Release(order);
   Release(number);
-  Release(growing_);
-  Release(edges_);
-  edgeCount_ = 0;
+  Release(growing);
   firstChild_.assign(n + 1, 1);
   for (std::size_t u = 0; u < n; ++u) firstChild_[u + 1] = firstChild_[u] + children[u];
   Release(children);
@@ -160,25 +143,22 @@ void IdTable::Link() const {
   }
 }
 
-void IdTable::Unlink() {
-  const std::size_t n = byte_.size();
-  growing_.assign(n, GrowingNode{-1, 0, kNone});
-  Release(edges_);
-  edgeCount_ = 0;
-  for (std::size_t u = 0; u < n; ++u) {
-    growing_[u].entry = entry_[u];
-    for (std::int32_t v = firstChild_[u]; v < firstChild_[u + 1]; ++v) {
-      growing_[static_cast<std::size_t>(v)].parent = static_cast<std::int32_t>(u);
-      growing_[static_cast<std::size_t>(v)].byte = byte_[static_cast<std::size_t>(v)];
-      AddEdge(static_cast<std::int32_t>(u), byte_[static_cast<std::size_t>(v)], v);
-    }
+void IdTable::RecoverKeys() {
+  struct Visit {
+    std::int32_t node;
+    std::size_t depth;
+  };
+  std::vector<Visit> stack{{kRoot, 0}};
+  std::string path;
+  while (!stack.empty()) {
+    const Visit visit = stack.back();
+    stack.pop_back();
+    const std::size_t u = static_cast<std::size_t>(visit.node);
+    path.resize(visit.depth);
+    if (visit.node != kRoot) path.back() = static_cast<char>(byte_[u]);
+    if (entry_[u] != kNone) keys_.push_back(Key{path, entry_[u]});
+    for (std::int32_t v = firstChild_[u]; v < firstChild_[u + 1]; ++v) stack.push_back({v, visit.depth + 1});
   }
-  Release(byte_);
-  Release(firstChild_);
-  Release(fail_);
-  Release(entry_);
-  Release(best_);
-  linked_ = false;
 }
 
 std::int32_t IdTable::Child(std::int32_t node, unsigned char byte) const {

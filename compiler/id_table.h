@@ -22,7 +22,6 @@ namespace folio {
 // for whole-word lookups only.
 class IdTable {
  public:
-  IdTable();
   void Add(std::string_view id, int recordNumber);
 
   // Whether no ID can begin a text.
@@ -67,26 +66,25 @@ class IdTable {
     std::uint32_t length;
   };
 
-  // While IDs are added the trie grows as nodes with a hash of their edges.
+  // The IDs for the trie, folded and spelled backwards.
+  struct Key {
+    std::string backwards;
+    std::int32_t entry;
+  };
+  // The trie as it grows, before it is laid out.
   struct GrowingNode {
     std::int32_t parent;
     std::uint8_t byte;
     std::int32_t entry = kNone;  // the first entry spelled by this node
   };
-  struct Edge {
-    std::uint64_t key = 0;  // node * 256 + byte + 1; 0 for a free slot
-    std::int32_t child = -1;
-  };
-  std::int32_t GrowingChild(std::int32_t node, unsigned char byte) const;  // -1 when there is none
-  void AddEdge(std::int32_t node, unsigned char byte, std::int32_t child);
 
   // For lookups it is laid out again, breadth first: the children of each
   // node follow one another, sorted by byte, after those of the nodes before
   // it, so a node needs no more than its first child's number.
   std::int32_t Child(std::int32_t node, unsigned char byte) const;  // -1 when there is none
   std::int32_t Step(std::int32_t state, unsigned char byte) const;  // one automaton move
-  void Link() const;    // lays the trie out for lookups and sets the failure links
-  void Unlink();        // back to the growing trie, for more IDs
+  void Link() const;  // builds the trie from the IDs added so far and sets the failure links
+  void RecoverKeys();  // the keys of a built trie, for IDs added after it was built
   std::optional<PrefixMatch> Match(std::int32_t entry) const;
 
   std::vector<Entry> entries_;                             // in the order added, empty IDs left out
@@ -94,11 +92,9 @@ class IdTable {
   std::uint32_t longest_ = 0;                              // the longest ID in the trie
   std::array<bool, 256> firstBytes_{};                     // the folded first bytes of the IDs in the trie
 
-  mutable bool linked_ = false;
-  mutable std::vector<GrowingNode> growing_;  // the root first; empty once linked
-  mutable std::vector<Edge> edges_;           // open addressing
-  mutable std::size_t edgeCount_ = 0;
+  mutable std::vector<Key> keys_;  // given back once the trie is built
 
+  mutable bool linked_ = false;
   mutable std::vector<std::uint8_t> byte_;         // per node: the byte of the edge into it
   mutable std::vector<std::int32_t> firstChild_;   // per node, and one past the last
   mutable std::vector<std::int32_t> fail_;         // the node of the longest proper suffix in the trie
