@@ -42,12 +42,7 @@ int ByteReader::GetByte() {
   return data[pos++];
 }
 
-std::int16_t GetBE16(ByteReader& in) {
-  if (in.Remaining() >= 2) {
-    const auto value = static_cast<std::uint16_t>(in.data[in.pos] << 8 | in.data[in.pos + 1]);
-    in.pos += 2;
-    return static_cast<std::int16_t>(value);
-  }
+std::int16_t GetBE16Slowly(ByteReader& in) {
   std::uint32_t value = 0;
   for (int i = 0; i < 2; ++i) {
     int c = in.GetByte();
@@ -56,7 +51,7 @@ std::int16_t GetBE16(ByteReader& in) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
-std::uint32_t GetBE32(ByteReader& in) {
+std::uint32_t GetBE32Slowly(ByteReader& in) {
   std::uint32_t value = 0;
   for (int i = 0; i < 4; ++i) {
     int c = in.GetByte();
