@@ -16,12 +16,13 @@
 # can name), the same with everything marked COMPRESS, a text-heavy folio
 # (1,000 text resources of 30 KB), and each hostile shape of
 # bench/make_hostile.py at the two sizes of BENCH_SHAPE_SIZES (default
-# "125000 1000000", 8 times apart, so any growth shows).
+# "1000000 8000000", 8 times apart, so any growth shows; the smaller is large
+# enough that starting a process does not hide it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 read -r -a sizes <<<"${BENCH_SIZES:-2500 5000 10000 20480}"
-read -r -a shape_sizes <<<"${BENCH_SHAPE_SIZES:-125000 1000000}"
+read -r -a shape_sizes <<<"${BENCH_SHAPE_SIZES:-1000000 8000000}"
 read -r -a shapes <<<"${BENCH_SHAPES:-expression prefix-ids long-id references doubled side-by-side text tabs pages style links btext key unknown object-id}"
 runs=${BENCH_RUNS:-5}
 out=bench/out
@@ -165,8 +166,8 @@ if ((${#shape_sizes[@]} == 2)); then
   for shape in "${shapes[@]}"; do
     g=$(awk -v ts="${compile_med[$shape-$small]}" -v bs="${source_bytes[$shape-$small]}" \
       -v tb="${compile_med[$shape-$big]}" -v bb="${source_bytes[$shape-$big]}" 'BEGIN {print (tb / bb) / (ts / bs)}')
-    r=${compile_ratio[$shape-$big]}
+    r=${compile_ratio[$shape-$small]}
     echo "- $shape: compile time per byte x$(printf '%.2f' "$g") from $small to $big bytes (target at most 1.5: \
-$(verdict "$g" 1.5)); $(printf '%.2f' "$r") x the lower bound at $big (target at most 10: $(verdict "$r" 10))"
+$(verdict "$g" 1.5)); $(printf '%.2f' "$r") x the lower bound at $small (target at most 10: $(verdict "$r" 10))"
   done
 fi
