@@ -44,24 +44,47 @@ struct IdEntry {
 // lines and bytes come between them, to be played back in order.
 class HeldConsole : public Console {
  public:
-  struct Item {
-    std::string text;
-    std::optional<PreparedRecord> record;
-    int recordCounter = 0;
-  };
-
-  void Write(std::string_view text) override { items_.push_back(Item{std::string(text), std::nullopt, 0}); }
+  void Write(std::string_view text) override {
+    text_.append(text);
+    writeEnds_.push_back(text_.size());
+  }
   bool ReadLine(std::string& answer) override {
     answer.clear();
     return false;
   }
   void HoldRecord(PreparedRecord record, int recordCounter) {
-    items_.push_back(Item{{}, std::move(record), recordCounter});
+    records_.push_back(HeldRecord{writeEnds_.size(), recordCounter, std::move(record)});
   }
-  std::vector<Item>& Items() { return items_; }
+  std::size_t TextBytes() const { return text_.size(); }
+
+  // Writes everything held to console, the records through append, and lets it go.
+  template <typename Append>
+  void PlayBack(Console& console, Append append) {
+    std::size_t write = 0;
+    std::size_t from = 0;
+    auto writeUpTo = [&](std::size_t end) {
+      for (; write < end; ++write) {
+        console.Write(std::string_view(text_).substr(from, writeEnds_[write] - from));
+        from = writeEnds_[write];
+      }
+    };
+    for (HeldRecord& held : records_) {
+      writeUpTo(held.afterWrites);
+      append(std::move(held.record), held.recordCounter);
+    }
+    writeUpTo(writeEnds_.size());
+    *this = HeldConsole();
+  }
 
  private:
-  std::vector<Item> items_;
+  struct HeldRecord {
+    std::size_t afterWrites;  // the writes that come before it
+    int recordCounter;
+    PreparedRecord record;
+  };
+  std::string text_;
+  std::vector<std::size_t> writeEnds_;
+  std::vector<HeldRecord> records_;
 };
 
 // Writes to two consoles: the messages printed in every pass.
@@ -98,7 +121,10 @@ bool PrintsInEveryPass(int field) {
 // and the objects pass (2) parse every line alike, since the IDs are known
 // in both and every pass starts from the same records, so they are read
 // together as one: what pass 1 prints goes out at once, what pass 2 prints
-// is held with the records it writes, and follows. The engine owns what
+// is held with the records it writes, and follows. Should pass 2 print more
+// than kHeldTextLimit bytes while pass 1 is read (the expression evaluator's
+// messages, for instance), the held text is let go, the read goes on as pass
+// 1 alone, and pass 2 reads the source again by itself. The engine owns what
 // lives for the whole run.
 class Engine {
  public:
@@ -111,38 +137,58 @@ class Engine {
 
   Database Run() {
     if (!options_.quietMode) console_.Write(kPassHeadings[0]);
-    scanning_ = true;
+    mode_ = Mode::kScanning;
     RunPass();
     EndScanningPass();
     if (!options_.quietMode) console_.Write(kPassHeadings[1]);
-    scanning_ = false;
+    mode_ = Mode::kTextsAndObjects;
     RunPass();
     if (!options_.quietMode) console_.Write(kPassHeadings[2]);
-    for (HeldConsole::Item& item : held_.Items()) {
-      if (item.record) {
-        AppendPreparedRecord(database_, settings_.outputPath, std::move(*item.record), item.recordCounter, 2, options_,
+    if (mode_ == Mode::kTextsAndObjects) {
+      held_.PlayBack(console_, [this](PreparedRecord record, int recordCounter) {
+        AppendPreparedRecord(database_, settings_.outputPath, std::move(record), recordCounter, 2, options_,
                              pairs_.get(), console_);
-      } else {
-        console_.Write(item.text);
-      }
+      });
+    } else {
+      mode_ = Mode::kObjects;
+      objectCounter_ = firstObjectCounter_;
+      RunPass();
     }
-    held_ = HeldConsole();
     if (!settings_.imagePath.empty()) ImportImageDatabase(settings_.imagePath, database_, options_, console_);
     return std::move(database_);
   }
 
  private:
+  static constexpr std::size_t kHeldTextLimit = std::size_t{4} << 20;
+
+  enum class Mode {
+    kScanning,         // pass 0
+    kTextsAndObjects,  // passes 1 and 2 read together
+    kTexts,            // pass 1 alone, once too much was held
+    kObjects,          // pass 2 alone
+  };
+
   bool HasObject() const { return current_.kind != -1; }
+  bool IsText() const { return current_.kind == kKindTres; }
 
   // Pass 1 writes text resources; pass 2 everything else; lines before the
   // first object belong to pass 2. A message of the emitting pass only goes
   // to that pass's console, and never in the scanning pass.
-  bool Emitting() const { return !scanning_; }
-  Console& EmittingConsole() { return current_.kind == kKindTres ? console_ : held_; }
+  bool Emitting() const {
+    switch (mode_) {
+      case Mode::kScanning: return false;
+      case Mode::kTextsAndObjects: return true;
+      case Mode::kTexts: return IsText();
+      case Mode::kObjects: return !IsText();
+    }
+    return false;
+  }
+  Console& EmittingConsole() { return mode_ == Mode::kTextsAndObjects && !IsText() ? held_ : console_; }
 
   bool BelongsToPass() const {
     if (!HasObject()) return false;
-    return !scanning_ || current_.compressed != 0;
+    if (mode_ == Mode::kScanning) return current_.compressed != 0;
+    return Emitting();
   }
 
   void RunPass() {
@@ -153,11 +199,15 @@ class Engine {
     textOrdinal_ = 0;
     objectOrdinal_ = 0;
     seenFields_ = 0;
-    BothConsoles everyPass(console_, held_);
+    BothConsoles bothPasses(console_, held_);
     SourceReader reader{source_};
     std::string_view line;
     bool pending = false;
     for (;;) {
+      if (mode_ == Mode::kTextsAndObjects && held_.TextBytes() > kHeldTextLimit) {
+        mode_ = Mode::kTexts;
+        held_ = HeldConsole();
+      }
       if (!pending) {
         if (!ReadSourceLine(reader, line)) break;
         ++lineNumber_;
@@ -183,7 +233,9 @@ class Engine {
         EmittingConsole().Print("   Warning (line %d): Field %s not supported by object %s\n", lineNumber_,
                                 std::string(FieldNames[field]).c_str(), std::string(KindNames[current_.kind]).c_str());
       }
-      Console& lineConsole = scanning_ ? console_ : PrintsInEveryPass(field) ? everyPass : EmittingConsole();
+      Console& lineConsole = !PrintsInEveryPass(field) ? EmittingConsole()
+                             : mode_ == Mode::kTextsAndObjects ? static_cast<Console&>(bothPasses)
+                                                               : console_;
       if (field == kFieldText || field == kFieldDatabase || field == kFieldTarget) {
         BodyEnd end = ParseTextBody(line, reader, lineNumber_, Emitting(), current_, store_, ids_, lineConsole);
         if (end == BodyEnd::kEndOfInput) break;
@@ -202,7 +254,7 @@ class Engine {
     current_ = DefaultObjectRecord(options_.formatVersion);
     current_.idFlag = -1;
     std::string_view id = SecondWord(line);
-    if (scanning_) {
+    if (mode_ == Mode::kScanning) {
       CollectId(kind, id);
     } else if (!id.empty()) {
       current_.idFlag = 0;
@@ -228,16 +280,20 @@ class Engine {
   // Text resources are written as they come; the other objects are held
   // until every text resource is written, numbered after them.
   void Emit() {
-    if (scanning_) {
+    if (mode_ == Mode::kScanning) {
       ++compressedCount_;
       current_.compressed = 0;
       EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, textCounter_, 0,
                  options_, nullptr, console_);
       ++textCounter_;
-    } else if (current_.kind == kKindTres) {
+    } else if (IsText()) {
       EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, textCounter_, 1,
                  options_, pairs_.get(), console_);
       ++textCounter_;
+    } else if (mode_ == Mode::kObjects) {
+      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, objectCounter_, 2,
+                 options_, pairs_.get(), console_);
+      ++objectCounter_;
     } else {
       held_.HoldRecord(PrepareRecord(current_, store_, lineNumber_, seenFields_, held_), objectCounter_);
       ++objectCounter_;
@@ -252,7 +308,7 @@ class Engine {
     textCounter_ = 0;
     if (compressedCount_ != 0 && database_.AppendRecord(CtabRecord(pairs_->table))) textCounter_ = 1;
     const int base = compressedCount_ != 0 ? 1 : 0;
-    objectCounter_ = textCounter_ + textOrdinal_;
+    firstObjectCounter_ = objectCounter_ = textCounter_ + textOrdinal_;
     for (const IdEntry& e : textIds_) ids_.Add(e.id, base + e.ordinal);
     for (const IdEntry& e : objectIds_) ids_.Add(e.id, base + textOrdinal_ + e.ordinal);
     std::vector<IdEntry>().swap(textIds_);  // given back: the table holds them now
@@ -266,13 +322,14 @@ class Engine {
   Database database_;
   HeldConsole held_;
 
-  bool scanning_ = true;
+  Mode mode_ = Mode::kScanning;
   int lineNumber_ = 0;
   int textOrdinal_ = 0;
   int objectOrdinal_ = 0;
   int compressedCount_ = 0;
   int textCounter_ = 0;    // records written so far: in the scanning pass, then the text resources
   int objectCounter_ = 0;  // the number of the next object record of pass 2
+  int firstObjectCounter_ = 0;
   std::uint32_t seenFields_ = 0;
   ObjectRecord current_;
   ObjectRecord previous_;

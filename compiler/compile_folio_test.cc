@@ -122,6 +122,28 @@ TEST(Engine, DiagnosticsArePrintedOnceInTheEmittingPass) {
                                                    "   Warning (line 2): Required field TEXT missing from object TRES\n");
 }
 
+TEST(Engine, PassOutputKeepsItsOrderHoweverMuchTheObjectsPassPrints) {
+  // Each X line prints the evaluator's message in every pass; with enough of
+  // them the objects pass prints more than is held while the text-resource
+  // pass is read.
+  for (int lines : {3, 120000}) {
+    std::string source = "LIST\n Y 1\n W 1\n H 1\n TEXT \"a\"\n";
+    std::string everyPass;
+    for (int i = 0; i < lines; ++i) {
+      source += " X q\n";
+      everyPass += "Error: unknown operand q on line " + std::to_string(6 + i);
+    }
+    source += "TRES t\n TEXT @nosuch\n";
+    Compiled c = Compile(source, false);
+    EXPECT_EQ(c.output, "Scanning for compressed records...\n" + everyPass + "\nAdding text resources...\n\n" +
+                            everyPass + "   Error   (line " + std::to_string(lines + 7) +
+                            "): Text Resource ID 'nosuch' not found\n  0) Text Resource\n" +
+                            "\nAdding objects...\n\n" + everyPass + "  1) Object Type LIST at (0,1,1,1)\n")
+        << lines;
+    EXPECT_EQ(c.database.RecordCount(), 2u);
+  }
+}
+
 TEST(Engine, RequiredFieldsAreSilencedByAnEmptyPageSet) {
   EXPECT_EQ(Compile("LIST\n X 1\n Y 1\n W 1\n H 1\n PAGES 0\n").output, "");
   EXPECT_EQ(Compile("PASSWORD\n KEY\n").output, "   Error   (Line 2):  Invalid passkey specified\n");
