@@ -44,10 +44,18 @@ struct IdEntry {
 // lines and bytes come between them, to be played back in order.
 class HeldConsole : public Console {
  public:
+  // Past the limit nothing more is kept, and what was kept is let go.
+  explicit HeldConsole(std::size_t limit = 0) : limit_(limit) {}
   void Write(std::string_view text) override {
+    if (overflowed_ || text.size() > limit_ - text_.size()) {
+      *this = HeldConsole();
+      overflowed_ = true;
+      return;
+    }
     text_.append(text);
     writeEnds_.push_back(text_.size());
   }
+  bool Overflowed() const { return overflowed_; }
   bool ReadLine(std::string& answer) override {
     answer.clear();
     return false;
@@ -55,7 +63,6 @@ class HeldConsole : public Console {
   void HoldRecord(PreparedRecord record, int recordCounter) {
     records_.push_back(HeldRecord{writeEnds_.size(), recordCounter, std::move(record)});
   }
-  std::size_t TextBytes() const { return text_.size(); }
 
   // Writes everything held to console, the records through append, and lets it go.
   template <typename Append>
@@ -82,6 +89,8 @@ class HeldConsole : public Console {
     int recordCounter;
     PreparedRecord record;
   };
+  std::size_t limit_;
+  bool overflowed_ = false;
   std::string text_;
   std::vector<std::size_t> writeEnds_;
   std::vector<HeldRecord> records_;
@@ -142,9 +151,10 @@ class Engine {
     EndScanningPass();
     if (!options_.quietMode) console_.Write(kPassHeadings[1]);
     mode_ = Mode::kTextsAndObjects;
+    held_ = HeldConsole(kHeldTextLimit);
     RunPass();
     if (!options_.quietMode) console_.Write(kPassHeadings[2]);
-    if (mode_ == Mode::kTextsAndObjects) {
+    if (mode_ == Mode::kTextsAndObjects && !held_.Overflowed()) {
       held_.PlayBack(console_, [this](PreparedRecord record, int recordCounter) {
         AppendPreparedRecord(database_, settings_.outputPath, std::move(record), recordCounter, 2, options_,
                              pairs_.get(), console_);
@@ -204,7 +214,7 @@ class Engine {
     std::string_view line;
     bool pending = false;
     for (;;) {
-      if (mode_ == Mode::kTextsAndObjects && held_.TextBytes() > kHeldTextLimit) {
+      if (mode_ == Mode::kTextsAndObjects && held_.Overflowed()) {
         mode_ = Mode::kTexts;
         held_ = HeldConsole();
       }
@@ -223,8 +233,8 @@ class Engine {
       int field = HasObject() ? FindField(word) : -1;
       if (field < 0) {
         if (Emitting()) {
-          EmittingConsole().Print("   Warning (Line %d):  Unknown tag %s found\n", lineNumber_,
-                                  std::string(word).c_str());
+          EmittingConsole().Print("   Warning (Line %d):  Unknown tag %.*s found\n", lineNumber_,
+                                  static_cast<int>(word.size()), word.data());
         }
         continue;
       }
@@ -309,8 +319,8 @@ class Engine {
     if (compressedCount_ != 0 && database_.AppendRecord(CtabRecord(pairs_->table))) textCounter_ = 1;
     const int base = compressedCount_ != 0 ? 1 : 0;
     firstObjectCounter_ = objectCounter_ = textCounter_ + textOrdinal_;
-    for (const IdEntry& e : textIds_) ids_.Add(e.id, base + e.ordinal);
-    for (const IdEntry& e : objectIds_) ids_.Add(e.id, base + textOrdinal_ + e.ordinal);
+    for (IdEntry& e : textIds_) ids_.AddOwned(std::move(e.id), base + e.ordinal);
+    for (IdEntry& e : objectIds_) ids_.AddOwned(std::move(e.id), base + textOrdinal_ + e.ordinal);
     std::vector<IdEntry>().swap(textIds_);  // given back: the table holds them now
     std::vector<IdEntry>().swap(objectIds_);
   }

@@ -23,6 +23,8 @@ namespace folio {
 class IdTable {
  public:
   void Add(std::string_view id, int recordNumber);
+  // The same; an ID too long for any text is folded where it stands rather than copied.
+  void AddOwned(std::string&& id, int recordNumber);
 
   // Whether no ID can begin a text.
   bool Empty() const { return longest_ == 0; }
