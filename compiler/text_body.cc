@@ -134,7 +134,7 @@ struct Body {
       bodyStarted = true;
       return true;
     }
-    std::string piece(line.substr(first + 1, last - first - 1));
+    const std::string_view piece = line.substr(first + 1, last - first - 1);
     bool fresh = continuation == Continuation::kOpening || !bodyStarted || store.strings.empty();
     std::size_t grown = store.length + piece.size() + (!fresh && continuation == Continuation::kJoined ? 0 : 1);
     if (grown > kQuotedPieceLimit) {
@@ -143,7 +143,7 @@ struct Body {
     }
     std::size_t from;
     if (fresh) {
-      AddString(std::move(piece));
+      AddString(std::string(piece));
       from = 0;
     } else {
       std::string& last_string = store.strings.back();
