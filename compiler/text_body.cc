@@ -99,7 +99,8 @@ struct Body {
   // it was, since the closing character is followed by what followed the ID.
   void ResolveInlineReferences(std::string& s, std::size_t from) {
     if (from >= s.size() || ids.Empty() || FindEither(s, '@', '#', from) == std::string_view::npos) return;
-    const std::string piece = s.substr(from);
+    std::string& piece = store.spare;
+    piece.assign(s, from);
     s.resize(from);
     IdTable::PrefixScan scan(ids, piece);
     std::size_t copied = 0;  // the piece's bytes before this position are in s
