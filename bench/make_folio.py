@@ -6,8 +6,11 @@ it allows (styles it supports, tabs, pages, links to other objects and text
 resources, multi-line texts with inline and resource references); about a
 tenth of the text resources and objects are marked COMPRESS. The result
 compiles without a single warning. The same N and seed give the same file.
+With --compress-all every text resource and object whose kind allows it is
+marked COMPRESS (the rest of the file stays the same); with --text-kb K every
+text resource holds a text of about K KB over many lines.
 
-usage: make_folio.py N OUTPUT [--seed S]
+usage: make_folio.py N OUTPUT [--seed S] [--compress-all] [--text-kb K]
 """
 import argparse
 import random
@@ -77,8 +80,10 @@ def object_id(i):
 
 
 class Folio:
-    def __init__(self, n, rng):
+    def __init__(self, n, rng, compress_all=False, text_kb=0):
         self.n = n
+        self.compress_all = compress_all
+        self.text_kb = text_kb
         self.rng = rng
         self.lines = []
         self.kinds = list(KINDS)
@@ -114,11 +119,24 @@ class Folio:
                 self.lines[-1] += " \\"
             self.lines.append('       "%s"' % self.piece(references))
 
+    def long_body(self):
+        """A text of about text_kb KB: one piece per line, each continuing the one before on a new line."""
+        size = 0
+        keyword = "  TEXT "
+        while size < self.text_kb * 1024:
+            piece = self.piece(True)
+            self.lines.append('%s"%s"' % (keyword, piece))
+            keyword = "       "
+            size += len(piece) + 1
+
     def text_resource(self, i):
         r = self.rng
         self.lines.append("TRES %s" % text_id(i))
-        self.body("TEXT", True, False)
-        if r.random() < 0.1:
+        if self.text_kb:
+            self.long_body()
+        else:
+            self.body("TEXT", True, False)
+        if r.random() < 0.1 or self.compress_all:
             self.lines.append("  COMPRESS")
         self.lines.append("")
 
@@ -192,7 +210,7 @@ class Folio:
             items = r.randint(1, 4) if kind in ("LIST", "POPLIST", "CHECKLIST", "TABLE", "POPTABLE", "OUTLINE") else 1
             for _ in range(items):
                 self.body(FIELDS[field], references, field == F["TEXT"])
-        if optional >> F["COMPRESS"] & 1 and r.random() < 0.13:  # a tenth of all, as some kinds cannot
+        if optional >> F["COMPRESS"] & 1 and (r.random() < 0.13 or self.compress_all):  # a tenth of all, as some kinds cannot
             self.lines.append("  COMPRESS")
         self.lines.append("")
 
@@ -220,11 +238,13 @@ def main():
     parser.add_argument("n", type=int, help="text resources and objects, each (1 to %d)" % MAX_IDS)
     parser.add_argument("output", help="the source file to write")
     parser.add_argument("--seed", type=int, default=None, help="random seed (default: N)")
+    parser.add_argument("--compress-all", action="store_true", help="mark everything that can be COMPRESS")
+    parser.add_argument("--text-kb", type=int, default=0, help="KB of text in every text resource")
     args = parser.parse_args()
     if not 1 <= args.n <= MAX_IDS:
         parser.error("N must lie between 1 and %d" % MAX_IDS)
     rng = random.Random(args.n if args.seed is None else args.seed)
-    source = Folio(args.n, rng).write()
+    source = Folio(args.n, rng, args.compress_all, args.text_kb).write()
     with open(args.output, "w", newline="\n") as f:
         f.write(source)
     return 0

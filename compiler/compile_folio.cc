@@ -2,6 +2,8 @@
 #include "compiler/compile_folio.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,8 +39,102 @@ struct IdEntry {
   int ordinal;
 };
 
-// One run over the source: the scanning pass (0), text resources (1) or the
-// other objects (2). The engine owns what lives for the whole run.
+// What the objects pass prints while the text-resource pass is still being
+// printed: every write kept as it came, with the records whose progress
+// lines and bytes come between them, to be played back in order.
+class HeldConsole : public Console {
+ public:
+  // Past the limit nothing more is kept, and what was kept is let go.
+  explicit HeldConsole(std::size_t limit = 0) : limit_(limit) {}
+  void Write(std::string_view text) override {
+    if (overflowed_ || text.size() > limit_ - text_.size()) {
+      *this = HeldConsole();
+      overflowed_ = true;
+      return;
+    }
+    text_.append(text);
+    writeEnds_.push_back(text_.size());
+  }
+  bool Overflowed() const { return overflowed_; }
+  bool ReadLine(std::string& answer) override {
+    answer.clear();
+    return false;
+  }
+  void HoldRecord(PreparedRecord record, int recordCounter) {
+    records_.push_back(HeldRecord{writeEnds_.size(), recordCounter, std::move(record)});
+  }
+
+  // Writes everything held to console, the records through append, and lets it go.
+  template <typename Append>
+  void PlayBack(Console& console, Append append) {
+    std::size_t write = 0;
+    std::size_t from = 0;
+    auto writeUpTo = [&](std::size_t end) {
+      for (; write < end; ++write) {
+        console.Write(std::string_view(text_).substr(from, writeEnds_[write] - from));
+        from = writeEnds_[write];
+      }
+    };
+    for (HeldRecord& held : records_) {
+      writeUpTo(held.afterWrites);
+      append(std::move(held.record), held.recordCounter);
+    }
+    writeUpTo(writeEnds_.size());
+    *this = HeldConsole();
+  }
+
+ private:
+  struct HeldRecord {
+    std::size_t afterWrites;  // the writes that come before it
+    int recordCounter;
+    PreparedRecord record;
+  };
+  std::size_t limit_;
+  bool overflowed_ = false;
+  std::string text_;
+  std::vector<std::size_t> writeEnds_;
+  std::vector<HeldRecord> records_;
+};
+
+// Writes to two consoles: the messages printed in every pass.
+class BothConsoles : public Console {
+ public:
+  BothConsoles(Console& first, Console& second) : first_(first), second_(second) {}
+  void Write(std::string_view text) override {
+    first_.Write(text);
+    second_.Write(text);
+  }
+  bool ReadLine(std::string& answer) override {
+    answer.clear();
+    return false;
+  }
+
+ private:
+  Console& first_;
+  Console& second_;
+};
+
+// Whether a field line's messages (those of the expression evaluator) are
+// printed in every pass; the other fields print only in the emitting pass.
+bool PrintsInEveryPass(int field) {
+  switch (field) {
+    case kFieldTabs: case kFieldStyle: case kFieldLinks: case kFieldBtext: case kFieldText: case kFieldDatabase:
+    case kFieldKey: case kFieldTarget: case kFieldPages: case kFieldCompress:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The scanning pass (0) reads the source once; the text-resource pass (1)
+// and the objects pass (2) parse every line alike, since the IDs are known
+// in both and every pass starts from the same records, so they are read
+// together as one: what pass 1 prints goes out at once, what pass 2 prints
+// is held with the records it writes, and follows. Should pass 2 print more
+// than kHeldTextLimit bytes while pass 1 is read (the expression evaluator's
+// messages, for instance), the held text is let go, the read goes on as pass
+// 1 alone, and pass 2 reads the source again by itself. The engine owns what
+// lives for the whole run.
 class Engine {
  public:
   Engine(std::string_view source, const CompileSettings& settings, const RunOptions& options, Console& console)
@@ -49,30 +145,63 @@ class Engine {
         database_(settings.databaseName, kCreator, kType, settings.recordLimit) {}
 
   Database Run() {
-    for (pass_ = 0; pass_ < 3; ++pass_) {
+    if (!options_.quietMode) console_.Write(kPassHeadings[0]);
+    mode_ = Mode::kScanning;
+    RunPass();
+    EndScanningPass();
+    if (!options_.quietMode) console_.Write(kPassHeadings[1]);
+    mode_ = Mode::kTextsAndObjects;
+    held_ = HeldConsole(kHeldTextLimit);
+    RunPass();
+    if (!options_.quietMode) console_.Write(kPassHeadings[2]);
+    if (mode_ == Mode::kTextsAndObjects && !held_.Overflowed()) {
+      held_.PlayBack(console_, [this](PreparedRecord record, int recordCounter) {
+        AppendPreparedRecord(database_, settings_.outputPath, std::move(record), recordCounter, 2, options_,
+                             pairs_.get(), console_);
+      });
+    } else {
+      mode_ = Mode::kObjects;
+      objectCounter_ = firstObjectCounter_;
       RunPass();
-      if (pass_ == 0) EndScanningPass();
     }
     if (!settings_.imagePath.empty()) ImportImageDatabase(settings_.imagePath, database_, options_, console_);
     return std::move(database_);
   }
 
  private:
+  static constexpr std::size_t kHeldTextLimit = std::size_t{4} << 20;
+
+  enum class Mode {
+    kScanning,         // pass 0
+    kTextsAndObjects,  // passes 1 and 2 read together
+    kTexts,            // pass 1 alone, once too much was held
+    kObjects,          // pass 2 alone
+  };
+
   bool HasObject() const { return current_.kind != -1; }
+  bool IsText() const { return current_.kind == kKindTres; }
 
   // Pass 1 writes text resources; pass 2 everything else; lines before the
-  // first object belong to pass 2.
-  int EmittingPass() const { return current_.kind == kKindTres ? 1 : 2; }
-  bool Emitting() const { return pass_ == EmittingPass(); }
+  // first object belong to pass 2. A message of the emitting pass only goes
+  // to that pass's console, and never in the scanning pass.
+  bool Emitting() const {
+    switch (mode_) {
+      case Mode::kScanning: return false;
+      case Mode::kTextsAndObjects: return true;
+      case Mode::kTexts: return IsText();
+      case Mode::kObjects: return !IsText();
+    }
+    return false;
+  }
+  Console& EmittingConsole() { return mode_ == Mode::kTextsAndObjects && !IsText() ? held_ : console_; }
 
   bool BelongsToPass() const {
     if (!HasObject()) return false;
-    if (pass_ == 0) return current_.compressed != 0;
-    return pass_ == EmittingPass();
+    if (mode_ == Mode::kScanning) return current_.compressed != 0;
+    return Emitting();
   }
 
   void RunPass() {
-    if (!options_.quietMode) console_.Write(kPassHeadings[pass_]);
     current_ = DefaultObjectRecord(options_.formatVersion);
     previous_ = current_;
     store_.Clear();
@@ -80,10 +209,15 @@ class Engine {
     textOrdinal_ = 0;
     objectOrdinal_ = 0;
     seenFields_ = 0;
+    BothConsoles bothPasses(console_, held_);
     SourceReader reader{source_};
-    std::string line;
+    std::string_view line;
     bool pending = false;
     for (;;) {
+      if (mode_ == Mode::kTextsAndObjects && held_.Overflowed()) {
+        mode_ = Mode::kTexts;
+        held_ = HeldConsole();
+      }
       if (!pending) {
         if (!ReadSourceLine(reader, line)) break;
         ++lineNumber_;
@@ -98,21 +232,27 @@ class Engine {
       }
       int field = HasObject() ? FindField(word) : -1;
       if (field < 0) {
-        if (Emitting()) console_.Print("   Warning (Line %d):  Unknown tag %s found\n", lineNumber_, std::string(word).c_str());
+        if (Emitting()) {
+          EmittingConsole().Print("   Warning (Line %d):  Unknown tag %.*s found\n", lineNumber_,
+                                  static_cast<int>(word.size()), word.data());
+        }
         continue;
       }
       seenFields_ |= 1u << field;
       if (!FieldSupported(current_.kind, field) && Emitting()) {
-        console_.Print("   Warning (line %d): Field %s not supported by object %s\n", lineNumber_,
-                       std::string(FieldNames[field]).c_str(), std::string(KindNames[current_.kind]).c_str());
+        EmittingConsole().Print("   Warning (line %d): Field %s not supported by object %s\n", lineNumber_,
+                                std::string(FieldNames[field]).c_str(), std::string(KindNames[current_.kind]).c_str());
       }
+      Console& lineConsole = !PrintsInEveryPass(field) ? EmittingConsole()
+                             : mode_ == Mode::kTextsAndObjects ? static_cast<Console&>(bothPasses)
+                                                               : console_;
       if (field == kFieldText || field == kFieldDatabase || field == kFieldTarget) {
-        BodyEnd end = ParseTextBody(line, reader, lineNumber_, Emitting(), current_, store_, ids_, console_);
+        BodyEnd end = ParseTextBody(line, reader, lineNumber_, Emitting(), current_, store_, ids_, lineConsole);
         if (end == BodyEnd::kEndOfInput) break;
         pending = end == BodyEnd::kLineHandedBack;
         continue;
       }
-      ParseFieldValue(field, line, lineNumber_, Emitting(), current_, previous_, ids_, console_);
+      ParseFieldValue(field, line, lineNumber_, Emitting(), current_, previous_, ids_, lineConsole);
     }
     if (BelongsToPass()) Emit();
   }
@@ -124,7 +264,7 @@ class Engine {
     current_ = DefaultObjectRecord(options_.formatVersion);
     current_.idFlag = -1;
     std::string_view id = SecondWord(line);
-    if (pass_ == 0) {
+    if (mode_ == Mode::kScanning) {
       CollectId(kind, id);
     } else if (!id.empty()) {
       current_.idFlag = 0;
@@ -147,17 +287,27 @@ class Engine {
     ++ordinal;
   }
 
+  // Text resources are written as they come; the other objects are held
+  // until every text resource is written, numbered after them.
   void Emit() {
-    if (pass_ == 0) {
+    if (mode_ == Mode::kScanning) {
       ++compressedCount_;
       current_.compressed = 0;
-      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, recordCounter_, pass_,
+      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, textCounter_, 0,
                  options_, nullptr, console_);
-    } else {
-      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, recordCounter_, pass_,
+      ++textCounter_;
+    } else if (IsText()) {
+      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, textCounter_, 1,
                  options_, pairs_.get(), console_);
+      ++textCounter_;
+    } else if (mode_ == Mode::kObjects) {
+      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, objectCounter_, 2,
+                 options_, pairs_.get(), console_);
+      ++objectCounter_;
+    } else {
+      held_.HoldRecord(PrepareRecord(current_, store_, lineNumber_, seenFields_, held_), objectCounter_);
+      ++objectCounter_;
     }
-    ++recordCounter_;
   }
 
   // The scratch database holds the plain records of the compressed objects:
@@ -166,11 +316,14 @@ class Engine {
   void EndScanningPass() {
     if (compressedCount_ != 0) pairs_ = std::make_unique<PairStatistics>(BuildPairTable(database_.Image()));
     database_ = Database(settings_.databaseName, kCreator, kType, settings_.recordLimit);
-    recordCounter_ = 0;
-    if (compressedCount_ != 0 && database_.AppendRecord(CtabRecord(pairs_->table))) recordCounter_ = 1;
+    textCounter_ = 0;
+    if (compressedCount_ != 0 && database_.AppendRecord(CtabRecord(pairs_->table))) textCounter_ = 1;
     const int base = compressedCount_ != 0 ? 1 : 0;
-    for (const IdEntry& e : textIds_) ids_.Add(e.id, base + e.ordinal);
-    for (const IdEntry& e : objectIds_) ids_.Add(e.id, base + textOrdinal_ + e.ordinal);
+    firstObjectCounter_ = objectCounter_ = textCounter_ + textOrdinal_;
+    for (IdEntry& e : textIds_) ids_.AddOwned(std::move(e.id), base + e.ordinal);
+    for (IdEntry& e : objectIds_) ids_.AddOwned(std::move(e.id), base + textOrdinal_ + e.ordinal);
+    std::vector<IdEntry>().swap(textIds_);  // given back: the table holds them now
+    std::vector<IdEntry>().swap(objectIds_);
   }
 
   std::string_view source_;
@@ -178,13 +331,16 @@ class Engine {
   const RunOptions& options_;
   Console& console_;
   Database database_;
+  HeldConsole held_;
 
-  int pass_ = 0;
+  Mode mode_ = Mode::kScanning;
   int lineNumber_ = 0;
   int textOrdinal_ = 0;
   int objectOrdinal_ = 0;
   int compressedCount_ = 0;
-  int recordCounter_ = 0;
+  int textCounter_ = 0;    // records written so far: in the scanning pass, then the text resources
+  int objectCounter_ = 0;  // the number of the next object record of pass 2
+  int firstObjectCounter_ = 0;
   std::uint32_t seenFields_ = 0;
   ObjectRecord current_;
   ObjectRecord previous_;

@@ -148,6 +148,28 @@ TEST(Engine, DiagnosticsArePrintedOnceInTheEmittingPass) {
                                                    "   Warning (line 2): Required field TEXT missing from object TRES\n");
 }
 
+TEST(Engine, PassOutputKeepsItsOrderHoweverMuchTheObjectsPassPrints) {
+  // Each X line prints the evaluator's message in every pass; with enough of
+  // them the objects pass prints more than is held while the text-resource
+  // pass is read.
+  for (int lines : {3, 120000}) {
+    std::string source = "LIST\n Y 1\n W 1\n H 1\n TEXT \"a\"\n";
+    std::string everyPass;
+    for (int i = 0; i < lines; ++i) {
+      source += " X q\n";
+      everyPass += "Error: unknown operand q on line " + std::to_string(6 + i);
+    }
+    source += "TRES t\n TEXT @nosuch\n";
+    Compiled c = Compile(source, false);
+    EXPECT_EQ(c.output, "Scanning for compressed records...\n" + everyPass + "\nAdding text resources...\n\n" +
+                            everyPass + "   Error   (line " + std::to_string(lines + 7) +
+                            "): Text Resource ID 'nosuch' not found\n  0) Text Resource\n" +
+                            "\nAdding objects...\n\n" + everyPass + "  1) Object Type LIST at (0,1,1,1)\n")
+        << lines;
+    EXPECT_EQ(c.database.RecordCount(), 2u);
+  }
+}
+
 TEST(Engine, RequiredFieldsAreSilencedByAnEmptyPageSet) {
   EXPECT_EQ(Compile("LIST\n X 1\n Y 1\n W 1\n H 1\n PAGES 0\n").output, "");
   EXPECT_EQ(Compile("PASSWORD\n KEY\n").output, "   Error   (Line 2):  Invalid passkey specified\n");
@@ -244,6 +266,34 @@ TEST(TextBody, InlineReferences) {
   for (const Case& c : cases) {
     Compiled compiled = Compile(ids + c.kind + "\n TEXT \"" + c.text + "\"\n");
     EXPECT_EQ(Strings(compiled.database.Record(3)), Texts{c.stored}) << c.kind << " " << c.text;
+  }
+}
+
+TEST(TextBody, LongPiecesOfOneShape) {
+  std::string chainIds;
+  for (int n = 0; n < 100; ++n) chainIds += "TRES id" + std::string(n, 'x') + "\n TEXT \"t\"\n";
+  auto repeat = [](std::string_view unit, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += unit;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string ids;
+    std::string text;
+    std::string stored;
+  } cases[] = {
+      {"doubled quotes", "", repeat("\"\"", 5000), std::string(5000, '"')},
+      {"side by side", "", repeat("a\"  \"", 3000) + "a", repeat("a\t", 3000) + "a"},
+      {"references only", "TRES a\n TEXT \"t\"\n", repeat("@a", 3000), repeat("@00000@", 3000)},
+      {"IDs that are prefixes of each other", chainIds, repeat("@id" + std::string(99, 'x') + " ", 50),
+       repeat("@00000@" + std::string(99, 'x') + " ", 50)},
+  };
+  for (const Case& c : cases) {
+    Compiled compiled = Compile(c.ids + "LABEL\n X 1\n Y 1\n TEXT \"" + c.text + "\"\n");
+    EXPECT_EQ(compiled.output, "") << c.name;
+    const Bytes& record = compiled.database.Record(compiled.database.RecordCount() - 1);
+    EXPECT_EQ(Strings(record), Texts{c.stored}) << c.name;
   }
 }
 

@@ -13,9 +13,8 @@ Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
   return bytes;
 }
 
-void EmitRecord(Database& database, const std::string& outputPath, ObjectRecord& record, const TextStore& store,
-                int lineNumber, std::uint32_t seenFields, int recordCounter, int pass, const RunOptions& options,
-                const PairStatistics* pairs, Console& console) {
+PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, int lineNumber, std::uint32_t seenFields,
+                             Console& console) {
   const std::string kind(KindNames[record.kind]);
   for (int i = 0; i < kFieldCount; ++i) {
     if (FieldRequired(record.kind, i) && !(seenFields >> i & 1u) && record.pages != 0) {
@@ -26,7 +25,13 @@ void EmitRecord(Database& database, const std::string& outputPath, ObjectRecord&
   record.linkCount = LeadingLinks(record.links);
   record.tabCount = 0;
   while (record.tabCount < kMaxTabs && record.tabs[record.tabCount] >= 0) ++record.tabCount;
+  return PreparedRecord{record.kind, record.x, record.y, record.w, record.h, record.compressed != 0,
+                        SerializeRecord(record, store)};
+}
 
+void AppendPreparedRecord(Database& database, const std::string& outputPath, PreparedRecord record, int recordCounter,
+                          int pass, const RunOptions& options, const PairStatistics* pairs, Console& console) {
+  const std::string kind(KindNames[record.kind]);
   const bool compressed = record.compressed && pairs;
   if (!compressed && database.Full()) {
     console.Print("Can't create record %s.\n", outputPath.c_str());
@@ -40,12 +45,18 @@ void EmitRecord(Database& database, const std::string& outputPath, ObjectRecord&
                     record.w, record.h);
     }
   }
-  Bytes plain = SerializeRecord(record, store);
   if (compressed) {
-    CompressRecord(database, outputPath, plain, *pairs, console);
+    CompressRecord(database, outputPath, record.plain, *pairs, console);
   } else {
-    database.AppendRecord(std::move(plain));
+    database.AppendRecord(std::move(record.plain));
   }
+}
+
+void EmitRecord(Database& database, const std::string& outputPath, ObjectRecord& record, const TextStore& store,
+                int lineNumber, std::uint32_t seenFields, int recordCounter, int pass, const RunOptions& options,
+                const PairStatistics* pairs, Console& console) {
+  AppendPreparedRecord(database, outputPath, PrepareRecord(record, store, lineNumber, seenFields, console),
+                       recordCounter, pass, options, pairs, console);
 }
 
 }  // namespace folio

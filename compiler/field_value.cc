@@ -21,6 +21,8 @@ bool IsOperandLetter(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '%'; }
+
 std::int32_t Wrap(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
 // Leading digits, accumulated modulo 2^32.
@@ -195,6 +197,10 @@ std::int32_t EvaluateExpression(int lineNumber, std::string_view line, const Obj
 
   std::int32_t result = 0;
   char op = '+';
+  // The next operator at or after the last search, found once: a line whose
+  // only operator is at its end is not searched to its end from every operand.
+  std::size_t nextOperator = 0;
+  bool operatorFound = false;
   for (;;) {
     while (i < line.size() && !IsOperandLetter(line[i])) ++i;
     if (i == line.size()) return result;
@@ -219,9 +225,14 @@ std::int32_t EvaluateExpression(int lineNumber, std::string_view line, const Obj
     }
     result = Combine(op, result, value, lineNumber, console);
 
-    std::size_t next = line.find_first_of("+-*/%", i);
-    if (next == std::string_view::npos) return result;
-    op = line[next];
+    if (!operatorFound || nextOperator < i) {
+      nextOperator = i;
+      while (nextOperator < line.size() && !IsOperator(line[nextOperator])) ++nextOperator;
+      if (nextOperator == line.size()) nextOperator = std::string_view::npos;
+      operatorFound = true;
+    }
+    if (nextOperator == std::string_view::npos) return result;
+    op = line[nextOperator];
     // The next operand is searched from just after this one, not after the operator.
   }
 }

@@ -58,6 +58,15 @@ TEST(Expression, LeftToRightWithOperandRules) {
   }
 }
 
+TEST(Expression, OnlyOperatorAtTheEndOfALongLine) {
+  // Every operand before the one operator is added by it, since the next
+  // operator is searched from each operand.
+  std::string line = "X ";
+  for (int i = 0; i < 20000; ++i) line += "1 ";
+  EXPECT_EQ(Eval(line + "+1"), 20001);
+  EXPECT_EQ(Eval(line + "*1"), 1);
+}
+
 TEST(Expression, MessagesEndWithoutLineFeed) {
   std::string output;
   EXPECT_EQ(Eval("X 7%0", &output), 7);

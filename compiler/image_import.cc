@@ -11,7 +11,9 @@ void ImportImageRecords(ByteSpan image, Database& database, const RunOptions& op
   // Once the database is full, no later record could be added either.
   for (std::size_t i = count; i-- > 0 && !database.Full();) {
     ByteSpan record = RecordBytes(image, i);
-    database.AppendRecord(Bytes(record.begin(), record.end()));
+    // Damaged record lists can make every record run to the end of the
+    // file: a record that will not be taken is not copied.
+    if (database.CanAppend(record.size())) database.AppendRecord(Bytes(record.begin(), record.end()));
   }
 }
 

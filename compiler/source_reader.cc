@@ -1,6 +1,10 @@
 // Reads a folio source line by line, and splits lines into words.
 #include "compiler/source_reader.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 namespace folio {
 
 namespace {
@@ -8,6 +12,13 @@ namespace {
 constexpr char kLf = '\n';
 constexpr char kCr = '\r';
 constexpr char kCtrlZ = 0x1A;
+
+// The bytes at which the scan for a line end stops: the line ends and NUL.
+constexpr std::array<bool, 256> kStopsScan = [] {
+  std::array<bool, 256> stops{};
+  for (char c : {kLf, kCr, kCtrlZ, '\0'}) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
 
 // The word that starts at or after from, and where it ends.
 std::string_view WordAt(std::string_view line, std::size_t& from) {
@@ -21,28 +32,55 @@ std::string_view WordAt(std::string_view line, std::size_t& from) {
 
 }  // namespace
 
-bool ReadSourceLine(SourceReader& reader, std::string& line) {
+bool ReadSourceLine(SourceReader& reader, std::string_view& line) {
   const std::string_view data = reader.data;
   const std::size_t size = data.size();
   if (reader.pos + 1 >= size) return false;  // fewer than two bytes remain
-  line.clear();
-  bool first = true;
-  for (;;) {
-    const bool atEnd = reader.pos >= size;
-    const char c = atEnd ? '\0' : data[reader.pos++];
-    if ((atEnd || c == kCtrlZ) && first) return false;
-    first = false;
-    if (!atEnd && c != kCtrlZ) line.push_back(c);
-    if (atEnd || c == kCtrlZ || c == kLf || c == kCr) {
-      if (c == kLf || c == kCr) {
-        while (reader.pos < size && (data[reader.pos] == kLf || data[reader.pos] == kCr)) ++reader.pos;
-        if (reader.pos >= size) reader.pos = size - 1;  // the step back onto the last byte
-      }
-      break;
-    }
+  const std::size_t start = reader.pos;
+  if (data[start] == kCtrlZ) {
+    reader.pos = start + 1;
+    return false;
   }
-  std::size_t nul = line.find('\0');
-  if (nul != std::string::npos) line.resize(nul);
+  // One look at each byte finds the line end and the first NUL.
+  std::size_t end = start;
+  std::size_t nul = std::string_view::npos;
+  // Eight bytes at a time while none of them stops the scan.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  auto holds = [](std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+  };
+  while (size - end >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data.data() + end, 8);
+    if (holds(word, kLf) || holds(word, kCr) || holds(word, kCtrlZ) || holds(word, 0)) break;
+    end += 8;
+  }
+  for (; end < size; ++end) {
+    const unsigned char c = static_cast<unsigned char>(data[end]);
+    if (!kStopsScan[c]) continue;
+    if (c != 0) break;
+    if (nul == std::string_view::npos) nul = end - start;
+  }
+  std::size_t length = end - start;
+  if (end == size) {
+    reader.pos = size;
+  } else if (data[end] == kCtrlZ) {
+    reader.pos = end + 1;  // the Ctrl-Z ends the line and is not part of it
+  } else {
+    ++length;  // the first line-end byte is
+    reader.pos = end + 1;
+    while (reader.pos < size && (data[reader.pos] == kLf || data[reader.pos] == kCr)) ++reader.pos;
+    if (reader.pos >= size) reader.pos = size - 1;  // the step back onto the last byte
+  }
+  line = data.substr(start, nul != std::string_view::npos ? nul : length);
+  return true;
+}
+
+bool ReadSourceLine(SourceReader& reader, std::string& line) {
+  std::string_view view;
+  if (!ReadSourceLine(reader, view)) return false;
+  line.assign(view);
   return true;
 }
 

@@ -19,6 +19,8 @@ struct SourceReader {
 // the end of the input: fewer than two bytes left, a Ctrl-Z at the start of a
 // line. A NUL byte ends the line's text (what follows it up to the line end is
 // dropped), but not the line.
+// The line is a view into the reader's data.
+bool ReadSourceLine(SourceReader& reader, std::string_view& line);
 bool ReadSourceLine(SourceReader& reader, std::string& line);
 
 // Blanks for the word rules: space, tab, LF, VT, FF and CR.

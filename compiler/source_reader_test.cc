@@ -61,6 +61,19 @@ TEST(SourceReader, LongLinesAreReadWhole) {
   EXPECT_EQ(Lines(line + "\nnext\n"), (std::vector<std::string>{line + "\n", "next\n"}));
 }
 
+TEST(SourceReader, LineEndsAndNulAtEveryOffset) {
+  for (std::size_t at = 0; at < 20; ++at) {
+    const std::string head(at, 'x');
+    const std::string tail(20, 'y');
+    EXPECT_EQ(Lines(head + "\n" + tail + "\n"), (std::vector<std::string>{head + "\n", tail + "\n"})) << at;
+    EXPECT_EQ(Lines(head + "\r" + tail + "\n"), (std::vector<std::string>{head + "\r", tail + "\n"})) << at;
+    if (at > 0) {
+      EXPECT_EQ(Lines(head + "\x1a" + tail + "\n"), (std::vector<std::string>{head, tail + "\n"})) << at;
+    }
+    EXPECT_EQ(Lines(head + std::string(1, '\0') + tail + "\nz\n"), (std::vector<std::string>{head, "z\n"})) << at;
+  }
+}
+
 TEST(SourceReader, Words) {
   EXPECT_EQ(FirstWord("  \tLIST  intro\n"), "LIST");
   EXPECT_EQ(SecondWord("  \tLIST  intro\n"), "intro");

@@ -1,7 +1,6 @@
 // Text bodies: quoted pieces over several lines, joined lines, side-by-side pieces and references.
 #include "compiler/text_body.h"
 
-#include <cstdio>
 
 #include "folio/vocabulary.h"
 
@@ -10,6 +9,27 @@ namespace folio {
 namespace {
 
 enum class Continuation { kOpening, kJoined, kNextLine };
+
+// The first position at or after from that holds a or b, or npos.
+std::size_t FindEither(std::string_view text, char a, char b, std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == a || text[i] == b) return i;
+  }
+  return std::string_view::npos;
+}
+
+// A record number as five digits with leading zeros.
+void AppendRecordDigits(std::string& s, int number) {
+  char digits[10];
+  std::size_t n = 0;
+  auto value = static_cast<unsigned>(number);
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0 && n < sizeof digits);
+  while (n < 5) digits[n++] = '0';
+  while (n > 0) s.push_back(digits[--n]);
+}
 
 // Blanks for the test of a continuation line's first character.
 bool IsLeadBlank(unsigned char c) { return (c >= 1 && c <= 32) || c >= 128; }
@@ -34,59 +54,80 @@ struct Body {
     record.textCount = static_cast<std::int16_t>(store.strings.size());
   }
 
-  // Two double quotes in a row stand for one.
+  // Two double quotes in a row stand for one. The piece is closed up in one
+  // sweep rather than one erase per pair.
   void UndoubleQuotes(std::string& s, std::size_t from) {
     bool toggle = false;
+    std::size_t kept = from;
     for (std::size_t i = from; i < s.size(); ++i) {
-      if (s[i] != '"') continue;
-      toggle = !toggle;
-      if (toggle && i + 1 < s.size() && s[i + 1] == '"') {
-        s.erase(i, 1);
-        --store.length;
-        toggle = false;
+      if (s[i] == '"') {
+        toggle = !toggle;
+        if (toggle && i + 1 < s.size() && s[i + 1] == '"') {
+          ++i;  // the first of the two goes; the scan goes on after the second
+          --store.length;
+          toggle = false;
+        }
       }
+      s[kept++] = s[i];
     }
+    s.resize(kept);
   }
 
   // A quote, then blanks, then a quote: the boundary of two pieces, one tab.
+  // Closed up in one sweep: kept is where the next byte kept goes, and
+  // remembered the kept position of the last byte that is not a space or tab.
   void JoinSideBySide(std::string& s, std::size_t from) {
     if (from >= s.size()) return;
     std::size_t remembered = from;
-    for (std::size_t i = from; i < s.size();) {
-      if (s[i] == '"' && s[remembered] == '"' && i > remembered + 1) {
+    std::size_t kept = from;
+    for (std::size_t i = from; i < s.size(); ++i) {
+      if (s[i] == '"' && kept > remembered + 1 && s[remembered] == '"') {
         s[remembered] = '\t';
-        s.erase(remembered + 1, i - remembered);
-        store.length -= i - remembered;
-        i = remembered + 1;
+        store.length -= kept - remembered;  // the blanks kept after the quote, and this quote
+        kept = remembered + 1;
         continue;
       }
-      if (s[i] != ' ' && s[i] != '\t') remembered = i;
-      ++i;
+      if (s[i] != ' ' && s[i] != '\t') remembered = kept;
+      s[kept++] = s[i];
     }
+    s.resize(kept);
   }
 
   // "@id" becomes "@ddddd@", "#id" becomes "#ddddd#". The scan moves on by
-  // one position, so the closing character may open the next reference.
+  // one position, so the closing character may open the next reference. The
+  // piece is written anew in one sweep; the IDs are looked up in the piece as
+  // it was, since the closing character is followed by what followed the ID.
   void ResolveInlineReferences(std::string& s, std::size_t from) {
-    for (std::size_t i = from; i < s.size(); ++i) {
-      char open = s[i];
+    if (from >= s.size() || ids.Empty() || FindEither(s, '@', '#', from) == std::string_view::npos) return;
+    std::string& piece = store.spare;
+    piece.assign(s, from);
+    s.resize(from);
+    IdTable::PrefixScan scan(ids, piece);
+    std::size_t copied = 0;  // the piece's bytes before this position are in s
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      const char open = piece[i];
       if (open != '@' && open != '#') continue;
-      std::optional<IdTable::PrefixMatch> match = ids.FindPrefixOf(std::string_view(s).substr(i + 1));
-      if (!match) continue;
-      std::size_t grown = store.length + 6 - match->length;
-      if (grown > kTextStoreSize) {
-        SizeExceeded();  // the rest of the piece stays as written
-        return;
+      s.append(piece, copied, i + 1 - copied);  // up to and including the opening character
+      copied = i + 1;
+      while (std::optional<IdTable::PrefixMatch> match = scan.At(copied)) {
+        std::size_t grown = store.length + 6 - match->length;
+        if (grown > kTextStoreSize) {
+          SizeExceeded();  // the rest of the piece stays as written
+          s.append(piece, copied);
+          return;
+        }
+        AppendRecordDigits(s, match->recordNumber);
+        s.push_back(open);  // the closing character, which the scan looks at next
+        store.length = grown;
+        copied += match->length;
       }
-      char digits[8];
-      std::snprintf(digits, sizeof digits, "%05d", match->recordNumber);
-      s.replace(i + 1, match->length, std::string(digits) + open);
-      store.length = grown;
+      i = copied - 1;
     }
+    s.append(piece, copied);
   }
 
   // Returns false when the piece does not fit and the body ends.
-  bool QuotedPiece(const std::string& line) {
+  bool QuotedPiece(std::string_view line) {
     std::size_t first = line.find('"');
     std::size_t last = line.rfind('"');
     if (last == first) {
@@ -94,7 +135,7 @@ struct Body {
       bodyStarted = true;
       return true;
     }
-    std::string piece = line.substr(first + 1, last - first - 1);
+    const std::string_view piece = line.substr(first + 1, last - first - 1);
     bool fresh = continuation == Continuation::kOpening || !bodyStarted || store.strings.empty();
     std::size_t grown = store.length + piece.size() + (!fresh && continuation == Continuation::kJoined ? 0 : 1);
     if (grown > kQuotedPieceLimit) {
@@ -103,7 +144,7 @@ struct Body {
     }
     std::size_t from;
     if (fresh) {
-      AddString(std::move(piece));
+      AddString(std::string(piece));
       from = 0;
     } else {
       std::string& last_string = store.strings.back();
@@ -113,20 +154,22 @@ struct Body {
       store.length = grown;
     }
     std::string& s = store.strings.back();
-    UndoubleQuotes(s, from);
-    JoinSideBySide(s, from);
+    if (s.find('"', from) != std::string::npos) {  // both act on quotes only
+      UndoubleQuotes(s, from);
+      JoinSideBySide(s, from);
+    }
     if (ScansInlineReferences(record.kind)) ResolveInlineReferences(s, from);
     bodyStarted = true;
     return true;
   }
 
   // The whole body stands for another record. Returns false when it does not fit.
-  bool ResourceReference(const std::string& line) {
+  bool ResourceReference(std::string_view line) {
     std::size_t from = line.find('@') + 1;
     while (from < line.size() && IsWordBlank(line[from])) ++from;
     std::size_t end = from;
     while (end < line.size() && !IsWordBlank(line[end])) ++end;
-    std::string id = line.substr(from, end - from);
+    std::string id(line.substr(from, end - from));
     std::string text;
     if (std::optional<int> number = ids.Find(id)) {
       text = "!@" + std::to_string(*number);
@@ -142,9 +185,9 @@ struct Body {
     return true;
   }
 
-  bool BodyLine(const std::string& line) {
-    std::size_t at = line.find_first_of("\"@");
-    if (at == std::string::npos) return true;
+  bool BodyLine(std::string_view line) {
+    std::size_t at = FindEither(line, '"', '@');
+    if (at == std::string_view::npos) return true;
     if (line[at] == '"') return QuotedPiece(line);
     if (!bodyStarted) return ResourceReference(line);
     return true;  // an "@" once the body has started is ignored
@@ -153,12 +196,12 @@ struct Body {
 
 }  // namespace
 
-BodyEnd ParseTextBody(std::string& line, SourceReader& reader, int& lineNumber, bool emitting,
+BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, int& lineNumber, bool emitting,
                       ObjectRecord& record, TextStore& store, const IdTable& ids, Console& console) {
   Body body{lineNumber, emitting, record, store, ids, console};
   for (;;) {
     if (!body.BodyLine(line)) return BodyEnd::kSizeExceeded;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     bool joined = !line.empty() && line.back() == '\\';
     if (joined && !store.strings.empty()) {
       const std::string& last = store.strings.back();

@@ -1,7 +1,7 @@
 // Text bodies: quoted pieces over several lines, joined lines, side-by-side pieces and references.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "compiler/id_table.h"
 #include "compiler/source_reader.h"
@@ -21,7 +21,7 @@ enum class BodyEnd {
 // reading on with the reader and counting every line it reads in lineNumber.
 // Strings go to store; record.textCount follows the number of strings.
 // Messages are printed only when emitting is set.
-BodyEnd ParseTextBody(std::string& line, SourceReader& reader, int& lineNumber, bool emitting,
+BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, int& lineNumber, bool emitting,
                       ObjectRecord& record, TextStore& store, const IdTable& ids, Console& console);
 
 }  // namespace folio

@@ -13,6 +13,7 @@ constexpr std::size_t kQuotedPieceLimit = 31900;
 struct TextStore {
   std::vector<std::string> strings;
   std::size_t length = 0;  // the bytes in use: every string and its NUL
+  std::string spare;       // room for a piece being rewritten, kept from object to object
 
   void Clear() {
     strings.clear();

@@ -42,7 +42,7 @@ int ByteReader::GetByte() {
   return data[pos++];
 }
 
-std::int16_t GetBE16(ByteReader& in) {
+std::int16_t GetBE16Slowly(ByteReader& in) {
   std::uint32_t value = 0;
   for (int i = 0; i < 2; ++i) {
     int c = in.GetByte();
@@ -51,7 +51,7 @@ std::int16_t GetBE16(ByteReader& in) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
-std::uint32_t GetBE32(ByteReader& in) {
+std::uint32_t GetBE32Slowly(ByteReader& in) {
   std::uint32_t value = 0;
   for (int i = 0; i < 4; ++i) {
     int c = in.GetByte();
@@ -71,11 +71,15 @@ Database::Database(std::string_view name, std::string_view creator, std::string_
   }
 }
 
-bool Database::AppendRecord(Bytes record) {
+bool Database::CanAppend(std::size_t recordSize) const {
   if (Full()) return false;
   const std::uint64_t fileSize =
-      kEmptyDatabaseSize + kRecordEntrySize * (records_.size() + 1) + dataSize_ + record.size();
-  if (fileSize > 0xFFFFFFFFu) return false;
+      kEmptyDatabaseSize + kRecordEntrySize * (records_.size() + 1) + dataSize_ + recordSize;
+  return fileSize <= 0xFFFFFFFFu;
+}
+
+bool Database::AppendRecord(Bytes record) {
+  if (!CanAppend(record.size())) return false;
   dataSize_ += record.size();
   records_.push_back(std::move(record));
   return true;

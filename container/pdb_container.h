@@ -37,8 +37,28 @@ struct ByteReader {
   void Seek(std::size_t position) { pos = position; }
 };
 
-std::int16_t GetBE16(ByteReader& in);   // 0xFF 0xFE reads as -2; at the end -1
-std::uint32_t GetBE32(ByteReader& in);  // at the end all 32 bits set
+// Byte by byte near the end of the data; the inline forms below take the
+// bytes at once where they are all there.
+std::int16_t GetBE16Slowly(ByteReader& in);
+std::uint32_t GetBE32Slowly(ByteReader& in);
+
+// 0xFF 0xFE reads as -2; at the end -1.
+inline std::int16_t GetBE16(ByteReader& in) {
+  if (in.Remaining() < 2) return GetBE16Slowly(in);
+  const auto value = static_cast<std::uint16_t>(in.data[in.pos] << 8 | in.data[in.pos + 1]);
+  in.pos += 2;
+  return static_cast<std::int16_t>(value);
+}
+
+// At the end all 32 bits set.
+inline std::uint32_t GetBE32(ByteReader& in) {
+  if (in.Remaining() < 4) return GetBE32Slowly(in);
+  const std::uint32_t value = static_cast<std::uint32_t>(in.data[in.pos]) << 24 |
+                              static_cast<std::uint32_t>(in.data[in.pos + 1]) << 16 |
+                              static_cast<std::uint32_t>(in.data[in.pos + 2]) << 8 | in.data[in.pos + 3];
+  in.pos += 4;
+  return value;
+}
 
 // Packs a four-character code the way the header stores it, first character
 // in the most significant byte.
@@ -72,6 +92,8 @@ class Database {
   // records, or when the file would grow past the 4 GiB that its 32-bit
   // record offsets can reach.
   bool AppendRecord(Bytes record);
+  // Whether AppendRecord would take a record of that size.
+  bool CanAppend(std::size_t recordSize) const;
 
   std::size_t RecordCount() const { return records_.size(); }
   // True once no more records can be added.

@@ -1,6 +1,8 @@
 // The folio vocabulary: kind, field, style and button keywords and the per-kind masks.
 #include "folio/vocabulary.h"
 
+#include <span>
+
 #include "folio/keywords.h"
 
 namespace folio {
@@ -29,21 +31,48 @@ constexpr unsigned SelectWeight(int bit) {
   }
 }
 
+// Keywords by length and first letter: a lookup compares the word with the
+// few keywords that share both, not with the whole list.
+constexpr std::size_t kLongestKeyword = 18;  // "ALIGN_CENTER_START"
+
+struct KeywordIndex {
+  std::array<std::array<std::int8_t, 64>, kLongestKeyword + 1> first{};  // by length, then folded first byte % 64
+  std::array<std::int8_t, 64> next{};                                    // the next keyword of the same bucket
+};
+
+constexpr KeywordIndex IndexKeywords(std::span<const std::string_view> names) {
+  KeywordIndex index;
+  for (auto& row : index.first) row.fill(-1);
+  index.next.fill(-1);
+  for (std::size_t k = names.size(); k-- > 0;) {  // each bucket in list order
+    const std::string_view name = names[k];
+    std::int8_t& head = index.first[name.size()][FoldCase(static_cast<unsigned char>(name[0])) % 64];
+    index.next[k] = head;
+    head = static_cast<std::int8_t>(k);
+  }
+  return index;
+}
+
+int FindKeyword(const KeywordIndex& index, std::span<const std::string_view> names, std::string_view word) {
+  if (word.empty() || word.size() > kLongestKeyword) return -1;
+  for (int k = index.first[word.size()][FoldCase(static_cast<unsigned char>(word[0])) % 64]; k >= 0;
+       k = index.next[static_cast<std::size_t>(k)]) {
+    if (KeywordEquals(word, names[static_cast<std::size_t>(k)])) return k;
+  }
+  return -1;
+}
+
+constexpr KeywordIndex kKindIndex = IndexKeywords(KindNames);
+constexpr KeywordIndex kFieldIndex = IndexKeywords(FieldNames);
+constexpr KeywordIndex kStyleIndex = IndexKeywords(StyleNames);
+constexpr KeywordIndex kScrollIndex = IndexKeywords(ScrollButtonNames);
+constexpr KeywordIndex kSelectIndex = IndexKeywords(SelectButtonNames);
+
 }  // namespace
 
-int FindKind(std::string_view word) {
-  for (int k = 0; k < kKindCount; ++k) {
-    if (KeywordEquals(word, KindNames[k])) return k;
-  }
-  return -1;
-}
+int FindKind(std::string_view word) { return FindKeyword(kKindIndex, KindNames, word); }
 
-int FindField(std::string_view word) {
-  for (int f = 0; f < kFieldCount; ++f) {
-    if (KeywordEquals(word, FieldNames[f])) return f;
-  }
-  return -1;
-}
+int FindField(std::string_view word) { return FindKeyword(kFieldIndex, FieldNames, word); }
 
 bool FieldSupported(int kind, int field) {
   if (!ValidKind(kind) || field < 0 || field >= 32) return false;
@@ -79,22 +108,17 @@ int TextLabelField(int kind) {
 }
 
 std::uint32_t StyleWordBits(std::string_view word) {
+  // The word equals at most one name of the three lists: its button number
+  // sets the bits whose weight it holds, a style name its own bit.
   std::uint32_t bits = 0;
+  const int scroll = FindKeyword(kScrollIndex, ScrollButtonNames, word);
+  const int select = scroll < 0 ? FindKeyword(kSelectIndex, SelectButtonNames, word) : -1;
+  const int style = scroll < 0 && select < 0 ? FindKeyword(kStyleIndex, StyleNames, word) : -1;
   for (int b = 0; b < kStyleCount; ++b) {
     bool match = false;
-    if (unsigned weight = ScrollWeight(b)) {
-      for (std::size_t j = 0; j < ScrollButtonNames.size() && !match; ++j) {
-        match = KeywordEquals(word, ScrollButtonNames[j]) && ((j + 1) & weight) != 0;
-      }
-    }
-    if (!match) {
-      if (unsigned weight = SelectWeight(b)) {
-        for (std::size_t j = 0; j < SelectButtonNames.size() && !match; ++j) {
-          match = KeywordEquals(word, SelectButtonNames[j]) && ((j + 1) & weight) != 0;
-        }
-      }
-    }
-    if (!match) match = KeywordEquals(word, StyleNames[b]);
+    if (scroll >= 0) match = ((scroll + 1) & ScrollWeight(b)) != 0;
+    if (!match && select >= 0) match = ((select + 1) & SelectWeight(b)) != 0;
+    if (!match) match = b == style;
     if (match) bits |= 1u << b;
   }
   return bits;

@@ -2,6 +2,7 @@
 #include "lister/text_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "folio/vocabulary.h"
@@ -62,6 +63,21 @@ class QuotedText {
   void Write(std::string_view text) {
     out_ += "\n\t\t\"";
     for (std::size_t i = 0; i < text.size();) {
+      // A run of bytes written as they are, blanks among them, is copied at once.
+      std::size_t run = i;
+      bool notBlank = false;
+      for (; run < text.size() && !kNeedsCare[static_cast<unsigned char>(text[run])]; ++run) notBlank |= text[run] != ' ';
+      if (run > i) {
+        out_.append(text.substr(i, run - i));
+        if (notBlank) {
+          Other();  // each byte that is not a blank clears the state; blanks after it keep it clear
+        } else {
+          blanksAfterQuote_ = afterQuote_ || blanksAfterQuote_;
+          afterQuote_ = false;
+        }
+        i = run;
+        continue;
+      }
       char c = text[i];
       switch (c) {
         case '\r':
@@ -89,7 +105,7 @@ class QuotedText {
           if (std::optional<std::size_t> record = listReferences_ ? InlineReference(text, i, labels_.recordCount)
                                                                   : std::nullopt) {
             out_ += '@';
-            out_ += labels_.Label(*record);
+            labels_.AppendLabel(out_, *record);
             i += 7;
             Other();
             continue;
@@ -108,6 +124,13 @@ class QuotedText {
   }
 
  private:
+  // The bytes that the switch below handles one by one.
+  static constexpr std::array<bool, 256> kNeedsCare = [] {
+    std::array<bool, 256> care{};
+    for (unsigned char c : {'\r', '\n', '\x1a', '\t', '"', '@'}) care[c] = true;
+    return care;
+  }();
+
   void NewPiece(const char* separator) {
     out_ += separator;
     Other();
@@ -124,10 +147,23 @@ class QuotedText {
 }  // namespace
 
 std::string LabelFormat::Label(std::size_t recordNumber) const {
-  std::string digits = std::to_string(recordNumber + 1);
+  std::string label;
+  AppendLabel(label, recordNumber);
+  return label;
+}
+
+void LabelFormat::AppendLabel(std::string& out, std::size_t recordNumber) const {
+  char digits[24];
+  std::size_t n = 0;
+  std::size_t value = recordNumber + 1;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  out += "ln";
   std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
-  if (digits.size() < wanted) digits.insert(0, wanted - digits.size(), '0');
-  return "ln" + digits;
+  if (n < wanted) out.append(wanted - n, '0');
+  while (n > 0) out += digits[--n];
 }
 
 LabelFormat LabelFormatFor(std::size_t recordCount) {
@@ -144,7 +180,7 @@ void WriteTextString(std::string_view text, std::string_view label, int kind, co
   out += label;
   if (std::optional<std::size_t> record = ResourceReference(text, labels.recordCount)) {
     out += " @";
-    out += labels.Label(*record);
+    labels.AppendLabel(out, *record);
     out += '\n';
     return;
   }

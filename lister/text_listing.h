@@ -20,6 +20,8 @@ struct LabelFormat {
 
   // "ln" and recordNumber + 1 with leading zeros.
   std::string Label(std::size_t recordNumber) const;
+  // The same label appended to out.
+  void AppendLabel(std::string& out, std::size_t recordNumber) const;
 };
 
 LabelFormat LabelFormatFor(std::size_t recordCount);

@@ -22,6 +22,31 @@ bool HasTag(ByteSpan record, std::uint32_t tag) {
   return record.size() >= 4 && GetBE32(in) == tag;
 }
 
+// A number in decimal, appended without a temporary string.
+void AppendDecimal(std::string& out, long value) {
+  char digits[24];
+  std::size_t n = 0;
+  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) out += '-';
+  while (n > 0) out += digits[--n];
+}
+
+// One progress line: "   ", the record number, ". " and what was found.
+void Progress(Console& console, std::string& line, std::size_t number, std::string_view found,
+              std::string_view name = {}) {
+  line.assign("   ");
+  AppendDecimal(line, static_cast<long>(static_cast<int>(number)));
+  line += ". ";
+  line += found;
+  line += name;
+  line += '\n';
+  console.Write(line);
+}
+
 void FieldStart(std::string& out, int field) {
   out += '\t';
   out += FieldNames[field];
@@ -34,9 +59,9 @@ void NumericLine(std::string& out, int field, int value) {
   FieldStart(out, field);
   if (value < 0) {
     out += "0-";
-    out += std::to_string(-value);
+    AppendDecimal(out, -static_cast<long>(value));
   } else {
-    out += std::to_string(value);
+    AppendDecimal(out, value);
   }
   out += '\n';
 }
@@ -69,6 +94,9 @@ void StyleLines(std::string& out, std::uint32_t style) {
   if (onLine > 0) out += '\n';
 }
 
+// What a field holds when no line set it.
+constexpr ObjectRecord kDefaultRecord{};
+
 void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels, std::string_view passkey,
                     std::string& out) {
   const bool popImage = r.kind == kKindPopImage;
@@ -90,12 +118,15 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       if (r.cycleOrFormat != 0) NumericLine(out, field, r.cycleOrFormat);
       break;
     case kFieldDelay:
-      if (r.delay != DefaultObjectRecord().delay) NumericLine(out, field, r.delay);
+      if (r.delay != kDefaultRecord.delay) NumericLine(out, field, r.delay);
       break;
     case kFieldTabs:
       if (r.tabCount > 0) {
         FieldStart(out, field);
-        for (int k = 0; k < r.tabCount && k < kMaxTabs; ++k) out += std::to_string(r.tabs[k]) + ' ';
+        for (int k = 0; k < r.tabCount && k < kMaxTabs; ++k) {
+          AppendDecimal(out, r.tabs[k]);
+          out += ' ';
+        }
         out += '\n';
       }
       break;
@@ -135,10 +166,13 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       if ((r.cycleOrFormat & 0x40) != 0) NumericLine(out, field, r.cycleOrFormat & 0x3F);
       break;
     case kFieldPages:
-      if (r.pages != DefaultObjectRecord().pages) {
+      if (r.pages != kDefaultRecord.pages) {
         FieldStart(out, field);
         for (int bit = 0; bit < 32; ++bit) {
-          if ((r.pages >> bit & 1u) != 0) out += std::to_string(bit + 1) + ' ';
+          if ((r.pages >> bit & 1u) != 0) {
+            AppendDecimal(out, bit + 1);
+            out += ' ';
+          }
         }
         out += '\n';
       }
@@ -197,13 +231,13 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
   const LabelFormat labels = LabelFormatFor(recordCount);
   std::optional<PairTable> pairs;
   if (recordCount > 0) pairs = ReadPairTable(RecordBytes(file, 0));
+  std::string line;  // each progress line is made here
 
   for (std::size_t n = 0; n < recordCount; ++n) {
     if (sink && out.size() >= kChunk) {
       sink(out);
       out.clear();
     }
-    const int number = static_cast<int>(n);
     ListedRecord listed = Unpack(RecordBytes(file, n), pairs);
     ByteReader in{listed.bytes};
     std::uint32_t tag = GetBE32(in);
@@ -211,14 +245,16 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
     if (tag == kIhdrTag) {
       ObjectRecord record = ReadObjectHeader(in);
       if (record.kind < 0 || record.kind >= kKindCount || record.tabCount < 0 || record.tabCount > kMaxTabs) {
-        console.Print("   %d. Found unknown object\n", number);
+        Progress(console, line, n, "Found unknown object");
         continue;
       }
       TrimTabs(record);
       std::string_view kindName = KindNames[record.kind];
-      console.Print("   %d. Found object type %.*s\n", number, static_cast<int>(kindName.size()), kindName.data());
+      Progress(console, line, n, "Found object type ", kindName);
       out += kindName;
-      out += ' ' + labels.Label(n) + '\n';
+      out += ' ';
+      labels.AppendLabel(out, n);
+      out += '\n';
       std::optional<std::string> passkey;
       if (record.kind == kKindPassword) {
         passkey = CheckDocumentPassword(record, console);
@@ -229,14 +265,16 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
       WriteTextSection(in, out, record.kind, record.textCount > 0 ? record.textCount : 0, labels);
     } else if (tag == kTresTag) {
       in.Seek(in.pos + 8);  // the section length, version, reserved byte and kind
-      console.Print("   %d. Found TRES text resource\n", number);
-      out += "TRES " + labels.Label(n) + '\n';
+      Progress(console, line, n, "Found TRES text resource");
+      out += "TRES ";
+      labels.AppendLabel(out, n);
+      out += '\n';
       if (listed.compressed) out += "\tCOMPRESS\n";
       WriteTextSection(in, out, kKindTres, kCountFromOffsets, labels);
     } else if (static_cast<std::int32_t>(tag) <= kHighestKnownTag) {
-      console.Print("   %d. Found unknown object\n", number);
+      Progress(console, line, n, "Found unknown object");
     } else {
-      console.Print("   %d. Skipping Drawmere image record\n", number);
+      Progress(console, line, n, "Skipping Drawmere image record");
     }
   }
   return WalkResult::kFinished;

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Writes a folio source of one hostile shape, about SIZE bytes, for the benchmark.
+
+Each shape stresses one place where a careless compiler takes time that grows
+faster than its input; the benchmark runs every shape at two sizes and
+compares the time per byte.
+
+  expression   one X line of operands whose only operator is at its end
+  prefix-ids   IDs that are prefixes of each other (id, idx, idxx, ...) and
+               texts that refer to the longest of them
+  long-id      one long ID and texts of "@" bytes that almost match it
+  references   texts made of nothing but resolved references
+  doubled      texts whose pieces are doubled double quotes
+  side-by-side texts of quoted pieces separated by blanks
+  text         one object with one TEXT line of SIZE bytes
+  tabs, pages, style, links, btext, key, unknown, object-id
+               one line of SIZE bytes of that field kind (object-id: an
+               object line whose ID is that long)
+
+usage: make_hostile.py SHAPE SIZE OUTPUT
+"""
+import sys
+
+PIECE = 31000  # bytes per quoted piece, under the 31,900-byte limit of a text
+
+
+def pieces(total, unit):
+    """Pieces of repeated unit, each under the piece limit, adding up to about total bytes."""
+    per = max(len(unit), PIECE // len(unit) * len(unit))
+    count = max(1, total // per)
+    return [unit * (per // len(unit))] * count
+
+
+def texts(lines, body, kind="LABEL"):
+    """One object per piece, each with its TEXT."""
+    for n, piece in enumerate(body):
+        lines.append("%s t%d" % (kind, n))
+        lines.append('\tTEXT "%s"' % piece)
+
+
+def shape(name, size):
+    lines = []
+    if name == "expression":
+        lines += ["LABEL a", "\tX " + "1 " * (size // 2) + "+1", '\tTEXT "x"']
+    elif name == "prefix-ids":
+        # k IDs of lengths 2 to k + 1 take about k * k / 2 bytes; the rest is references to the longest.
+        k = int((size // 2) ** 0.5)
+        for n in range(k):
+            lines.append("TRES id" + "x" * n)
+            lines.append('\tTEXT "%d"' % n)
+        ref = "@id" + "x" * (k - 1) + " "
+        texts(lines, pieces(size // 2, ref))
+    elif name == "long-id":
+        # As long as an ID that a text can begin may be.
+        lines += ["TRES " + "@" * min(size // 2, 30000) + "x", '\tTEXT "x"']
+        texts(lines, pieces(size // 2, "@"))
+    elif name == "references":
+        lines += ["TRES a", '\tTEXT "x"']
+        texts(lines, pieces(size, "@a"))
+    elif name == "doubled":
+        texts(lines, pieces(size, '""'))
+    elif name == "side-by-side":
+        texts(lines, pieces(size, '"  "'))
+    elif name == "text":
+        lines += ["LABEL a", '\tTEXT "' + "a" * size + '"']
+    elif name == "tabs":
+        lines += ["TABLE a", "\tTABS " + "1 " * (size // 2), '\tTEXT "x"']
+    elif name == "pages":
+        lines += ["LABEL a", "\tPAGES " + "1 " * (size // 2), '\tTEXT "x"']
+    elif name == "style":
+        lines += ["LIST a", "\tSTYLE " + "INVERTED " * (size // 9), '\tTEXT "x"']
+    elif name == "links":
+        lines += ["LIST a", "\tLINKS " + "a " * (size // 2), '\tTEXT "x"']
+    elif name == "btext":
+        lines += ["GOTO a", '\tBTEXT "' + "a" * size + '"']
+    elif name == "key":
+        # In an object that the lister lists without asking for the password.
+        lines += ["LABEL a", "\tKEY " + "a" * size, '\tTEXT "x"']
+    elif name == "unknown":
+        lines += ["LABEL a", "\tNOSUCH" + "a" * size]
+    elif name == "object-id":
+        lines += ["LABEL " + "a" * size, '\tTEXT "x"']
+    else:
+        sys.exit("make_hostile.py: unknown shape " + name)
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    name, size, output = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    with open(output, "w", newline="\n") as f:
+        f.write(shape(name, size))
+
+
+if __name__ == "__main__":
+    main()
