@@ -50,6 +50,19 @@ class QuietConsole : public Console {
   std::size_t bytes_ = 0;
 };
 
+// The records a file's bytes can describe: every entry of the record list
+// that starts within the file, and one more. Every record after those has
+// its entry wholly past the end, reads as no bytes and is listed as the one
+// before it was: an unknown object. Walking them all would make the cost
+// follow the count in the header rather than the input (lister tests cover
+// that tail).
+inline std::size_t RecordsTheFileCanHold(std::size_t fileSize, std::size_t claimed) {
+  using folio::kRecordEntrySize, folio::kRecordListOffset;
+  const std::size_t entries =
+      fileSize > kRecordListOffset ? (fileSize - kRecordListOffset + kRecordEntrySize - 1) / kRecordEntrySize : 0;
+  return std::min(claimed, entries + 1);
+}
+
 // Checks the header and record list of the database's file image without
 // laying out the records: the count of records, the two codes, and every
 // record's offset right behind the one before, so that each record reads

@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using folio::fuzz::Expect;
-  const folio::FolioRecords records = folio::OpenFolioRecords(folio::ByteSpan(data, size));
+  folio::FolioRecords records = folio::OpenFolioRecords(folio::ByteSpan(data, size));
+  records.recordCount = folio::fuzz::RecordsTheFileCanHold(size, records.recordCount);
   std::vector<std::optional<folio::FolioObject>> objects(records.recordCount);
   std::size_t textBudget = folio::kPreviewTextBudget;
   for (std::size_t n = 0; n < records.recordCount; ++n) {

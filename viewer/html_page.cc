@@ -459,7 +459,7 @@ std::string RenderHtml(const FolioView& view, std::string_view title) {
 
 void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink) {
   std::string out;
-  out.reserve(2 << 20);
+  out.reserve(64 << 10);  // grows to the mebibyte a large page hands on at a time
   Writer w{out, &sink};
   const LabelFormat labels = LabelFormatFor(view.recordCount);
   w << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
