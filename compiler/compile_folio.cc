@@ -17,6 +17,7 @@
 #include "compiler/text_store.h"
 #include "container/pending_file.h"
 #include "container/read_file.h"
+#include "folio/format.h"
 #include "folio/keywords.h"
 #include "folio/object_record.h"
 #include "folio/vocabulary.h"
@@ -24,9 +25,6 @@
 namespace folio {
 
 namespace {
-
-constexpr const char* kCreator = "Vrnl";
-constexpr const char* kType = "Vfol";
 
 constexpr const char* kPassHeadings[3] = {
     "Scanning for compressed records...\n",

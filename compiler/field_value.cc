@@ -7,6 +7,7 @@
 #include <string>
 
 #include "compiler/source_reader.h"
+#include "folio/format.h"
 #include "folio/keywords.h"
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
@@ -261,8 +262,8 @@ void ParseFieldValue(int field, std::string_view line, int lineNumber, bool emit
     case kFieldDefault: current.defaultValue = low16(value()); break;
     case kFieldMaxval: current.maxValue = low16(value()); break;
     case kFieldBfont: current.buttonFont = low8(value()); break;
-    case kFieldDecimals: current.cycleOrFormat = low16(0x80 + (value() & 0x3F)); break;
-    case kFieldDigits: current.cycleOrFormat = low16(0x40 + (value() & 0x3F)); break;
+    case kFieldDecimals: current.cycleOrFormat = low16(kFormatDecimalsBit + (value() & kFormatCountMask)); break;
+    case kFieldDigits: current.cycleOrFormat = low16(kFormatDigitsBit + (value() & kFormatCountMask)); break;
     case kFieldTabs: {
       std::array<std::int32_t, 64> numbers = NumberList(line);
       for (std::size_t i = 0; i < numbers.size(); ++i) current.tabs[i] = low16(numbers[i]);

@@ -1,7 +1,7 @@
 // Text bodies: quoted pieces over several lines, joined lines, side-by-side pieces and references.
 #include "compiler/text_body.h"
 
-
+#include "folio/format.h"
 #include "folio/vocabulary.h"
 
 namespace folio {
@@ -16,19 +16,6 @@ std::size_t FindEither(std::string_view text, char a, char b, std::size_t from =
     if (text[i] == a || text[i] == b) return i;
   }
   return std::string_view::npos;
-}
-
-// A record number as five digits with leading zeros.
-void AppendRecordDigits(std::string& s, int number) {
-  char digits[10];
-  std::size_t n = 0;
-  auto value = static_cast<unsigned>(number);
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0 && n < sizeof digits);
-  while (n < 5) digits[n++] = '0';
-  while (n > 0) s.push_back(digits[--n]);
 }
 
 // Blanks for the test of a continuation line's first character.
@@ -98,7 +85,7 @@ struct Body {
   // piece is written anew in one sweep; the IDs are looked up in the piece as
   // it was, since the closing character is followed by what followed the ID.
   void ResolveInlineReferences(std::string& s, std::size_t from) {
-    if (from >= s.size() || ids.Empty() || FindEither(s, '@', '#', from) == std::string_view::npos) return;
+    if (from >= s.size() || ids.Empty() || FindEither(s, kInlineMark, kInlineHashMark, from) == std::string_view::npos) return;
     std::string& piece = store.spare;
     piece.assign(s, from);
     s.resize(from);
@@ -106,17 +93,17 @@ struct Body {
     std::size_t copied = 0;  // the piece's bytes before this position are in s
     for (std::size_t i = 0; i < piece.size(); ++i) {
       const char open = piece[i];
-      if (open != '@' && open != '#') continue;
+      if (!IsInlineMark(open)) continue;
       s.append(piece, copied, i + 1 - copied);  // up to and including the opening character
       copied = i + 1;
       while (std::optional<IdTable::PrefixMatch> match = scan.At(copied)) {
-        std::size_t grown = store.length + 6 - match->length;
+        std::size_t grown = store.length + kInlineDigits + 1 - match->length;
         if (grown > kTextStoreSize) {
           SizeExceeded();  // the rest of the piece stays as written
           s.append(piece, copied);
           return;
         }
-        AppendRecordDigits(s, match->recordNumber);
+        AppendInlineDigits(s, match->recordNumber);
         s.push_back(open);  // the closing character, which the scan looks at next
         store.length = grown;
         copied += match->length;
@@ -172,7 +159,7 @@ struct Body {
     std::string id(line.substr(from, end - from));
     std::string text;
     if (std::optional<int> number = ids.Find(id)) {
-      text = "!@" + std::to_string(*number);
+      text = ResourceReferenceText(*number);
     } else if (emitting) {
       console.Print("   Error   (line %d): Text Resource ID '%s' not found\n", lineNumber, id.c_str());
     }

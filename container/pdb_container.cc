@@ -8,17 +8,14 @@ namespace folio {
 namespace {
 
 // The 76 header bytes with the name field all fill and the codes open.
-constexpr std::array<std::uint8_t, 76> DatabaseHeaderTemplate = [] {
-  std::array<std::uint8_t, 76> t{};
-  for (std::size_t i = 0; i < 24; ++i) t[i] = 0xFF;  // 24..31 stay 0x00
-  t[33] = 0x08;                                      // attributes: backup
-  for (std::size_t at : {36u, 40u, 44u}) {           // the three fixed dates
-    t[at] = 0x33;
-    t[at + 1] = 0xB8;
-    t[at + 2] = 0xBD;
-    t[at + 3] = 0xA5;
+constexpr std::array<std::uint8_t, kHeaderSize> DatabaseHeaderTemplate = [] {
+  std::array<std::uint8_t, kHeaderSize> t{};
+  for (std::size_t i = 0; i < kNameFillSize; ++i) t[i] = 0xFF;  // the rest of the name field stays 0x00
+  t[kAttributesLowByte] = kBackupAttribute;
+  for (std::size_t at : {kCreationDateOffset, kModificationDateOffset, kBackupDateOffset}) {
+    for (std::size_t i = 0; i < 4; ++i) t[at + i] = static_cast<std::uint8_t>(kFixedDate >> (24 - 8 * i) & 0xFF);
   }
-  t[51] = 1;  // modification number
+  t[kModificationNumberLowByte] = 1;
   return t;
 }();
 
@@ -66,8 +63,8 @@ Database::Database(std::string_view name, std::string_view creator, std::string_
   std::copy(name.begin(), name.end(), header_.begin());
   header_[name.size()] = 0;
   for (std::size_t i = 0; i < 4; ++i) {
-    header_[60 + i] = i < type.size() ? static_cast<std::uint8_t>(type[i]) : 0;
-    header_[64 + i] = i < creator.size() ? static_cast<std::uint8_t>(creator[i]) : 0;
+    header_[kTypeOffset + i] = i < type.size() ? static_cast<std::uint8_t>(type[i]) : 0;
+    header_[kCreatorOffset + i] = i < creator.size() ? static_cast<std::uint8_t>(creator[i]) : 0;
   }
 }
 
@@ -112,7 +109,7 @@ namespace {
 
 // The record count of the header, 0 when the file ends before it.
 std::size_t RecordCountOf(ByteSpan file) {
-  return file.size() >= kRecordListOffset ? std::size_t{file[76]} << 8 | file[77] : 0;
+  return file.size() >= kRecordListOffset ? std::size_t{file[kRecordCountOffset]} << 8 | file[kRecordCountOffset + 1] : 0;
 }
 
 }  // namespace
@@ -120,11 +117,11 @@ std::size_t RecordCountOf(ByteSpan file) {
 DatabaseHeader ReadDatabaseHeader(ByteSpan file) {
   DatabaseHeader header;
   ByteReader in{file};
-  in.Seek(60);
+  in.Seek(kTypeOffset);
   header.typeCode = GetBE32(in);
   header.creatorCode = GetBE32(in);
   if (file.size() >= kRecordListOffset) {
-    in.Seek(76);
+    in.Seek(kRecordCountOffset);
     header.recordCount = static_cast<std::uint16_t>(GetBE16(in));
   }
   return header;

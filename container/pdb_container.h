@@ -69,9 +69,24 @@ constexpr std::uint32_t FourCC(const char (&code)[5]) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(code[3]));
 }
 
+// The database header: a 32-byte name field, attributes, three dates, the
+// modification number, the type and creator codes, then the record count and
+// the record list.
 constexpr std::size_t kNameFieldSize = 32;
 constexpr std::size_t kMaxDatabaseName = 31;
-constexpr std::size_t kRecordListOffset = 78;
+constexpr std::size_t kNameFillSize = 24;         // bytes of the name field that hold 0xFF before the name is set
+constexpr std::size_t kAttributesLowByte = 33;    // of the 16-bit attributes at 32
+constexpr std::uint8_t kBackupAttribute = 0x08;
+constexpr std::size_t kCreationDateOffset = 36;
+constexpr std::size_t kModificationDateOffset = 40;
+constexpr std::size_t kBackupDateOffset = 44;
+constexpr std::uint32_t kFixedDate = 0x33B8BDA5;  // every database carries this date three times
+constexpr std::size_t kModificationNumberLowByte = 51;  // of the 32-bit number at 48
+constexpr std::size_t kTypeOffset = 60;
+constexpr std::size_t kCreatorOffset = 64;
+constexpr std::size_t kHeaderSize = 76;
+constexpr std::size_t kRecordCountOffset = kHeaderSize;
+constexpr std::size_t kRecordListOffset = kRecordCountOffset + 2;
 constexpr std::size_t kRecordEntrySize = 8;
 constexpr std::size_t kEmptyDatabaseSize = 80;
 constexpr std::size_t kMaxRecords = 65535;  // the record count is an unsigned 16-bit field
@@ -108,7 +123,7 @@ class Database {
   Bytes HeaderAndRecordList() const;
 
  private:
-  std::array<std::uint8_t, 76> header_;
+  std::array<std::uint8_t, kHeaderSize> header_;
   std::vector<Bytes> records_;
   std::uint64_t dataSize_ = 0;  // the bytes of all records
   std::size_t recordLimit_ = kMaxRecords;

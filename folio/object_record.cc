@@ -1,6 +1,7 @@
 // The object record, its defaults, and the IHDR, TRES, TOFF and TDAT layouts both programs share.
 #include "folio/object_record.h"
 
+#include "folio/format.h"
 #include "folio/vocabulary.h"
 
 namespace folio {
@@ -61,14 +62,14 @@ std::uint32_t IhdrLength(int tabCount) {
 
 void WriteHeaderSection(Bytes& out, const ObjectRecord& r) {
   if (r.kind == kKindTres) {
-    PutText(out, "TRES");
-    PutBE32(out, 4);
+    PutBE32(out, kTresTag);
+    PutBE32(out, kTresSectionLength);
     PutByte(r.version, out);
     PutByte(r.reserved1, out);
     PutBE16(out, Word(r.kind));
     return;
   }
-  PutText(out, "IHDR");
+  PutBE32(out, kIhdrTag);
   PutBE32(out, IhdrLength(r.tabCount));
   PutByte(r.version, out);
   PutByte(r.reserved1, out);
@@ -99,14 +100,14 @@ void WriteHeaderSection(Bytes& out, const ObjectRecord& r) {
 }
 
 void WriteTextSections(Bytes& out, const std::vector<std::string>& strings) {
-  PutText(out, "TOFF");
+  PutBE32(out, kToffTag);
   PutBE32(out, static_cast<std::uint32_t>(2 * strings.size()));
   std::uint32_t offset = 0;
   for (const std::string& s : strings) {
     PutBE16(out, offset & 0xFFFF);
     offset += static_cast<std::uint32_t>(s.size() + 1);
   }
-  PutText(out, "TDAT");
+  PutBE32(out, kTdatTag);
   PutBE32(out, offset + (offset & 1));
   for (const std::string& s : strings) {
     PutText(out, s);
@@ -156,7 +157,7 @@ ObjectRecord ReadObjectHeader(ByteReader& in) {
     ReadTabDeltas(in, r.tabs, count);
     for (int k = count; k < r.tabCount; ++k) GetBE16(in);
   }
-  if (static_cast<std::int8_t>(r.version) > 4) {
+  if (static_cast<std::int8_t>(r.version) >= kFirstVersionWithTrailer) {
     r.pages = GetBE32(in);
     r.compressed = ReadByte(in);
     for (std::uint8_t& b : r.reserved2) b = ReadByte(in);

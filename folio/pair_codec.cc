@@ -7,8 +7,9 @@ namespace folio {
 
 namespace {
 
-bool HasTag(ByteSpan record, const char (&tag)[5]) {
-  return record.size() >= 4 && std::equal(record.begin(), record.begin() + 4, tag);
+bool HasTag(ByteSpan record, std::uint32_t tag) {
+  ByteReader in{record};
+  return record.size() >= 4 && GetBE32(in) == tag;
 }
 
 }  // namespace
@@ -24,11 +25,11 @@ PairIndex IndexPairs(const PairTable& table) {
 Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain) {
   Bytes out;
   out.reserve(kCrecHeaderSize + plain.size());
-  PutText(out, "CREC");
-  PutBE32(out, static_cast<std::uint32_t>(plain.size() + 4));
-  PutByte(6, out);
+  PutBE32(out, kCrecTag);
+  PutBE32(out, static_cast<std::uint32_t>(plain.size() + kCrecLengthExtra));
+  PutByte(kPairRecordVersion, out);
   PutByte(0, out);
-  PutBE16(out, 0xFFFE);
+  PutBE16(out, kCrecMarker);
   for (std::size_t i = 0; i < plain.size();) {
     unsigned c = plain[i];
     unsigned slot = i + 1 < plain.size() ? index.slot[c * 256 + plain[i + 1]] : 0;
@@ -50,11 +51,11 @@ Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain) {
 Bytes CtabRecord(const PairTable& table) {
   Bytes out;
   out.reserve(kCtabRecordSize);
-  PutText(out, "CTAB");
-  PutBE32(out, 516);  // a fixed value; 260 bytes follow
-  PutByte(6, out);
+  PutBE32(out, kCtabTag);
+  PutBE32(out, kCtabSectionLength);
+  PutByte(kPairRecordVersion, out);
   PutByte(0, out);
-  PutBE16(out, 0xFFFF);
+  PutBE16(out, kCtabMarker);
   for (const auto& pair : table) {
     PutByte(pair[0], out);
     PutByte(pair[1], out);
@@ -63,21 +64,22 @@ Bytes CtabRecord(const PairTable& table) {
 }
 
 std::optional<PairTable> ReadPairTable(ByteSpan ctabRecord) {
-  if (!HasTag(ctabRecord, "CTAB") || ctabRecord.size() < kCtabRecordSize) return std::nullopt;
+  if (!HasTag(ctabRecord, kCtabTag) || ctabRecord.size() < kCtabRecordSize) return std::nullopt;
   PairTable table;
   for (int k = 0; k < kPairTableSize; ++k) {
-    table[k] = {ctabRecord[12 + 2 * k], ctabRecord[13 + 2 * k]};
+    const std::size_t at = kPairRecordHeadSize + 2 * static_cast<std::size_t>(k);
+    table[k] = {ctabRecord[at], ctabRecord[at + 1]};
   }
   return table;
 }
 
 std::optional<Bytes> DecodePairs(const PairTable& table, ByteSpan crecRecord) {
-  if (!HasTag(crecRecord, "CREC") || crecRecord.size() < kCrecHeaderSize) return std::nullopt;
+  if (!HasTag(crecRecord, kCrecTag) || crecRecord.size() < kCrecHeaderSize) return std::nullopt;
   ByteReader in{crecRecord};
-  in.Seek(4);
+  in.Seek(4);  // past the tag
   std::uint32_t length = GetBE32(in);
-  if (length < 4) return std::nullopt;
-  std::size_t plainSize = length - 4;
+  if (length < kCrecLengthExtra) return std::nullopt;
+  std::size_t plainSize = length - kCrecLengthExtra;
   Bytes out;
   out.reserve(std::min<std::size_t>(plainSize, 2 * crecRecord.size()));
   for (std::size_t i = kCrecHeaderSize; i < crecRecord.size() && out.size() <= plainSize; ++i) {

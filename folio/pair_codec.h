@@ -6,13 +6,14 @@
 #include <optional>
 
 #include "container/pdb_container.h"
+#include "folio/format.h"
 
 namespace folio {
 
 constexpr int kPairTableSize = 128;
 constexpr std::uint8_t kEscapeByte = 127;
-constexpr std::size_t kCtabRecordSize = 268;
-constexpr std::size_t kCrecHeaderSize = 12;
+constexpr std::size_t kCrecHeaderSize = kPairRecordHeadSize;
+constexpr std::size_t kCtabRecordSize = kPairRecordHeadSize + 2 * kPairTableSize;  // 268 bytes
 
 // Entry k is a pair of bytes, first then second; the encoding writes 128 + k for it.
 using PairTable = std::array<std::array<std::uint8_t, 2>, kPairTableSize>;

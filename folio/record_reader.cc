@@ -10,9 +10,6 @@ namespace folio {
 
 namespace {
 
-constexpr std::uint32_t kIhdrTag = FourCC("IHDR");
-constexpr std::uint32_t kTresTag = FourCC("TRES");
-constexpr std::uint32_t kCrecTag = FourCC("CREC");
 constexpr std::size_t kTresFieldsLength = 8;  // section length, version, reserved byte and kind
 
 std::uint32_t TagOf(ByteSpan record) {
@@ -22,7 +19,7 @@ std::uint32_t TagOf(ByteSpan record) {
 
 }  // namespace
 
-bool IsFolioDatabase(ByteSpan file) { return ReadDatabaseHeader(file).creatorCode == kFolioCreatorCode; }
+bool IsFolioDatabase(ByteSpan file) { return ReadDatabaseHeader(file).creatorCode == kCreatorCode; }
 
 FolioRecords OpenFolioRecords(ByteSpan file) {
   FolioRecords records;

@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "container/pdb_container.h"
+#include "folio/format.h"
 #include "folio/object_record.h"
 #include "folio/pair_codec.h"
 
 namespace folio {
-
-// The creator code that marks a database of the system.
-constexpr std::uint32_t kFolioCreatorCode = FourCC("Vrnl");
 
 // Whether the file is a database with the system's creator code.
 bool IsFolioDatabase(ByteSpan file);

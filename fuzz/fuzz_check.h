@@ -10,6 +10,7 @@
 
 #include "container/pdb_container.h"
 #include "folio/console.h"
+#include "folio/format.h"
 
 namespace folio::fuzz {
 
@@ -72,7 +73,7 @@ inline void ExpectImageHeader(const Database& database) {
   const DatabaseHeader header = ReadDatabaseHeader(head);
   Expect(database.RecordCount() <= kMaxRecords, "at most 65,535 records");
   Expect(header.recordCount == database.RecordCount(), "the header counts every record");
-  Expect(header.creatorCode == FourCC("Vrnl") && header.typeCode == FourCC("Vfol"), "creator and type codes");
+  Expect(header.creatorCode == kCreatorCode && header.typeCode == kTypeCode, "creator and type codes");
   Expect(head.size() == kEmptyDatabaseSize + kRecordEntrySize * database.RecordCount(), "room for the record list");
   std::uint64_t offset = head.size();
   ByteReader in{head};

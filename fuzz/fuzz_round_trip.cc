@@ -74,7 +74,7 @@ std::optional<std::uint16_t> PasswordKey(const folio::Database& database, std::s
   }
   if (plain) bytes = *plain;
   folio::ByteReader in{bytes};
-  if (folio::GetBE32(in) != folio::FourCC("IHDR")) return std::nullopt;
+  if (folio::GetBE32(in) != folio::kIhdrTag) return std::nullopt;
   const folio::ObjectRecord record = folio::ReadObjectHeader(in);
   if (record.kind != folio::kKindPassword) return std::nullopt;
   return static_cast<std::uint16_t>(record.recordOrKey);

@@ -11,6 +11,7 @@
 #include "container/pdb_container.h"
 #include "container/pending_file.h"
 #include "container/read_file.h"
+#include "folio/format.h"
 #include "folio/keywords.h"
 #include "lister/quiet_console.h"
 #include "lister/walk_records.h"
@@ -39,7 +40,6 @@ constexpr std::string_view kClosingHint = "Done.  Choose 'Quit' from the 'File' 
 constexpr std::string_view kInputPrompt = "Enter Name of Source database file (e.g. DataRef.PDB) -> ";
 constexpr std::string_view kOutputPrompt = "Enter Name text file to create (e.g. DataRef.TXT) -> ";
 constexpr std::string_view kPdbEnding = ".PDB";
-constexpr std::uint32_t kCreatorCode = FourCC("Vrnl");
 
 constexpr int kStatusOk = 0;
 constexpr int kStatusFailed = 1;

@@ -11,42 +11,6 @@ namespace folio {
 
 namespace {
 
-constexpr std::size_t kMaxRecordDigits = 5;  // a record number is below 65,535
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The number written by digits, or nothing when it is not a record of the database.
-std::optional<std::size_t> RecordNumber(std::string_view digits, std::size_t recordCount) {
-  if (digits.empty() || digits.size() > kMaxRecordDigits) return std::nullopt;
-  std::size_t number = 0;
-  for (char c : digits) {
-    if (!IsDigit(c)) return std::nullopt;
-    number = number * 10 + static_cast<std::size_t>(c - '0');
-  }
-  if (number >= recordCount) return std::nullopt;
-  return number;
-}
-
-}  // namespace
-
-// A resource reference is exactly "!@" and a record number as the compiler
-// writes it: "0", or digits without a leading zero.
-std::optional<std::size_t> ResourceReference(std::string_view text, std::size_t recordCount) {
-  if (text.size() < 3 || text.substr(0, 2) != "!@") return std::nullopt;
-  std::string_view digits = text.substr(2);
-  if (digits.size() > 1 && digits[0] == '0') return std::nullopt;
-  return RecordNumber(digits, recordCount);
-}
-
-// An inline reference at position at: the mark, five digits naming a record, the mark.
-std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount, char mark) {
-  constexpr std::size_t kLength = 7;
-  if (text.size() - at < kLength || text[at] != mark || text[at + 6] != mark) return std::nullopt;
-  return RecordNumber(text.substr(at + 1, 5), recordCount);
-}
-
-namespace {
-
 // Writes a text as quoted pieces that the compiler reads back as the same
 // string. Inside a piece a double quote is doubled, a tab becomes the boundary
 // of two side-by-side pieces (quote, blank, quote) and a line break starts the
@@ -101,12 +65,12 @@ class QuotedText {
           blanksAfterQuote_ = afterQuote_ || blanksAfterQuote_;
           afterQuote_ = false;
           break;
-        case '@':
+        case kInlineMark:
           if (std::optional<std::size_t> record = listReferences_ ? InlineReference(text, i, labels_.recordCount)
                                                                   : std::nullopt) {
-            out_ += '@';
+            out_ += kInlineMark;
             labels_.AppendLabel(out_, *record);
-            i += 7;
+            i += kInlineReferenceLength;
             Other();
             continue;
           }
@@ -127,7 +91,7 @@ class QuotedText {
   // The bytes that the switch below handles one by one.
   static constexpr std::array<bool, 256> kNeedsCare = [] {
     std::array<bool, 256> care{};
-    for (unsigned char c : {'\r', '\n', '\x1a', '\t', '"', '@'}) care[c] = true;
+    for (unsigned char c : {'\r', '\n', '\x1a', '\t', '"', kInlineMark}) care[c] = true;
     return care;
   }();
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "container/pdb_container.h"
+#include "folio/format.h"
 
 namespace folio {
 
@@ -25,15 +26,6 @@ struct LabelFormat {
 };
 
 LabelFormat LabelFormatFor(std::size_t recordCount);
-
-// The record a whole string stands for when it is a resource reference: "!@"
-// and a record number below recordCount, written as the compiler writes it.
-std::optional<std::size_t> ResourceReference(std::string_view text, std::size_t recordCount);
-
-// The record of an inline reference at position at: "@", five digits naming a
-// record below recordCount, "@" (or the same with another mark, such as "#").
-std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount,
-                                           char mark = '@');
 
 // For a text resource the number of strings is taken from the TOFF length.
 constexpr int kCountFromOffsets = -1;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "folio/format.h"
 #include "folio/pair_codec.h"
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
@@ -12,9 +13,6 @@ namespace folio {
 
 namespace {
 
-constexpr std::uint32_t kIhdrTag = FourCC("IHDR");
-constexpr std::uint32_t kTresTag = FourCC("TRES");
-constexpr std::int32_t kHighestKnownTag = 40;  // tags up to this, read as signed, are unknown objects
 constexpr int kStyleWordsPerLine = 8;          // the compiler reads eight words of a STYLE line
 
 bool HasTag(ByteSpan record, std::uint32_t tag) {
@@ -160,10 +158,10 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       if (r.buttonFont != 0) NumericLine(out, field, r.buttonFont);
       break;
     case kFieldDecimals:
-      if ((r.cycleOrFormat & 0x80) != 0) NumericLine(out, field, r.cycleOrFormat & 0x3F);
+      if ((r.cycleOrFormat & kFormatDecimalsBit) != 0) NumericLine(out, field, r.cycleOrFormat & kFormatCountMask);
       break;
     case kFieldDigits:
-      if ((r.cycleOrFormat & 0x40) != 0) NumericLine(out, field, r.cycleOrFormat & 0x3F);
+      if ((r.cycleOrFormat & kFormatDigitsBit) != 0) NumericLine(out, field, r.cycleOrFormat & kFormatCountMask);
       break;
     case kFieldPages:
       if (r.pages != kDefaultRecord.pages) {
@@ -193,7 +191,7 @@ struct ListedRecord {
 ListedRecord Unpack(ByteSpan record, const std::optional<PairTable>& pairs) {
   ListedRecord listed;
   listed.bytes = record;
-  if (!pairs || !HasTag(record, FourCC("CREC"))) return listed;
+  if (!pairs || !HasTag(record, kCrecTag)) return listed;
   std::optional<Bytes> plain = DecodePairs(*pairs, record);
   if (!plain || !(HasTag(*plain, kIhdrTag) || HasTag(*plain, kTresTag))) return listed;
   listed.plain = std::move(*plain);

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 
+#include "folio/format.h"
 #include "folio/vocabulary.h"
 #include "lister/text_listing.h"
 #include "lister/walk_records.h"
@@ -71,19 +72,19 @@ class LineBuilder {
         continue;
       }
       std::vector<TextPiece>& run = runs.back();
-      if (scans_ && (c == '@' || c == '#')) {
+      if (scans_ && IsInlineMark(c)) {
         if (std::optional<std::size_t> record = InlineReference(line, i, records_.size(), c)) {
           if (shown < limit) {
             run.push_back({labels_.Label(*record), true});
             shown += run.back().text.size();
           }
-          i += 7;
+          i += kInlineReferenceLength;
           continue;
         }
       }
       // Plain bytes up to the next tab (or reference mark) go in one piece, as far as the limit allows.
       std::size_t end = i + 1;
-      while (end < line.size() && line[end] != '\t' && !(scans_ && (line[end] == '@' || line[end] == '#'))) ++end;
+      while (end < line.size() && line[end] != '\t' && !(scans_ && IsInlineMark(line[end]))) ++end;
       if (shown < limit) {
         if (run.empty() || run.back().reference) run.emplace_back();
         const std::size_t taken = std::min(end - i, limit - shown);
