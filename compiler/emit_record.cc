@@ -48,6 +48,7 @@ void AppendPreparedRecord(Database& database, const std::string& outputPath, Pre
   if (compressed) {
     CompressRecord(database, outputPath, record.plain, *pairs, console);
   } else {
+    // NOLINTNEXTLINE(bugprone-unused-return-value): only Full() is reported so far, not a refusal for size
     database.AppendRecord(std::move(record.plain));
   }
 }

@@ -84,7 +84,7 @@ bool PendingFile::Open(const std::string& path) {
   int fd = mkstemp(name.data());
   if (fd < 0) return false;
   NoteTemporaryFile(name.data());
-  fchmod(fd, CreationMode());
+  (void)fchmod(fd, CreationMode());  // where it cannot be, the file keeps mkstemp's 0600
   target_ = target;
   tempPath_ = name.data();
   fd_ = fd;
@@ -111,7 +111,7 @@ bool PendingFile::Write(std::string_view data) {
 void PendingFile::Flush() {
   // A terminal or pipe may be standard output too: what was printed before
   // goes out first.
-  if (tempPath_.empty()) std::fflush(nullptr);
+  if (tempPath_.empty()) (void)std::fflush(nullptr);  // a failure shows again where it matters
   std::string_view data = buffer_;
   while (!failed_ && !data.empty()) {
     ssize_t n = write(fd_, data.data(), data.size());

@@ -37,14 +37,14 @@ sigset_t InterruptSet() {
 extern "C" void OnInterrupt(int number) {
   if (state.hasTemporary) unlink(state.temporary);
   if (state.hasTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &state.terminal);
-  signal(number, SIG_DFL);
-  raise(number);
+  (void)signal(number, SIG_DFL);
+  (void)raise(number);
 }
 
 }  // namespace
 
 void InstallInterruptCleanup() {
-  signal(SIGPIPE, SIG_IGN);
+  (void)signal(SIGPIPE, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   action.sa_mask = InterruptSet();

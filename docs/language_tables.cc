@@ -114,7 +114,7 @@ std::string KindTables() {
     std::string heading;
     for (int i = k; i < end; ++i) heading += (i == k ? "" : ", ") + Code(folio::KindNames[i]);
     if (k != 0) out += "\n";
-    out += "### " + heading + "\n\n| Property | Value |\n|---|---|\n" + rows;
+    out.append("### ").append(heading).append("\n\n| Property | Value |\n|---|---|\n").append(rows);
     k = end;
   }
   return out;

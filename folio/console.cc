@@ -21,7 +21,7 @@ void Console::Print(const char* format, ...) {
   va_end(copy);
   if (n > 0) {
     std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    (void)std::vsnprintf(buffer.data(), buffer.size(), format, args);  // n bytes, measured above
     Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
   }
   va_end(args);
@@ -78,7 +78,7 @@ bool StdConsole::ReadSecretLine(std::string& answer) {
   return ok;
 }
 
-void StderrConsole::Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+void StderrConsole::Write(std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), stderr); }
 
 int StdConsole::Finish(std::string_view program, int status) {
   bool ok = !failed_ && std::fflush(stdout) == 0 && !std::ferror(stdout);

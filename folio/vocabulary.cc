@@ -55,8 +55,10 @@ constexpr KeywordIndex IndexKeywords(std::span<const std::string_view> names) {
 
 int FindKeyword(const KeywordIndex& index, std::span<const std::string_view> names, std::string_view word) {
   if (word.empty() || word.size() > kLongestKeyword) return -1;
+  // NOLINTBEGIN(bugprone-signed-char-misuse): the index holds small numbers, -1 for none, not characters
   for (int k = index.first[word.size()][FoldCase(static_cast<unsigned char>(word[0])) % 64]; k >= 0;
        k = index.next[static_cast<std::size_t>(k)]) {
+    // NOLINTEND(bugprone-signed-char-misuse)
     if (KeywordEquals(word, names[static_cast<std::size_t>(k)])) return k;
   }
   return -1;

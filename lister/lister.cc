@@ -161,7 +161,7 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
   };
   PendingFile output;
   if (listingToStandardOutput) {
-    std::signal(SIGPIPE, SIG_IGN);  // a reader that leaves early makes a write error, not a killed run
+    (void)std::signal(SIGPIPE, SIG_IGN);  // a reader that leaves early makes a write error, not a killed run
     output.OpenDescriptor(STDOUT_FILENO);  // if it cannot be, the listing's write fails below
   } else if (!output.Open(outputName)) {
     return cannotCreate();

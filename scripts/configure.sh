@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds one build directory: configure.sh DIR [cmake options...]
+# Configures (once) and builds one build directory from a preset of
+# CMakePresets.json: configure.sh PRESET [cmake options...], where PRESET is
+# release, asan or fuzz, or its build directory build/PRESET. Ninja is used
+# when it is installed.
 set -euo pipefail
-dir=$1
+cd "$(dirname "$0")/.."
+preset=${1#build/}
 shift
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-[ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" "${generator[@]}" "$@" >/dev/null
+cmake --build --preset "$preset" --parallel "$(nproc)"

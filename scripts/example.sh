@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/configure.sh build/release -DCMAKE_BUILD_TYPE=Release
+bash scripts/configure.sh release
 mkdir -p build/example
 cp examples/tour.txt examples/art.pdb build/example/
 cd build/example

@@ -58,8 +58,7 @@ fi
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DFOLIO_FUZZ=ON -DFOLIO_TESTS=OFF >/dev/null
+  cmake --preset fuzz "${generator[@]}" >/dev/null  # clang, RelWithDebInfo, no tests
 fi
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" make_dictionary
 

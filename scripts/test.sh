@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a release build with warnings as errors, a build
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets
-# for a bounded time (FUZZ_SECONDS each, default 60; 0 skips them).
+# for a bounded time (FUZZ_SECONDS each, default 60; 0 skips them), and
+# clang-tidy over the production sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,11 +10,14 @@ bash scripts/browser-deps.sh
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-bash scripts/configure.sh build/release -DCMAKE_BUILD_TYPE=Release -DFOLIO_WERROR=ON
+bash scripts/configure.sh release
 ctest --test-dir build/release --output-on-failure --parallel "$(nproc)"
 
-bash scripts/configure.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DFOLIO_WERROR=ON -DFOLIO_SANITIZE=ON
+bash scripts/configure.sh asan
 ctest --test-dir build/asan --output-on-failure --parallel "$(nproc)"
+
+# clang-tidy over the production sources: well under two minutes.
+bash scripts/tidy.sh
 
 if [ "${FUZZ_SECONDS:-60}" != 0 ] && [ -f scripts/fuzz.sh ]; then
   bash scripts/fuzz.sh

@@ -1,11 +1,8 @@
 // The folioview program: previews a folio's pages as one HTML file.
-#include <cstdio>
-
 #include "viewer/folioview.h"
 
 int main(int argc, char** argv) {
   folio::StdConsole console;
   int status = folio::RunFolioview(std::vector<std::string>(argv, argv + argc), console);
-  std::fflush(stdout);
-  return status;
+  return console.Finish("folioview", status);
 }

@@ -203,7 +203,7 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
   const int bottom = clipped ? std::min(box.y + box.h, kScreenSize) : kScreenSize + font.lineHeight;
   const int width = std::max(right - left, 0);
   // No run can show more characters than the narrowest ones fill.
-  const std::size_t limit = static_cast<std::size_t>(width / 2 + 2);
+  const std::size_t limit = static_cast<std::size_t>(width) / 2 + 2;
   const int tabCount = KindHasTabs(fields.kind) ? std::clamp<int>(fields.tabCount, 0, kMaxTabs) : 0;
 
   std::vector<TextLine> lines;
