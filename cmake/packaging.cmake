@@ -3,11 +3,7 @@ include(GNUInstallDirs)
 
 # The package is called after the project, so its documents go to share/doc/folio/.
 set(FOLIO_PACKAGE_NAME ${PROJECT_NAME})
-if(PROJECT_VERSION)
-  set(FOLIO_PACKAGE_VERSION ${PROJECT_VERSION})
-else()
-  set(FOLIO_PACKAGE_VERSION 4.00)  # the version the programs print
-endif()
+set(FOLIO_PACKAGE_VERSION ${PROJECT_VERSION})
 
 install(TARGETS foliobuild folioread RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES docs/man/foliobuild.1 docs/man/folioread.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -18,7 +18,7 @@
 #include "container/pending_file.h"
 #include "container/read_file.h"
 #include "folio/format.h"
-#include "folio/keywords.h"
+#include "folio/case_fold.h"
 #include "folio/object_record.h"
 #include "folio/vocabulary.h"
 

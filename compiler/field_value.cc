@@ -8,7 +8,7 @@
 
 #include "compiler/source_reader.h"
 #include "folio/format.h"
-#include "folio/keywords.h"
+#include "folio/case_fold.h"
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
 

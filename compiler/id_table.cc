@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "folio/keywords.h"
+#include "folio/case_fold.h"
 
 namespace folio {
 

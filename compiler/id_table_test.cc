@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "folio/keywords.h"
+#include "folio/case_fold.h"
 
 namespace folio {
 namespace {

@@ -8,13 +8,13 @@
 #include "compiler/options.h"
 #include "compiler/source_reader.h"
 #include "container/read_file.h"
-#include "folio/keywords.h"
+#include "folio/case_fold.h"
+#include "folio/version.h"
 
 namespace folio {
 
 namespace {
 
-constexpr const char* kVersionLine = "foliobuild v4.00\n";
 constexpr const char* kBanner =
     "   Folio creation utility\n"
     "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
@@ -134,7 +134,7 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
   std::vector<std::string> args;
   const LongOptions longOptions = TakeLongOptions(arguments, args);
   if (!longOptions.unknown && longOptions.request == "--version") {
-    console.Write(kVersionLine);
+    console.Write(VersionLine("foliobuild"));
     return kStatusWritten;
   }
   RunOptions options;
@@ -146,7 +146,7 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
   if (count > 0 && IsSwitch(args[count - 1], 'q')) --count;
 
   if (!options.quietMode) {
-    console.Write(kVersionLine);
+    console.Write(VersionLine("foliobuild"));
     console.Write(kBanner);
   }
   if (longOptions.unknown || !longOptions.request.empty() || (count >= 1 && IsUsageRequest(args[0]))) {

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "folio/keywords.h"
+#include "folio/case_fold.h"
 
 namespace folio {
 

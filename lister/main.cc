@@ -1,6 +1,6 @@
 // The folioread program: lists a folio database back into a source.
 #include "container/process_guard.h"
-#include "lister/lister.h"
+#include "lister/startup.h"
 
 int main(int argc, char** argv) {
   folio::HoldStandardDescriptors();

@@ -10,6 +10,7 @@
 #include "container/pending_file.h"
 #include "container/read_file.h"
 #include "folio/record_reader.h"
+#include "folio/version.h"
 #include "folio/vocabulary.h"
 #include "lister/walk_records.h"
 #include "viewer/html_page.h"
@@ -19,7 +20,6 @@ namespace folio {
 
 namespace {
 
-constexpr std::string_view kVersionLine = "folioview v4.00\n";
 constexpr std::string_view kBannerRest =
     "   Folio preview utility\n"
     "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
@@ -78,11 +78,11 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
     }
   }
   if (!unknown && request == "--version") {
-    console.Write(kVersionLine);
+    console.Write(VersionLine("folioview"));
     return kStatusOk;
   }
   if (!quiet) {
-    console.Write(kVersionLine);
+    console.Write(VersionLine("folioview"));
     console.Write(kBannerRest);
   }
   if (unknown) {

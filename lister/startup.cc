@@ -1,5 +1,5 @@
 // Start-up of folioread: banner, names, opening and validating the database, and the end of every run.
-#include "lister/lister.h"
+#include "lister/startup.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,8 @@
 #include "container/pending_file.h"
 #include "container/read_file.h"
 #include "folio/format.h"
-#include "folio/keywords.h"
+#include "folio/case_fold.h"
+#include "folio/version.h"
 #include "lister/quiet_console.h"
 #include "lister/walk_records.h"
 
@@ -20,7 +21,6 @@ namespace folio {
 
 namespace {
 
-constexpr std::string_view kVersionLine = "folioread v4.00\n";
 constexpr std::string_view kBannerRest =
     "   Quillet disassembly utility\n"
     "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
@@ -113,7 +113,7 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
   const CommandLine line = ReadCommandLine(argv);
   const std::vector<std::string>& args = line.args;
   if (!line.unknown && line.request == "--version") {
-    console.Write(kVersionLine);
+    console.Write(VersionLine("folioread"));
     return kStatusOk;
   }
   // With "-" for the output, the listing has standard output to itself.
@@ -127,7 +127,7 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
   };
 
   if (!line.quiet) {
-    say.Write(kVersionLine);
+    say.Write(VersionLine("folioread"));
     say.Write(kBannerRest);
   }
   if (line.unknown || line.request == "--help") {

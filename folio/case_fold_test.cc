@@ -1,5 +1,5 @@
 // Tests of the case-insensitive keyword comparisons.
-#include "folio/keywords.h"
+#include "folio/case_fold.h"
 
 #include <gtest/gtest.h>
 

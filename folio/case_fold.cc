@@ -1,5 +1,5 @@
 // Comparison of texts that ignores the case of the letters a to z only.
-#include "folio/keywords.h"
+#include "folio/case_fold.h"
 
 namespace folio {
 
