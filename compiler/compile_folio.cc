@@ -312,7 +312,7 @@ class Engine {
   // the pair table comes from it, then the database starts afresh. Without
   // a compressed object there is no table to build.
   void EndScanningPass() {
-    if (compressedCount_ != 0) pairs_ = std::make_unique<PairStatistics>(BuildPairTable(database_.Image()));
+    if (compressedCount_ != 0) pairs_ = std::make_unique<PairStatistics>(BuildPairTable(database_));
     database_ = Database(settings_.databaseName, kCreator, kType, settings_.recordLimit);
     textCounter_ = 0;
     if (compressedCount_ != 0 && database_.AppendRecord(CtabRecord(pairs_->table))) textCounter_ = 1;

@@ -6,18 +6,28 @@
 
 namespace folio {
 
-PairStatistics BuildPairTable(ByteSpan scratchImage) {
+namespace {
+
+// The pair counts of bytes that follow one another, fed piece by piece: a
+// pair may span two pieces.
+struct PairCount {
   PairStatistics pairs;
-  // The pairs that occur, each once, in the order they first occur.
-  std::vector<std::uint32_t> seen;
-  unsigned previous = 0;
-  for (std::size_t i = kEmptyDatabaseSize; i < scratchImage.size(); ++i) {
-    unsigned c = scratchImage[i];
-    std::unique_ptr<PairStatistics::Row>& row = pairs.rows[previous];
-    if (!row) row = std::make_unique<PairStatistics::Row>();
-    if ((*row)[c]++ == 0) seen.push_back(previous * 256 + c);
-    previous = c;
+  std::vector<std::uint32_t> seen;  // the pairs that occur, each once, in the order they first occur
+  unsigned previous = 0;            // the first byte counts as following a zero byte
+
+  void Add(ByteSpan bytes) {
+    for (const std::uint8_t c : bytes) {
+      std::unique_ptr<PairStatistics::Row>& row = pairs.rows[previous];
+      if (!row) row = std::make_unique<PairStatistics::Row>();
+      if ((*row)[c]++ == 0) seen.push_back(previous * 256 + c);
+      previous = c;
+    }
   }
+};
+
+PairStatistics ChoosePairs(PairCount count) {
+  PairStatistics& pairs = count.pairs;
+  std::vector<std::uint32_t>& seen = count.seen;
   // The 128 first pairs in the order highest count, then lowest second
   // byte, then lowest first byte. Only the pairs that occur are sorted; when
   // fewer than 128 occur, the zero-count pairs fill up in the same order.
@@ -44,7 +54,22 @@ PairStatistics BuildPairTable(ByteSpan scratchImage) {
     }
   }
   pairs.index = IndexPairs(pairs.table);
-  return pairs;
+  return std::move(pairs);
+}
+
+}  // namespace
+
+PairStatistics BuildPairTable(ByteSpan scratchImage) {
+  PairCount count;
+  if (scratchImage.size() > kEmptyDatabaseSize) count.Add(scratchImage.subspan(kEmptyDatabaseSize));
+  return ChoosePairs(std::move(count));
+}
+
+PairStatistics BuildPairTable(const Database& scratch) {
+  PairCount count;
+  count.Add(ByteSpan(scratch.HeaderAndRecordList()).subspan(kEmptyDatabaseSize));
+  for (std::size_t i = 0; i < scratch.RecordCount(); ++i) count.Add(scratch.Record(i));
+  return ChoosePairs(std::move(count));
 }
 
 void CompressRecord(Database& database, const std::string& outputPath, ByteSpan plain, const PairStatistics& pairs,

@@ -28,6 +28,9 @@ struct PairStatistics {
 // counts as following a zero byte) and chooses 128 pairs: highest count, then
 // lowest second byte, then lowest first byte.
 PairStatistics BuildPairTable(ByteSpan scratchImage);
+// The same over the image of the scratch database, read record by record
+// rather than made whole.
+PairStatistics BuildPairTable(const Database& scratch);
 
 // Appends the CREC record of a plain record; "Can't create record" when the
 // database takes no more records.

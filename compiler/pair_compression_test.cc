@@ -86,6 +86,24 @@ TEST(PairTable, SameChoiceAsSortingEveryPair) {
   }
 }
 
+TEST(PairTable, ReadRecordByRecordAsTheWholeImage) {
+  // Pairs span the record list and the records, and one record to the next;
+  // an empty record and a database of none are among them.
+  std::mt19937 random(7);
+  for (int records = 0; records < 40; records += 13) {
+    Database scratch("scratch", "Crea", "Type");
+    for (int r = 0; r < records; ++r) {
+      Bytes record(random() % (r == 3 ? 1 : 90));
+      for (std::uint8_t& b : record) b = static_cast<std::uint8_t>(random() % 5 * 60);
+      ASSERT_TRUE(scratch.AppendRecord(record));
+    }
+    const PairStatistics whole = BuildPairTable(scratch.Image());
+    const PairStatistics byRecord = BuildPairTable(scratch);
+    ASSERT_EQ(byRecord.table, whole.table) << records;
+    for (std::uint32_t pair = 0; pair < 65536; ++pair) ASSERT_EQ(byRecord.Count(pair), whole.Count(pair)) << pair;
+  }
+}
+
 TEST(PairEncoding, EncodingRules) {
   PairStatistics pairs = BuildPairTable(ScratchImage({'a', 'b', 'a', 'b', 'a', 'b', 'b', 'b', 200, 130, 200, 130}));
   auto encoded = [&](Bytes plain) {
