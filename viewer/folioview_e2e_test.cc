@@ -1,5 +1,7 @@
 // End-to-end tests of folioview: the built program previews the example and hostile databases in temporary directories.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
 #include "lister/fixture_database.h"
+#include "tests/large_folio.h"
 #include "tests/run_program.h"
 #include "viewer/html_check.h"
 
@@ -147,6 +150,38 @@ TEST(Folioview, HostileDatabasesGiveWellFormedPages) {
   EXPECT_EQ(html.find("<script>x"), std::string::npos);
   EXPECT_NE(html.find("ln0001: link to ln0003, which is not an object"), std::string::npos);
   EXPECT_NE(r.output.find("ln0001: link to ln32768, which is not an object\n"), std::string::npos) << r.output;
+}
+
+// An interrupt or a standard output that fails leaves the output as it was
+// or complete, and no temporary file beside it, as the other programs do.
+TEST(FolioviewEdges, InterruptsAndFailedStandardOutputLeaveNoTemporaryFile) {
+  TempDir dir;
+  dir.Write("big.txt", folio::testing::LargeFolio(3000));
+  ASSERT_EQ(Folioview(dir, {"big.txt", "big.html", "-q"}).exitStatus, 0);
+  const std::string preview = dir.Read("big.html");
+
+  const folio::testing::StdoutTarget targets[] = {folio::testing::StdoutTarget::kClosed,
+                                                  folio::testing::StdoutTarget::kFullDevice,
+                                                  folio::testing::StdoutTarget::kPipeClosedAfterFirstLine};
+  for (folio::testing::StdoutTarget target : targets) {
+    ProgramResult run = folio::testing::RunWithStdout(FOLIOVIEW_PATH, {"big.txt", "out.html"}, dir.path(), target);
+    EXPECT_EQ(run.errors, "folioview: write error on standard output\n") << static_cast<int>(target);
+    EXPECT_EQ(run.exitStatus, 1) << static_cast<int>(target);
+    EXPECT_TRUE(dir.Read("out.html") == preview) << static_cast<int>(target);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"big.html", "big.txt", "out.html"})) << static_cast<int>(target);
+  }
+
+  dir.Write("out.html", "an earlier preview");
+  for (int signal : {SIGINT, SIGTERM}) {
+    folio::testing::RunningProgram running(FOLIOVIEW_PATH, {"big.txt", "out.html"}, dir.path());
+    ASSERT_TRUE(running.ReadUntil("Adding objects")) << running.Output();
+    // The temporary file is opened before the source is read.
+    running.Signal(signal);
+    const int status = running.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+    EXPECT_EQ(dir.Read("out.html"), "an earlier preview") << signal;
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"big.html", "big.txt", "out.html"})) << signal;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The folioview program: previews a folio's pages as one HTML file.
+#include "container/process_guard.h"
 #include "viewer/folioview.h"
 
 int main(int argc, char** argv) {
+  folio::HoldStandardDescriptors();
+  folio::InstallInterruptCleanup();
   folio::StdConsole console;
   int status = folio::RunFolioview(std::vector<std::string>(argv, argv + argc), console);
   return console.Finish("folioview", status);
