@@ -229,10 +229,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // - a full database: records that did not fit leave references to them
   //   behind, which name no record when the listing is compiled;
   if (original.database.Full()) return 0;
-  // - KEY: only its hash is stored, so the listing has no KEY line and its
-  //   compilation stores no key (unless the lister writes the password it
-  //   was given); a key that no passkey has cannot be listed at all;
-  if (!second) return 0;
+  // - a key that no passkey has cannot be listed at all (the first listing
+  //   stopped there already); the KEY line of a listing has the key's hash,
+  //   so the second listing is answered as the first was;
+  Expect(second.has_value(), "the KEY line of a listing keeps the document password");
   // - a text close to its size limit may pass it, since labels can be longer
   //   than the IDs of the source, and since references resolved in it may
   //   have grown it past what quoted pieces can hold (31,900 of 32,000 bytes).

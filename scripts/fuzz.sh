@@ -10,10 +10,10 @@
 # A long campaign: FUZZ_SECONDS=3600 FUZZ_JOBS=$(nproc) bash scripts/fuzz.sh
 #
 # Prints each target's executions, executions per second, coverage and
-# findings, and the slowest input of its corpus. Exits non-zero when any
-# target reports a finding (crash, leak, timeout, sanitizer report or failed
-# expectation); the finding and the logs stay in the scratch directory that
-# is printed.
+# findings, and with FUZZ_MERGE=1 the slowest input of its corpus. Exits
+# non-zero when any target reports a finding (crash, leak, timeout, sanitizer
+# report or failed expectation); the finding and the logs stay in the scratch
+# directory that is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
