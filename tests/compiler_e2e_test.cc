@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "container/pdb_container.h"
-#include "tests/large_folio.h"
-#include "tests/run_program.h"
+#include "tests/support/large_folio.h"
+#include "tests/support/run_program.h"
 
 namespace folio::testing {
 namespace {

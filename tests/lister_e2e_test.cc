@@ -13,8 +13,8 @@
 #include "folio/pair_codec.h"
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
-#include "lister/fixture_database.h"
-#include "tests/run_program.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/run_program.h"
 
 namespace folio {
 namespace {
