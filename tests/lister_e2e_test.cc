@@ -90,6 +90,7 @@ std::vector<Bytes> ComparableRecords(const std::string& image) {
 void ExpectSameRecords(const std::string& original, const std::string& again) {
   std::vector<Bytes> a = ComparableRecords(original);
   std::vector<Bytes> b = ComparableRecords(again);
+  ASSERT_FALSE(a.empty()) << "no records to compare";  // two unreadable files would compare equal
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t n = 0; n < a.size(); ++n) EXPECT_EQ(a[n], b[n]) << "record " << n;
 }
