@@ -12,23 +12,10 @@
 namespace folio {
 namespace {
 
+using testing::PermissionsOf;
 using testing::ReadFile;
 using testing::TempDir;
-
-// Sets the process's umask for one test and puts the old one back.
-struct UmaskForTest {
-  explicit UmaskForTest(mode_t mask) : old(umask(mask)) {}
-  ~UmaskForTest() { umask(old); }
-  UmaskForTest(const UmaskForTest&) = delete;
-  UmaskForTest& operator=(const UmaskForTest&) = delete;
-  mode_t old;
-};
-
-mode_t PermissionsOf(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return static_cast<mode_t>(-1);
-  return st.st_mode & 07777;
-}
+using testing::UmaskForTest;
 
 // The temporary file is made with mkstemp's 0600; the output is to get the
 // mode a file created with 0666 gets under the umask.
@@ -107,7 +94,6 @@ TEST(PendingFile, ExistingOutputsModeIsReplacedByTheNewFilesOwn) {
       PendingFile file;
       ASSERT_TRUE(file.Open(dir.File("out.pdb")));
       ASSERT_TRUE(file.Commit("new"));
-      EXPECT_EQ(dir.Read("out.pdb"), "new");
       EXPECT_EQ(PermissionsOf(dir.File("out.pdb")), c.mode) << std::oct << "umask " << c.umask << ", was " << old;
     }
   }

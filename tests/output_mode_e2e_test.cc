@@ -10,12 +10,6 @@
 namespace folio::testing {
 namespace {
 
-mode_t PermissionsOf(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return static_cast<mode_t>(-1);
-  return st.st_mode & 07777;
-}
-
 TEST(OutputMode, DatabaseAndListingGetWhatTheUmaskLeaves) {
   struct Case {
     mode_t umask;
@@ -31,10 +25,12 @@ TEST(OutputMode, DatabaseAndListingGetWhatTheUmaskLeaves) {
         ASSERT_EQ(chmod(dir.File("out.pdb").c_str(), 0600), 0);
         ASSERT_EQ(chmod(dir.File("out.txt").c_str(), 0755), 0);
       }
-      const mode_t old = umask(c.umask);
-      ProgramResult built = RunProgram(FOLIOBUILD_PATH, {"doc.txt", "out.pdb", "-q"}, "", dir.path());
-      ProgramResult listed = RunProgram(FOLIOREAD_PATH, {"out.pdb", "out.txt", "-q"}, "", dir.path());
-      umask(old);
+      ProgramResult built, listed;
+      {
+        UmaskForTest mask(c.umask);
+        built = RunProgram(FOLIOBUILD_PATH, {"doc.txt", "out.pdb", "-q"}, "", dir.path());
+        listed = RunProgram(FOLIOREAD_PATH, {"out.pdb", "out.txt", "-q"}, "", dir.path());
+      }
       ASSERT_EQ(built.exitStatus, 0) << built.output;
       ASSERT_EQ(listed.exitStatus, 0) << listed.output;
       EXPECT_EQ(PermissionsOf(dir.File("out.pdb")), c.mode) << std::oct << "umask " << c.umask << ", existing " << existing;

@@ -1,8 +1,7 @@
-// Temporary directories for tests, removed with everything in them when the test ends, and a file's whole contents.
+// Files for tests: temporary directories removed with everything in them when the test ends, a file's whole contents, modes and the umask.
 #include "tests/support/temp_dir.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>  // mkdtemp
@@ -65,6 +64,12 @@ std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+mode_t PermissionsOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return static_cast<mode_t>(-1);
+  return st.st_mode & 07777;
 }
 
 }  // namespace folio::testing

@@ -1,5 +1,8 @@
-// Temporary directories for tests, removed with everything in them when the test ends, and a file's whole contents.
+// Files for tests: temporary directories removed with everything in them when the test ends, a file's whole contents, modes and the umask.
 #pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -28,5 +31,22 @@ class TempDir {
 
 // The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// The permission bits of the file at path, a link followed; all ones when
+// there is no such file.
+mode_t PermissionsOf(const std::string& path);
+
+// Sets the process's umask while it lives (programs run meanwhile inherit
+// it), and puts the old one back.
+class UmaskForTest {
+ public:
+  explicit UmaskForTest(mode_t mask) : old_(umask(mask)) {}
+  ~UmaskForTest() { umask(old_); }
+  UmaskForTest(const UmaskForTest&) = delete;
+  UmaskForTest& operator=(const UmaskForTest&) = delete;
+
+ private:
+  mode_t old_;
+};
 
 }  // namespace folio::testing
