@@ -73,8 +73,8 @@ TEST(PendingFile, SymbolicLinksStayAndDevicesAreWrittenDirectly) {
 
 TEST(PendingFile, NewOutputGetsTheModeTheUmaskLeaves) {
   for (const ModeCase& c : kModeCases) {
+    TempDir dir;  // made before the umask, which would narrow it too
     UmaskForTest mask(c.umask);
-    TempDir dir;
     PendingFile file;
     ASSERT_TRUE(file.Open(dir.File("out.pdb")));
     ASSERT_TRUE(file.Commit("new"));
@@ -87,10 +87,10 @@ TEST(PendingFile, ExistingOutputsModeIsReplacedByTheNewFilesOwn) {
   // execute bit or a mode narrower than the umask leaves, goes with it.
   for (const ModeCase& c : kModeCases) {
     for (mode_t old : {0600, 0755, 0444}) {
-      UmaskForTest mask(c.umask);
       TempDir dir;
       dir.Write("out.pdb", "old");
       ASSERT_EQ(chmod(dir.File("out.pdb").c_str(), old), 0);
+      UmaskForTest mask(c.umask);
       PendingFile file;
       ASSERT_TRUE(file.Open(dir.File("out.pdb")));
       ASSERT_TRUE(file.Commit("new"));
