@@ -37,6 +37,9 @@ TempDir::~TempDir() {
 void TempDir::Write(const std::string& name, const std::string& bytes) const {
   std::ofstream out(File(name), std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  // A fixture that was not written would make the test check something else.
+  if (!out) throw std::runtime_error("cannot write " + File(name));
 }
 
 std::string TempDir::Read(const std::string& name) const { return ReadFile(File(name)); }

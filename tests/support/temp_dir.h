@@ -20,7 +20,7 @@ class TempDir {
 
   const std::string& path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const;
+  void Write(const std::string& name, const std::string& bytes) const;  // throws when it cannot
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
   std::vector<std::string> Entries() const;  // names in the directory, sorted

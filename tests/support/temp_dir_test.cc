@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ TEST(TempDir, WrittenFilesReadBackWhole) {
   EXPECT_EQ(dir.Read("empty"), "");
   EXPECT_EQ(ReadFile(dir.File("missing")), "");
   EXPECT_FALSE(dir.Exists("missing"));
+  EXPECT_THROW(dir.Write("missing/f", "x"), std::runtime_error);  // not a fixture left out in silence
 }
 
 }  // namespace
