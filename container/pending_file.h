@@ -11,6 +11,10 @@ namespace folio {
 // Until Commit succeeds, the target is never touched; a PendingFile that is
 // destroyed without a successful Commit removes its temporary file.
 //
+// The file written gets the mode of a file newly created with 0666 under the
+// umask, whether or not the target existed: renamed onto an existing target,
+// it does not keep that target's mode.
+//
 // A target that is a symbolic link is replaced where the link points, so the
 // link stays. A target that exists and is not a regular file (a terminal, a
 // pipe, a device) cannot be replaced: it is opened at once and written

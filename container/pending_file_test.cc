@@ -1,73 +1,65 @@
 // Tests that a pending file replaces its target whole or leaves it alone.
 #include "container/pending_file.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace folio {
 namespace {
 
-std::string MakeTempDir() {
-  char pattern[] = "/tmp/pending-XXXXXX";
-  return mkdtemp(pattern);
-}
+using testing::PermissionsOf;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::UmaskForTest;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-int EntryCount(const std::string& dir) {
-  int n = 0;
-  DIR* d = opendir(dir.c_str());
-  while (dirent* e = readdir(d)) n += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
-  closedir(d);
-  return n;
-}
+// The temporary file is made with mkstemp's 0600; the output is to get the
+// mode a file created with 0666 gets under the umask.
+struct ModeCase {
+  mode_t umask;
+  mode_t mode;
+};
+constexpr ModeCase kModeCases[] = {{022, 0644}, {027, 0640}, {002, 0664}, {077, 0600}, {0, 0666}, {0777, 0}};
 
 TEST(PendingFile, CommitReplacesTheTarget) {
-  std::string dir = MakeTempDir();
-  std::string target = dir + "/out.pdb";
-  std::ofstream(target) << "old";
+  TempDir dir;
+  std::string target = dir.File("out.pdb");
+  dir.Write("out.pdb", "old");
   PendingFile file;
   ASSERT_TRUE(file.Open(target));
-  EXPECT_EQ(Slurp(target), "old");
-  EXPECT_EQ(EntryCount(dir), 2);
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(dir.Entries().size(), 2u);
   ASSERT_TRUE(file.Commit("new bytes"));
-  EXPECT_EQ(Slurp(target), "new bytes");
-  EXPECT_EQ(EntryCount(dir), 1);
+  EXPECT_EQ(ReadFile(target), "new bytes");
+  EXPECT_EQ(dir.Entries().size(), 1u);
 }
 
 TEST(PendingFile, DiscardLeavesTheTargetAsItWas) {
-  std::string dir = MakeTempDir();
-  std::string target = dir + "/out.pdb";
-  std::ofstream(target) << "old";
+  TempDir dir;
+  std::string target = dir.File("out.pdb");
+  dir.Write("out.pdb", "old");
   {
     PendingFile file;
     ASSERT_TRUE(file.Open(target));
   }
-  EXPECT_EQ(Slurp(target), "old");
-  EXPECT_EQ(EntryCount(dir), 1);
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(dir.Entries().size(), 1u);
 }
 
 TEST(PendingFile, SymbolicLinksStayAndDevicesAreWrittenDirectly) {
-  std::string dir = MakeTempDir();
-  std::ofstream(dir + "/real") << "old";
-  ASSERT_EQ(symlink("real", (dir + "/link").c_str()), 0);
+  TempDir dir;
+  dir.Write("real", "old");
+  ASSERT_EQ(symlink("real", dir.File("link").c_str()), 0);
   PendingFile file;
-  ASSERT_TRUE(file.Open(dir + "/link"));
+  ASSERT_TRUE(file.Open(dir.File("link")));
   ASSERT_TRUE(file.Commit("new"));
-  EXPECT_EQ(Slurp(dir + "/real"), "new");
+  EXPECT_EQ(dir.Read("real"), "new");
   struct stat st;
-  ASSERT_EQ(lstat((dir + "/link").c_str(), &st), 0);
+  ASSERT_EQ(lstat(dir.File("link").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 
   PendingFile null;
@@ -76,7 +68,35 @@ TEST(PendingFile, SymbolicLinksStayAndDevicesAreWrittenDirectly) {
   PendingFile full;
   ASSERT_TRUE(full.Open("/dev/full"));
   EXPECT_FALSE(full.Commit("no room"));
-  EXPECT_EQ(EntryCount(dir), 2);
+  EXPECT_EQ(dir.Entries().size(), 2u);
+}
+
+TEST(PendingFile, NewOutputGetsTheModeTheUmaskLeaves) {
+  for (const ModeCase& c : kModeCases) {
+    TempDir dir;  // made before the umask, which would narrow it too
+    UmaskForTest mask(c.umask);
+    PendingFile file;
+    ASSERT_TRUE(file.Open(dir.File("out.pdb")));
+    ASSERT_TRUE(file.Commit("new"));
+    EXPECT_EQ(PermissionsOf(dir.File("out.pdb")), c.mode) << std::oct << "umask " << c.umask;
+  }
+}
+
+TEST(PendingFile, ExistingOutputsModeIsReplacedByTheNewFilesOwn) {
+  // The new file is renamed onto the old one, so what the old one had, an
+  // execute bit or a mode narrower than the umask leaves, goes with it.
+  for (const ModeCase& c : kModeCases) {
+    for (mode_t old : {0600, 0755, 0444}) {
+      TempDir dir;
+      dir.Write("out.pdb", "old");
+      ASSERT_EQ(chmod(dir.File("out.pdb").c_str(), old), 0);
+      UmaskForTest mask(c.umask);
+      PendingFile file;
+      ASSERT_TRUE(file.Open(dir.File("out.pdb")));
+      ASSERT_TRUE(file.Commit("new"));
+      EXPECT_EQ(PermissionsOf(dir.File("out.pdb")), c.mode) << std::oct << "umask " << c.umask << ", was " << old;
+    }
+  }
 }
 
 TEST(PendingFile, MissingDirectoryRefusesOpen) {
@@ -86,12 +106,12 @@ TEST(PendingFile, MissingDirectoryRefusesOpen) {
 }
 
 TEST(PendingFile, DirectoryTargetIsRefusedUpFront) {
-  std::string dir = MakeTempDir();
-  std::string target = dir + "/sub";
+  TempDir dir;
+  std::string target = dir.File("sub");
   ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
   PendingFile file;
   EXPECT_FALSE(file.Open(target));
-  EXPECT_EQ(EntryCount(dir), 1);
+  EXPECT_EQ(dir.Entries().size(), 1u);
 }
 
 }  // namespace

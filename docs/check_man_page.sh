@@ -21,6 +21,8 @@ fi
 text=$(mandoc -Tascii -O width=200 "$page" | sed 's/.\x08//g')
 usage=$("$program" --help </dev/null 2>&1) || true
 tokens=$(printf '%s\n' "$usage" | grep -oE '(^|[][ |(])[-/]+[A-Za-z?][-A-Za-z0-9?]*(=[A-Za-z0-9]+)?' | sed 's/^[][ |(]*//' | sort -u)
+# A usage text without options would check nothing.
+[ -n "$tokens" ] || { echo "$page: $program --help shows no option"; exit 1; }
 missing=0
 for token in $tokens; do
   if ! printf '%s\n' "$text" | grep -qF -- "$token"; then

@@ -41,6 +41,11 @@ def main():
             checked += 1
             if not re.search(pattern(message), reference):
                 missing.append(f'{path}: {message.strip()!r}')
+    if checked == 0:
+        # Nothing checked is no check: the messages are printed by calls this
+        # script does not know.
+        print('no message found in ' + ' '.join(sources) + ': are they still printed through Print or Write?')
+        return 1
     if missing:
         print(f'{reference_path} does not list these messages of the compiler:')
         print('\n'.join(missing))

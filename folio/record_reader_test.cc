@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "folio/vocabulary.h"
-#include "lister/fixture_database.h"
+#include "tests/support/fixture_database.h"
 
 namespace folio {
 namespace {

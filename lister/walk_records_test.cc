@@ -8,7 +8,7 @@
 
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
-#include "lister/fixture_database.h"
+#include "tests/support/fixture_database.h"
 
 namespace folio {
 namespace {

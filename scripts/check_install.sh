@@ -8,14 +8,15 @@ if [ "$1" = --tree ]; then
   prefix=$2
   examples=$3
   work=$(mktemp -d "${TMPDIR:-/tmp}/folio-tree.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
 else
   build=$1
   examples=$2
   work=$(mktemp -d "${TMPDIR:-/tmp}/folio-install.XXXXXX")
+  trap 'rm -rf "$work"' EXIT  # a failed install too leaves nothing behind
   prefix=$work/prefix
   cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
 fi
-trap 'rm -rf "$work"' EXIT
 
 fail() {
   echo "check_install.sh: $*" >&2

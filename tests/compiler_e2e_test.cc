@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include "container/pdb_container.h"
-#include "tests/large_folio.h"
-#include "tests/run_program.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/large_folio.h"
+#include "tests/support/run_program.h"
 
 namespace folio::testing {
 namespace {
@@ -38,8 +39,6 @@ const std::string kPasses =
 const std::string kLabel = "LABEL l\n X 1\n Y 2\n TEXT \"hi\"\n";
 
 std::string NameOf(const std::string& image) { return image.substr(0, image.find('\0')); }
-
-Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // A small image database of three one-byte records: A, B, C.
 std::string ImageDatabase() {
@@ -94,7 +93,7 @@ TEST(FoliobuildStartup, QuietSwitchAndImageDatabase) {
   dir.Write("art.pdb", ImageDatabase());
   ProgramResult r = RunProgram(kBuild, {"doc.txt", "out.pdb", "My Folio", "art.pdb", "-q"}, "", dir.path());
   EXPECT_EQ(r.output, "\n");
-  Bytes db = AsBytes(dir.Read("out.pdb"));
+  Bytes db = fixture::BytesOf(dir.Read("out.pdb"));
   ASSERT_EQ(ReadDatabaseHeader(db).recordCount, 4);
   EXPECT_EQ(RecordBytes(db, 1)[0], 'C');
   EXPECT_EQ(RecordBytes(db, 3)[0], 'A');
@@ -177,7 +176,7 @@ TEST(FoliobuildStartup, Directives) {
             "PNTFILE art.pdb\n");
   ProgramResult r = RunProgram(kBuild, {"doc.txt", "-q"}, "", dir.path());
   EXPECT_EQ(r.output, "\n");
-  Bytes db = AsBytes(dir.Read("out.PDB"));
+  Bytes db = fixture::BytesOf(dir.Read("out.PDB"));
   EXPECT_EQ(NameOf(dir.Read("out.PDB")), "My Folio");
   EXPECT_EQ(ReadDatabaseHeader(db).recordCount, 4);
   EXPECT_FALSE(dir.Exists("first.pdb"));
@@ -185,7 +184,7 @@ TEST(FoliobuildStartup, Directives) {
   // On the command line the directives have no effect.
   r = RunProgram(kBuild, {"doc.txt", "cmd.pdb", "-q"}, "", dir.path());
   EXPECT_EQ(NameOf(dir.Read("cmd.pdb")), "cmd.pdb");
-  EXPECT_EQ(ReadDatabaseHeader(AsBytes(dir.Read("cmd.pdb"))).recordCount, 1);
+  EXPECT_EQ(ReadDatabaseHeader(fixture::BytesOf(dir.Read("cmd.pdb"))).recordCount, 1);
 
   // A directive value with one double quote stays as read; a quoted name is cut to 31.
   dir.Write("two.txt", "OUTFILE two\nOUTNAME \"half\nPNTFILE \"\"\n");
@@ -319,7 +318,7 @@ TEST(FoliobuildImages, ImportEdgeCases) {
   EXPECT_EQ(r.output, kBanner + kPasses + "  0) Object Type LABEL at (1,2,150,130)\n" +
                           "Can't open image database ./nosuch.pdb.\n\n");
   EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_EQ(ReadDatabaseHeader(AsBytes(dir.Read("out.pdb"))).recordCount, 1);
+  EXPECT_EQ(ReadDatabaseHeader(fixture::BytesOf(dir.Read("out.pdb"))).recordCount, 1);
 
   // A count of 65,535 over a file that holds three entries: the records that
   // exist are copied as far as the file holds them, the rest come out empty,
@@ -331,7 +330,7 @@ TEST(FoliobuildImages, ImportEdgeCases) {
   dir.Write("hostile.pdb", hostile);
   r = RunProgram(kBuild, {"doc.txt", "out.pdb", "n", "hostile.pdb", "-q"}, "", dir.path());
   EXPECT_EQ(r.exitStatus, 0);
-  Bytes db = AsBytes(dir.Read("out.pdb"));
+  Bytes db = fixture::BytesOf(dir.Read("out.pdb"));
   EXPECT_EQ(ReadDatabaseHeader(db).recordCount, 65535);
   EXPECT_TRUE(RecordBytes(db, 1).empty());                 // entries past the end of the file
   EXPECT_EQ(Bytes(RecordBytes(db, 65533).begin(), RecordBytes(db, 65533).end()), Bytes{'C'});  // cut at the end

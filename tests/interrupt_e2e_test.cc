@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/large_folio.h"
-#include "tests/run_program.h"
+#include "tests/support/large_folio.h"
+#include "tests/support/run_program.h"
 
 namespace folio::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include "folio/pair_codec.h"
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
-#include "lister/fixture_database.h"
-#include "tests/run_program.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/run_program.h"
 
 namespace folio {
 namespace {
@@ -90,6 +90,7 @@ std::vector<Bytes> ComparableRecords(const std::string& image) {
 void ExpectSameRecords(const std::string& original, const std::string& again) {
   std::vector<Bytes> a = ComparableRecords(original);
   std::vector<Bytes> b = ComparableRecords(again);
+  ASSERT_FALSE(a.empty()) << "no records to compare";  // two unreadable files would compare equal
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t n = 0; n < a.size(); ++n) EXPECT_EQ(a[n], b[n]) << "record " << n;
 }

@@ -1,8 +1,8 @@
 // End-to-end tests of a standard output that fails: closed, a full device, a pipe closed early.
 #include <gtest/gtest.h>
 
-#include "tests/large_folio.h"
-#include "tests/run_program.h"
+#include "tests/support/large_folio.h"
+#include "tests/support/run_program.h"
 
 namespace folio::testing {
 namespace {

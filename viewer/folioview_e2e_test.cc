@@ -8,9 +8,9 @@
 
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
-#include "lister/fixture_database.h"
-#include "tests/large_folio.h"
-#include "tests/run_program.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/large_folio.h"
+#include "tests/support/run_program.h"
 #include "viewer/html_check.h"
 
 namespace folio {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace folio::testing {
 
 struct ProgramResult {
@@ -16,27 +18,6 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input = "", const std::string& directory = ".",
                          const std::string& programName = "");
-
-// A fresh directory under /tmp, removed with everything in it when destroyed.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const;
-  std::string Read(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-  std::vector<std::string> Entries() const;  // names in the directory, sorted
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path);
 
 // Where a program's standard output goes, for the tests of failed writes.
 enum class StdoutTarget {

@@ -1,7 +1,6 @@
 // Runs a built program in a directory with given arguments and input, and captures what it prints.
-#include "tests/run_program.h"
+#include "tests/support/run_program.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -10,13 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <stdexcept>
 
 namespace folio::testing {
@@ -100,43 +95,6 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/folio-test-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::string command = "chmod -R u+w '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
-  if (std::system(command.c_str()) != 0) {
-  }
-}
-
-void TempDir::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(File(name), std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string TempDir::Read(const std::string& name) const { return ReadFile(File(name)); }
-
-bool TempDir::Exists(const std::string& name) const {
-  struct stat st;
-  return stat(File(name).c_str(), &st) == 0;
-}
-
-std::vector<std::string> TempDir::Entries() const {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(path_.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool CanRunUnprivileged() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
 
 ProgramResult RunUnprivileged(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
@@ -155,13 +113,6 @@ ProgramResult RunUnprivileged(const TempDir& dir, const std::string& program, co
   ProgramResult result = RunProgram("/usr/bin/setpriv", setprivArgs, input, dir.path());
   std::remove(copy.c_str());
   return result;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 namespace {

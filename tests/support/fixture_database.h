@@ -1,4 +1,4 @@
-// Test databases for the lister, built with the shared writers: object, text-resource and compressed records.
+// Test databases built with the shared writers: object, text-resource and compressed records, and their file images.
 #pragma once
 
 #include <string>

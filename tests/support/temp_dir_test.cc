@@ -1,0 +1,57 @@
+// Tests that a temporary directory goes with everything in it, and that a file reads back whole.
+#include "tests/support/temp_dir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace folio::testing {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+TEST(TempDir, RemovedWithReadOnlyDirectoriesInsideButNotWhatLinksPointAt) {
+  TempDir outside;
+  outside.Write("kept", "kept");
+  std::string path;
+  {
+    TempDir dir;
+    path = dir.path();
+    ASSERT_EQ(path.rfind("/tmp/folio-test-", 0), 0u) << path;
+    ASSERT_EQ(mkdir(dir.File("locked").c_str(), 0700), 0);
+    dir.Write("locked/file", "x");
+    ASSERT_EQ(mkdir(dir.File("locked/closed").c_str(), 0700), 0);
+    dir.Write("locked/closed/file", "x");
+    ASSERT_EQ(chmod(dir.File("locked/closed").c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.File("locked").c_str(), 0500), 0);
+    ASSERT_EQ(symlink(outside.path().c_str(), dir.File("link").c_str()), 0);
+    ASSERT_EQ(symlink(outside.File("kept").c_str(), dir.File("file-link").c_str()), 0);
+  }
+  EXPECT_FALSE(Exists(path));
+  EXPECT_EQ(outside.Read("kept"), "kept");
+}
+
+TEST(TempDir, WrittenFilesReadBackWhole) {
+  TempDir dir;
+  const std::string bytes = std::string("a\0\r\n\x1A\xFF", 6) + std::string(200000, 'z');
+  dir.Write("f", bytes);
+  EXPECT_EQ(dir.Read("f"), bytes);
+  EXPECT_EQ(ReadFile(dir.File("f")), bytes);
+  dir.Write("empty", "");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"empty", "f"}));
+  EXPECT_EQ(dir.Read("empty"), "");
+  EXPECT_EQ(ReadFile(dir.File("missing")), "");
+  EXPECT_FALSE(dir.Exists("missing"));
+  EXPECT_THROW(dir.Write("missing/f", "x"), std::runtime_error);  // not a fixture left out in silence
+}
+
+}  // namespace
+}  // namespace folio::testing
