@@ -1,4 +1,4 @@
-// Pair compression: the table of 128 frequent byte pairs and the CREC encoding.
+// Pair compression: the table of the 128 most frequent byte pairs, which folio/pair_codec encodes with.
 #include "compiler/pair_compression.h"
 
 #include <algorithm>
@@ -45,13 +45,6 @@ PairStatistics BuildPairTable(ByteSpan scratchImage) {
   }
   pairs.index = IndexPairs(pairs.table);
   return pairs;
-}
-
-void CompressRecord(Database& database, const std::string& outputPath, ByteSpan plain, const PairStatistics& pairs,
-                    Console& console) {
-  if (!database.AppendRecord(EncodeCrecRecord(pairs.index, plain))) {
-    console.Print("Can't create record %s.\n", outputPath.c_str());
-  }
 }
 
 }  // namespace folio
