@@ -224,7 +224,7 @@ std::int32_t EvaluateExpression(std::string_view line, const ObjectRecord& curre
           break;
         }
       }
-      if (!named) diagnostics.ExpressionError(std::string(kUnknownOperand) + std::string(operand));
+      if (!named) diagnostics.ExpressionError(kUnknownOperand, operand);
     }
     result = Combine(op, result, value, diagnostics);
 

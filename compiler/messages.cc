@@ -61,9 +61,10 @@ void Diagnostics::Error(LineForm form, const char* format, ...) {
   va_end(args);
 }
 
-void Diagnostics::ExpressionError(std::string_view text) {
+void Diagnostics::ExpressionError(std::string_view text, std::string_view operand) {
   std::string message(kExpressionPrefix);
   message += text;
+  message += operand;
   message += kOnLine;
   message += std::to_string(line);
   console.Write(message);

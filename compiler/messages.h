@@ -34,9 +34,10 @@ struct Diagnostics {
   void Warning(LineForm form, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // "   Error   (line 12): TEXT\n", when this pass prints.
   void Error(LineForm form, const char* format, ...) __attribute__((format(printf, 3, 4)));
-  // "Error: TEXT on line 12", without a line feed: printed in every pass
-  // that reads the line, whether it prints the line's other messages or not.
-  void ExpressionError(std::string_view text);
+  // "Error: TEXT on line 12" (the operand, if any, right after the text),
+  // without a line feed: printed in every pass that reads the line, whether
+  // it prints the line's other messages or not.
+  void ExpressionError(std::string_view text, std::string_view operand = {});
 };
 
 }  // namespace folio
