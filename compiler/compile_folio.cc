@@ -190,8 +190,8 @@ class Engine {
 
   // The text-resource pass writes text resources; the objects pass
   // everything else; lines before the first object belong to the objects
-  // pass. A message of the emitting pass only goes
-  // to that pass's console, and never in the scanning pass.
+  // pass. A message of the emitting pass only goes to that pass's console,
+  // and never in the scanning pass.
   bool Emitting() const {
     switch (mode_) {
       case Mode::kScanning: return false;

@@ -143,7 +143,7 @@ TEST(Engine, DiagnosticsArePrintedOnceInTheEmittingPass) {
             "Error: unknown operand prev on line 17"
             "   Warning (line 18): Required field H missing from object RECT\n"
             "   Warning (line 19): Field X not supported by object $$UNUSED4$$\n");
-  // "BOGUS" in a text resource is an unknown tag of pass 1.
+  // "BOGUS" in a text resource is an unknown tag of the text-resource pass.
   EXPECT_EQ(Compile("TRES t\n BOGUS 1\n").output, "   Warning (Line 2):  Unknown tag BOGUS found\n"
                                                    "   Warning (line 2): Required field TEXT missing from object TRES\n");
 }

@@ -241,6 +241,7 @@ std::int32_t EvaluateExpression(std::string_view line, const ObjectRecord& curre
 }
 
 void ParseFieldValue(int field, std::string_view line, const ParseContext& object, Diagnostics& diagnostics) {
+  // The names the per-field cases below read.
   ObjectRecord& current = object.current;
   const IdTable& ids = object.ids;
   const int lineNumber = diagnostics.line;
