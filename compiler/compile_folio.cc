@@ -11,7 +11,10 @@
 #include "compiler/field_value.h"
 #include "compiler/id_table.h"
 #include "compiler/image_import.h"
+#include "compiler/messages.h"
 #include "compiler/pair_compression.h"
+#include "compiler/parse_context.h"
+#include "compiler/pass.h"
 #include "compiler/source_reader.h"
 #include "compiler/text_body.h"
 #include "compiler/text_store.h"
@@ -26,7 +29,8 @@ namespace folio {
 
 namespace {
 
-constexpr const char* kPassHeadings[3] = {
+// In the order of Pass.
+constexpr std::string_view kPassHeadings[] = {
     "Scanning for compressed records...\n",
     "\nAdding text resources...\n\n",
     "\nAdding objects...\n\n",
@@ -124,15 +128,16 @@ bool PrintsInEveryPass(int field) {
   }
 }
 
-// The scanning pass (0) reads the source once; the text-resource pass (1)
-// and the objects pass (2) parse every line alike, since the IDs are known
-// in both and every pass starts from the same records, so they are read
-// together as one: what pass 1 prints goes out at once, what pass 2 prints
-// is held with the records it writes, and follows. Should pass 2 print more
-// than kHeldTextLimit bytes while pass 1 is read (the expression evaluator's
-// messages, for instance), the held text is let go, the read goes on as pass
-// 1 alone, and pass 2 reads the source again by itself. The engine owns what
-// lives for the whole run.
+// The scanning pass reads the source once; the text-resource pass and the
+// objects pass parse every line alike, since the IDs are known in both and
+// every pass starts from the same records, so they are read together as one:
+// what the text-resource pass prints goes out at once, what the objects pass
+// prints is held with the records it writes, and follows. Should the objects
+// pass print more than kHeldTextLimit bytes while the text-resource pass is
+// read (the expression evaluator's messages, for instance), the held text is
+// let go, the read goes on as the text-resource pass alone, and the objects
+// pass reads the source again by itself. The engine owns what lives for the
+// whole run.
 class Engine {
  public:
   Engine(std::string_view source, const CompileSettings& settings, const RunOptions& options, Console& console)
@@ -140,48 +145,53 @@ class Engine {
         settings_(settings),
         options_(options),
         console_(console),
-        database_(settings.databaseName, kCreator, kType, settings.recordLimit) {}
+        emission_{Database(settings.databaseName, kCreator, kType, settings.recordLimit), settings.outputPath, options,
+                  console} {}
 
   Database Run() {
-    if (!options_.quietMode) console_.Write(kPassHeadings[0]);
+    PrintHeading(Pass::kScanning);
     mode_ = Mode::kScanning;
     RunPass();
     EndScanningPass();
-    if (!options_.quietMode) console_.Write(kPassHeadings[1]);
+    PrintHeading(Pass::kTextResources);
     mode_ = Mode::kTextsAndObjects;
     held_ = HeldConsole(kHeldTextLimit);
     RunPass();
-    if (!options_.quietMode) console_.Write(kPassHeadings[2]);
+    PrintHeading(Pass::kObjects);
     if (mode_ == Mode::kTextsAndObjects && !held_.Overflowed()) {
-      held_.PlayBack(console_, [this](PreparedRecord record, int recordCounter) {
-        AppendPreparedRecord(database_, settings_.outputPath, std::move(record), recordCounter, 2, options_,
-                             pairs_.get(), console_);
+      held_.PlayBack(console_, [this](PreparedRecord record, int recordNumber) {
+        AppendPreparedRecord(emission_, std::move(record), recordNumber, Pass::kObjects);
       });
     } else {
       mode_ = Mode::kObjects;
-      objectCounter_ = firstObjectCounter_;
+      emission_.objectCounter = firstObjectCounter_;
       RunPass();
     }
-    if (!settings_.imagePath.empty()) ImportImageDatabase(settings_.imagePath, database_, options_, console_);
-    return std::move(database_);
+    if (!settings_.imagePath.empty()) ImportImageDatabase(settings_.imagePath, emission_.database, options_, console_);
+    return std::move(emission_.database);
   }
 
  private:
   static constexpr std::size_t kHeldTextLimit = std::size_t{4} << 20;
 
   enum class Mode {
-    kScanning,         // pass 0
-    kTextsAndObjects,  // passes 1 and 2 read together
-    kTexts,            // pass 1 alone, once too much was held
-    kObjects,          // pass 2 alone
+    kScanning,         // Pass::kScanning
+    kTextsAndObjects,  // Pass::kTextResources and Pass::kObjects read together
+    kTexts,            // Pass::kTextResources alone, once too much was held
+    kObjects,          // Pass::kObjects alone
   };
+
+  void PrintHeading(Pass pass) {
+    if (!options_.quietMode) console_.Write(kPassHeadings[static_cast<int>(pass)]);
+  }
 
   bool HasObject() const { return current_.kind != -1; }
   bool IsText() const { return current_.kind == kKindTres; }
 
-  // Pass 1 writes text resources; pass 2 everything else; lines before the
-  // first object belong to pass 2. A message of the emitting pass only goes
-  // to that pass's console, and never in the scanning pass.
+  // The text-resource pass writes text resources; the objects pass
+  // everything else; lines before the first object belong to the objects
+  // pass. A message of the emitting pass only goes to that pass's console,
+  // and never in the scanning pass.
   bool Emitting() const {
     switch (mode_) {
       case Mode::kScanning: return false;
@@ -229,28 +239,29 @@ class Engine {
         continue;
       }
       int field = HasObject() ? FindField(word) : -1;
+      Diagnostics tagDiagnostics{lineNumber_, Emitting(), EmittingConsole()};
       if (field < 0) {
-        if (Emitting()) {
-          EmittingConsole().Print("   Warning (Line %d):  Unknown tag %.*s found\n", lineNumber_,
-                                  static_cast<int>(word.size()), word.data());
-        }
+        tagDiagnostics.Warning(LineForm::kCapitalised, "Unknown tag %.*s found", static_cast<int>(word.size()),
+                               word.data());
         continue;
       }
       seenFields_ |= 1u << field;
-      if (!FieldSupported(current_.kind, field) && Emitting()) {
-        EmittingConsole().Print("   Warning (line %d): Field %s not supported by object %s\n", lineNumber_,
-                                std::string(FieldNames[field]).c_str(), std::string(KindNames[current_.kind]).c_str());
+      if (!FieldSupported(current_.kind, field)) {
+        tagDiagnostics.Warning(LineForm::kLowerCase, "Field %s not supported by object %s",
+                               std::string(FieldNames[field]).c_str(), std::string(KindNames[current_.kind]).c_str());
       }
       Console& lineConsole = !PrintsInEveryPass(field) ? EmittingConsole()
                              : mode_ == Mode::kTextsAndObjects ? static_cast<Console&>(bothPasses)
                                                                : console_;
+      Diagnostics diagnostics{lineNumber_, Emitting(), lineConsole};
       if (field == kFieldText || field == kFieldDatabase || field == kFieldTarget) {
-        BodyEnd end = ParseTextBody(line, reader, lineNumber_, Emitting(), current_, store_, ids_, lineConsole);
+        BodyEnd end = ParseTextBody(line, reader, object_, diagnostics);
+        lineNumber_ = diagnostics.line;  // the lines the body took
         if (end == BodyEnd::kEndOfInput) break;
         pending = end == BodyEnd::kLineHandedBack;
         continue;
       }
-      ParseFieldValue(field, line, lineNumber_, Emitting(), current_, previous_, ids_, lineConsole);
+      ParseFieldValue(field, line, object_, diagnostics);
     }
     if (BelongsToPass()) Emit();
   }
@@ -286,25 +297,22 @@ class Engine {
   }
 
   // Text resources are written as they come; the other objects are held
-  // until every text resource is written, numbered after them.
+  // until every text resource is written, numbered after them. The
+  // required-field warnings come in every pass that finishes the object.
   void Emit() {
+    Diagnostics diagnostics{lineNumber_, true, console_};
     if (mode_ == Mode::kScanning) {
       ++compressedCount_;
       current_.compressed = 0;
-      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, textCounter_, 0,
-                 options_, nullptr, console_);
-      ++textCounter_;
+      EmitRecord(emission_, Pass::kScanning, current_, store_, seenFields_, diagnostics);
     } else if (IsText()) {
-      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, textCounter_, 1,
-                 options_, pairs_.get(), console_);
-      ++textCounter_;
+      EmitRecord(emission_, Pass::kTextResources, current_, store_, seenFields_, diagnostics);
     } else if (mode_ == Mode::kObjects) {
-      EmitRecord(database_, settings_.outputPath, current_, store_, lineNumber_, seenFields_, objectCounter_, 2,
-                 options_, pairs_.get(), console_);
-      ++objectCounter_;
+      EmitRecord(emission_, Pass::kObjects, current_, store_, seenFields_, diagnostics);
     } else {
-      held_.HoldRecord(PrepareRecord(current_, store_, lineNumber_, seenFields_, held_), objectCounter_);
-      ++objectCounter_;
+      Diagnostics heldDiagnostics{lineNumber_, true, held_};
+      PreparedRecord prepared = PrepareRecord(current_, store_, seenFields_, heldDiagnostics);
+      held_.HoldRecord(std::move(prepared), NextRecordNumber(emission_, Pass::kObjects));
     }
   }
 
@@ -312,12 +320,14 @@ class Engine {
   // the pair table comes from it, then the database starts afresh. Without
   // a compressed object there is no table to build.
   void EndScanningPass() {
-    if (compressedCount_ != 0) pairs_ = std::make_unique<PairStatistics>(BuildPairTable(database_));
-    database_ = Database(settings_.databaseName, kCreator, kType, settings_.recordLimit);
-    textCounter_ = 0;
-    if (compressedCount_ != 0 && database_.AppendRecord(CtabRecord(pairs_->table))) textCounter_ = 1;
+    Database& database = emission_.database;
+    if (compressedCount_ != 0) emission_.pairs = std::make_unique<PairStatistics>(BuildPairTable(database));
+    database = Database(settings_.databaseName, kCreator, kType, settings_.recordLimit);
+    emission_.textCounter = 0;
+    // With no room even for the pair table (a limit of no records), the text resources start at 0.
+    if (compressedCount_ != 0 && database.AppendRecord(CtabRecord(emission_.pairs->table))) emission_.textCounter = 1;
     const int base = compressedCount_ != 0 ? 1 : 0;
-    firstObjectCounter_ = objectCounter_ = textCounter_ + textOrdinal_;
+    firstObjectCounter_ = emission_.objectCounter = emission_.textCounter + textOrdinal_;
     for (IdEntry& e : textIds_) ids_.AddOwned(std::move(e.id), base + e.ordinal);
     for (IdEntry& e : objectIds_) ids_.AddOwned(std::move(e.id), base + textOrdinal_ + e.ordinal);
     std::vector<IdEntry>().swap(textIds_);  // given back: the table holds them now
@@ -328,7 +338,7 @@ class Engine {
   const CompileSettings& settings_;
   const RunOptions& options_;
   Console& console_;
-  Database database_;
+  Emission emission_;
   HeldConsole held_;
 
   Mode mode_ = Mode::kScanning;
@@ -336,9 +346,7 @@ class Engine {
   int textOrdinal_ = 0;
   int objectOrdinal_ = 0;
   int compressedCount_ = 0;
-  int textCounter_ = 0;    // records written so far: in the scanning pass, then the text resources
-  int objectCounter_ = 0;  // the number of the next object record of pass 2
-  int firstObjectCounter_ = 0;
+  int firstObjectCounter_ = 0;  // the number of the first object record
   std::uint32_t seenFields_ = 0;
   ObjectRecord current_;
   ObjectRecord previous_;
@@ -346,7 +354,7 @@ class Engine {
   std::vector<IdEntry> textIds_;
   std::vector<IdEntry> objectIds_;
   IdTable ids_;
-  std::unique_ptr<PairStatistics> pairs_;
+  ParseContext object_{current_, previous_, store_, ids_};
 };
 
 }  // namespace

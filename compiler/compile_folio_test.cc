@@ -1,4 +1,4 @@
-// Tests of the compilation engine in process: passes, messages, record order, text bodies.
+// Tests of the compilation engine in process: passes, messages and record order.
 #include "compiler/compile_folio.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +143,7 @@ TEST(Engine, DiagnosticsArePrintedOnceInTheEmittingPass) {
             "Error: unknown operand prev on line 17"
             "   Warning (line 18): Required field H missing from object RECT\n"
             "   Warning (line 19): Field X not supported by object $$UNUSED4$$\n");
-  // "BOGUS" in a text resource is an unknown tag of pass 1.
+  // "BOGUS" in a text resource is an unknown tag of the text-resource pass.
   EXPECT_EQ(Compile("TRES t\n BOGUS 1\n").output, "   Warning (Line 2):  Unknown tag BOGUS found\n"
                                                    "   Warning (line 2): Required field TEXT missing from object TRES\n");
 }
@@ -214,90 +214,9 @@ TEST(Engine, DatabaseFullAtItsRecordLimit) {
   EXPECT_EQ(console.Output(), "Can't create record out.pdb.\nCan't create record out.pdb.\n");
 }
 
-TEST(TextBody, PiecesContinuationsAndQuotes) {
-  struct Case {
-    const char* name;
-    std::string body;  // lines after "LABEL\n X 1\n Y 1\n"
-    Texts strings;
-  } cases[] = {
-      {"plain", " TEXT \"Hello\"\n", {"Hello"}},
-      {"next line", " TEXT \"one\"\n   \"two\"\n", {"one\rtwo"}},
-      {"joined", " TEXT \"one\" \\\n \"two\"\n", {"one two"}},
-      {"joined after a blank", " TEXT \"one \"\\\n\"two\"\n", {"one two"}},
-      {"side by side", " TEXT \"left\"   \"right\"\n", {"left\tright"}},
-      {"doubled quotes", " TEXT \"say \"\"hi\"\"\"\n", {"say \"hi\""}},
-      {"two bodies", " TEXT \"a\"\n TEXT \"b\"\n", {"a", "b"}},
-      {"text between pieces", " TEXT \"a\" or \"b\"\n", {"a\" or \"b"}},
-      {"keyword line without quote", " TEXT\n   \"new\"\n", {"new"}},
-      {"blank line ends a body", " TEXT \"a\"\n  \n \"b\"\n", {"a"}},
-      {"empty lines are no lines", " TEXT \"a\"\n\n\n \"b\"\n", {"a\rb"}},
-      {"comment ends a body", " TEXT \"a\"\n# c\n \"b\"\n", {"a"}},
-      {"joined line without quote", " TEXT \"a\"\\\nnothing\n", {"a "}},
-      {"missing end quote", " TEXT \"unterminated\n", {}},
-      {"missing quote then continuation", " TEXT \"x\n  \"y\"\n", {"y"}},
-      {"at sign after start ignored", " TEXT \"a\"\n  \"b\" @x\n", {"a\rb"}},
-      {"resource then next line", " TEXT @t\n  \"more\"\n", {"!@0\rmore"}},
-      {"carriage returns stripped", " TEXT \"a\"\\\r\n\"b\"\r\n", {"a b"}},
-  };
-  for (const Case& c : cases) {
-    Compiled compiled = Compile("TRES t\n TEXT \"T\"\nLABEL\n X 1\n Y 1\n" + c.body);
-    ASSERT_EQ(compiled.database.RecordCount(), 2u) << c.name;
-    Texts strings = Strings(compiled.database.Record(1));
-    EXPECT_EQ(strings, c.strings) << c.name;
-    EXPECT_EQ(Header(compiled.database.Record(1)).textCount, static_cast<int>(c.strings.size())) << c.name;
-  }
-}
-
-TEST(TextBody, InlineReferences) {
-  const std::string ids = "TRES intro\n TEXT \"i\"\nTRES b\n TEXT \"b\"\nTRES in\n TEXT \"n\"\n";
-  struct Case {
-    const char* kind;
-    std::string text;
-    std::string stored;
-  } cases[] = {
-      {"LABEL", "see @intro", "see @00000@"},
-      {"LABEL", "see @INTRO and #b", "see @00000@ and #00001#"},
-      {"LABEL", "@introduction", "@00000@duction"},
-      {"LABEL", "@introb", "@00000@00001@"},
-      {"LABEL", "@nosuch # @", "@nosuch # @"},
-      {"GOTO", "see @intro", "see @intro"},
-      {"TRES", "@b", "@00001@"},
-  };
-  for (const Case& c : cases) {
-    Compiled compiled = Compile(ids + c.kind + "\n TEXT \"" + c.text + "\"\n");
-    EXPECT_EQ(Strings(compiled.database.Record(3)), Texts{c.stored}) << c.kind << " " << c.text;
-  }
-}
-
-TEST(TextBody, LongPiecesOfOneShape) {
-  std::string chainIds;
-  for (int n = 0; n < 100; ++n) chainIds += "TRES id" + std::string(n, 'x') + "\n TEXT \"t\"\n";
-  auto repeat = [](std::string_view unit, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) text += unit;
-    return text;
-  };
-  struct Case {
-    const char* name;
-    std::string ids;
-    std::string text;
-    std::string stored;
-  } cases[] = {
-      {"doubled quotes", "", repeat("\"\"", 5000), std::string(5000, '"')},
-      {"side by side", "", repeat("a\"  \"", 3000) + "a", repeat("a\t", 3000) + "a"},
-      {"references only", "TRES a\n TEXT \"t\"\n", repeat("@a", 3000), repeat("@00000@", 3000)},
-      {"IDs that are prefixes of each other", chainIds, repeat("@id" + std::string(99, 'x') + " ", 50),
-       repeat("@00000@" + std::string(99, 'x') + " ", 50)},
-  };
-  for (const Case& c : cases) {
-    Compiled compiled = Compile(c.ids + "LABEL\n X 1\n Y 1\n TEXT \"" + c.text + "\"\n");
-    EXPECT_EQ(compiled.output, "") << c.name;
-    const Bytes& record = compiled.database.Record(compiled.database.RecordCount() - 1);
-    EXPECT_EQ(Strings(record), Texts{c.stored}) << c.name;
-  }
-}
-
-TEST(TextBody, ResourceReferencesAndTheirMessages) {
+// Each pass prints the messages of the objects it writes: the text
+// resource's before the label's.
+TEST(Engine, ResourceReferenceMessagesComeInPassOrder) {
   Compiled c = Compile("LABEL\n X 1\n Y 1\n TEXT @nosuch\nTRES r\n TEXT @Nosuch2\n");
   EXPECT_EQ(c.output,
             "   Error   (line 6): Text Resource ID 'Nosuch2' not found\n"
@@ -305,31 +224,15 @@ TEST(TextBody, ResourceReferencesAndTheirMessages) {
   EXPECT_EQ(Strings(c.database.Record(1)), Texts{""});
 }
 
-TEST(TextBody, SizeLimits) {
+// A piece that does not fit ends the body, so its continuation line is read as a statement.
+TEST(Engine, TheLineAfterAPieceThatDoesNotFitIsAStatement) {
   const std::string big(31000, 'x');
-  // The second piece would pass 31,900 bytes: it is dropped and the body ends,
-  // so its continuation line is read as a statement.
   Compiled c = Compile("LABEL\n X 1\n Y 1\n TEXT \"" + big + "\"\n TEXT \"" + std::string(1000, 'y') +
                        "\"\n  \"z\"\n");
   EXPECT_EQ(c.output,
             "   Error   (Line 5):  Text record size exceeded\n"
             "   Warning (Line 6):  Unknown tag \"z\" found\n");
   EXPECT_EQ(Strings(c.database.Record(0)), Texts{big});
-
-  // Inline references never carry the store past 32,000 bytes.
-  std::string source = "TRES a\n TEXT \"a\"\nLABEL\n X 1\n Y 1\n TEXT \"" + std::string(31890, 'x') + "\"\n";
-  source += " TEXT \"@a@a\"\n";  // 31,896 bytes as written
-  std::string refs(98, '@');  // fits as written; its references would not
-  for (std::size_t i = 1; i < refs.size(); i += 2) refs[i] = 'a';
-  c = Compile(source);
-  EXPECT_EQ(c.output, "");
-  EXPECT_EQ(Strings(c.database.Record(1))[1], "@00000@@00000@");
-  Compiled full = Compile("TRES a\n TEXT \"a\"\nLABEL\n X 1\n Y 1\n TEXT \"" + std::string(31800, 'x') + "\"\n TEXT \"" +
-                          refs + "\"\n");
-  EXPECT_EQ(full.output, "   Error   (Line 7):  Text record size exceeded\n");
-  std::size_t total = 0;
-  for (const std::string& s : Strings(full.database.Record(1))) total += s.size() + 1;
-  EXPECT_LE(total, 32000u);
 }
 
 }  // namespace

@@ -7,24 +7,12 @@
 #include <set>
 #include <tuple>
 
+#include "compiler/field_value.h"
+#include "compiler/messages.h"
+
 namespace folio {
 
 namespace {
-
-// The four ways a message about a source line begins; the number follows.
-constexpr std::string_view kLinePrefixes[] = {
-    "   Warning (line ",
-    "   Warning (Line ",
-    "   Error   (line ",
-    "   Error   (Line ",
-};
-constexpr std::string_view kLineSuffix = "):";
-
-// Expression errors end without a line feed, with their line number.
-constexpr std::string_view kExpressionPrefix = "Error: ";
-constexpr std::string_view kDivideByZero = "divide by 0";
-constexpr std::string_view kUnknownOperand = "unknown operand ";
-constexpr std::string_view kOnLine = " on line ";
 
 // Messages that name no line.
 constexpr std::string_view kIdLimitPrefix = "ERROR: ";
@@ -85,7 +73,12 @@ std::optional<std::pair<std::size_t, std::size_t>> RestOfLine(std::string_view t
 
 // "   Warning (Line 12):  TEXT\n" and its three kin.
 std::optional<PrintedPiece> LineMessage(std::string_view text, bool final) {
-  for (std::string_view prefix : kLinePrefixes) {
+  for (const auto& [prefix, severity] : {
+           std::pair{LinePrefix(Severity::kWarning, LineForm::kLowerCase), Severity::kWarning},
+           std::pair{LinePrefix(Severity::kWarning, LineForm::kCapitalised), Severity::kWarning},
+           std::pair{LinePrefix(Severity::kError, LineForm::kLowerCase), Severity::kError},
+           std::pair{LinePrefix(Severity::kError, LineForm::kCapitalised), Severity::kError},
+       }) {
     std::size_t pos = 0;
     const Fit start = Literal(text, pos, prefix);
     if (start == Fit::kNo) continue;
@@ -101,7 +94,7 @@ std::optional<PrintedPiece> LineMessage(std::string_view text, bool final) {
     while (pos < rest->first && text[pos] == ' ') ++pos;
     std::size_t end = rest->first;
     if (end > pos && text[end - 1] == '\r') --end;
-    return Found(rest->second, line, prefix[3] == 'E', text.substr(pos, end - pos));
+    return Found(rest->second, line, severity == Severity::kError, text.substr(pos, end - pos));
   }
   return std::nullopt;
 }

@@ -61,7 +61,7 @@ TEST(InSourceOrder, OnceEachByLineThenThoseWithoutOne) {
   const std::vector<Diagnostic> printed = {
       {0, true, "maximum ID count 20480 exceeded"},
       {9, true, "divide by 0"},
-      {4, false, "Required field W missing from object LIST"},  // pass 0
+      {4, false, "Required field W missing from object LIST"},  // the scanning pass
       {9, true, "divide by 0"},
       {4, false, "Required field W missing from object LIST"},  // its emitting pass
       {4, false, "Required field H missing from object LIST"},

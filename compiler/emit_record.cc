@@ -1,9 +1,18 @@
 // Record emission: required-field warnings, the two counts, progress lines and the record bytes.
 #include "compiler/emit_record.h"
 
+#include "folio/pair_codec.h"
 #include "folio/vocabulary.h"
 
 namespace folio {
+
+namespace {
+
+void SayCannotCreateRecord(const Emission& emission) {
+  emission.console.Print("Can't create record %s.\n", emission.outputPath.c_str());
+}
+
+}  // namespace
 
 Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
   Bytes bytes;
@@ -13,15 +22,20 @@ Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
   return bytes;
 }
 
-PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, int lineNumber, std::uint32_t seenFields,
-                             Console& console) {
+void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Diagnostics& diagnostics) {
+  if (record.pages == 0) return;
   const std::string kind(KindNames[record.kind]);
   for (int i = 0; i < kFieldCount; ++i) {
-    if (FieldRequired(record.kind, i) && !(seenFields >> i & 1u) && record.pages != 0) {
-      console.Print("   Warning (line %d): Required field %s missing from object %s\n", lineNumber,
-                    std::string(FieldNames[i]).c_str(), kind.c_str());
+    if (FieldRequired(record.kind, i) && !(seenFields >> i & 1u)) {
+      diagnostics.Warning(LineForm::kLowerCase, "Required field %s missing from object %s",
+                          std::string(FieldNames[i]).c_str(), kind.c_str());
     }
   }
+}
+
+PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
+                             Diagnostics& diagnostics) {
+  WarnMissingFields(record, seenFields, diagnostics);
   record.linkCount = LeadingLinks(record.links);
   record.tabCount = 0;
   while (record.tabCount < kMaxTabs && record.tabs[record.tabCount] >= 0) ++record.tabCount;
@@ -29,35 +43,35 @@ PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, int l
                         SerializeRecord(record, store)};
 }
 
-void AppendPreparedRecord(Database& database, const std::string& outputPath, PreparedRecord record, int recordCounter,
-                          int pass, const RunOptions& options, const PairStatistics* pairs, Console& console) {
-  const std::string kind(KindNames[record.kind]);
-  const bool compressed = record.compressed && pairs;
-  if (!compressed && database.Full()) {
-    console.Print("Can't create record %s.\n", outputPath.c_str());
-    return;
-  }
-  if (!options.quietMode && pass != 0) {
-    if (record.kind == kKindTres) {
-      console.Print("  %d) Text Resource\n", recordCounter);
-    } else {
-      console.Print("  %d) Object Type %s at (%hd,%hd,%hd,%hd)\n", recordCounter, kind.c_str(), record.x, record.y,
-                    record.w, record.h);
-    }
-  }
-  if (compressed) {
-    CompressRecord(database, outputPath, record.plain, *pairs, console);
+int NextRecordNumber(Emission& emission, Pass pass) {
+  return pass == Pass::kObjects ? emission.objectCounter++ : emission.textCounter++;
+}
+
+void PrintProgress(Emission& emission, const PreparedRecord& record, int recordNumber, Pass pass) {
+  if (emission.options.quietMode || pass == Pass::kScanning) return;
+  if (record.kind == kKindTres) {
+    emission.console.Print("  %d) Text Resource\n", recordNumber);
   } else {
-    // NOLINTNEXTLINE(bugprone-unused-return-value): only Full() is reported so far, not a refusal for size
-    database.AppendRecord(std::move(record.plain));
+    emission.console.Print("  %d) Object Type %s at (%hd,%hd,%hd,%hd)\n", recordNumber,
+                           std::string(KindNames[record.kind]).c_str(), record.x, record.y, record.w, record.h);
   }
 }
 
-void EmitRecord(Database& database, const std::string& outputPath, ObjectRecord& record, const TextStore& store,
-                int lineNumber, std::uint32_t seenFields, int recordCounter, int pass, const RunOptions& options,
-                const PairStatistics* pairs, Console& console) {
-  AppendPreparedRecord(database, outputPath, PrepareRecord(record, store, lineNumber, seenFields, console),
-                       recordCounter, pass, options, pairs, console);
+void AppendPreparedRecord(Emission& emission, PreparedRecord record, int recordNumber, Pass pass) {
+  const bool compressed = record.compressed && emission.pairs;
+  if (!compressed && !emission.database.CanAppend(record.plain.size())) {
+    SayCannotCreateRecord(emission);
+    return;
+  }
+  PrintProgress(emission, record, recordNumber, pass);
+  Bytes bytes = compressed ? EncodeCrecRecord(emission.pairs->index, record.plain) : std::move(record.plain);
+  if (!emission.database.AppendRecord(std::move(bytes))) SayCannotCreateRecord(emission);
+}
+
+void EmitRecord(Emission& emission, Pass pass, ObjectRecord& record, const TextStore& store,
+                std::uint32_t seenFields, Diagnostics& diagnostics) {
+  PreparedRecord prepared = PrepareRecord(record, store, seenFields, diagnostics);
+  AppendPreparedRecord(emission, std::move(prepared), NextRecordNumber(emission, pass), pass);
 }
 
 }  // namespace folio

@@ -2,16 +2,30 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "compiler/messages.h"
 #include "compiler/options.h"
 #include "compiler/pair_compression.h"
+#include "compiler/pass.h"
 #include "compiler/text_store.h"
 #include "container/pdb_container.h"
 #include "folio/console.h"
 #include "folio/object_record.h"
 
 namespace folio {
+
+// What writing records needs for the whole run; the compile engine owns it.
+struct Emission {
+  Database database;
+  const std::string& outputPath;  // named when a record cannot be created
+  const RunOptions& options;
+  Console& console;                       // the progress lines, and the records that cannot be created
+  std::unique_ptr<PairStatistics> pairs = nullptr;  // from the end of the scanning pass, when any object is compressed
+  int textCounter = 0;    // records written so far: in the scanning pass, then the text resources
+  int objectCounter = 0;  // the number of the next object record
+};
 
 // The plain record: header section, TOFF and TDAT.
 Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store);
@@ -25,19 +39,31 @@ struct PreparedRecord {
   Bytes plain;
 };
 
+// The warnings for the required fields of record that are missing from
+// seenFields (bit n: field n was given), unless the object is on no page.
+void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Diagnostics& diagnostics);
+
 // The first half of EmitRecord: the required-field warnings, the two counts
 // and the plain record.
-PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, int lineNumber, std::uint32_t seenFields,
-                             Console& console);
+PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
+                             Diagnostics& diagnostics);
 
-// The second half: the progress line and the record, plain or compressed.
-void AppendPreparedRecord(Database& database, const std::string& outputPath, PreparedRecord record, int recordCounter,
-                          int pass, const RunOptions& options, const PairStatistics* pairs, Console& console);
+// The number the next record of pass takes, counted on: the scanning and
+// text-resource passes count the text records, the objects pass the objects.
+int NextRecordNumber(Emission& emission, Pass pass);
 
-// Writes one finished object as the next record of database: plain, or as a
-// CREC record when record.compressed is set (pairs must then be given).
-void EmitRecord(Database& database, const std::string& outputPath, ObjectRecord& record, const TextStore& store,
-                int lineNumber, std::uint32_t seenFields, int recordCounter, int pass, const RunOptions& options,
-                const PairStatistics* pairs, Console& console);
+// "  3) Object Type LIST at (1,2,3,4)" or "  0) Text Resource", in the
+// passes that write the database and when the run is not quiet.
+void PrintProgress(Emission& emission, const PreparedRecord& record, int recordNumber, Pass pass);
+
+// The second half: the progress line and the record, plain or compressed
+// (when the record is and the pair table is built). A record the database
+// refuses draws "Can't create record", in place of the progress line when
+// the refusal is known before it: for a plain record.
+void AppendPreparedRecord(Emission& emission, PreparedRecord record, int recordNumber, Pass pass);
+
+// Writes one finished object as the next record of the database.
+void EmitRecord(Emission& emission, Pass pass, ObjectRecord& record, const TextStore& store,
+                std::uint32_t seenFields, Diagnostics& diagnostics);
 
 }  // namespace folio

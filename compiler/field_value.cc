@@ -51,7 +51,7 @@ constexpr std::array<OperandName, 16> kOperandNames = {{
     {"bw", false, &ObjectRecord::bw},    {"bh", false, &ObjectRecord::bh},
 }};
 
-std::int32_t Combine(char op, std::int32_t result, std::int32_t value, int lineNumber, Console& console) {
+std::int32_t Combine(char op, std::int32_t result, std::int32_t value, Diagnostics& diagnostics) {
   const auto a = static_cast<std::uint32_t>(result), b = static_cast<std::uint32_t>(value);
   switch (op) {
     case '+': return Wrap(a + b);
@@ -60,7 +60,7 @@ std::int32_t Combine(char op, std::int32_t result, std::int32_t value, int lineN
     default: break;
   }
   if (value == 0) {
-    console.Print("Error: divide by 0 on line %d", lineNumber);
+    diagnostics.ExpressionError(kDivideByZero);
     return result;
   }
   if (value == -1) return op == '/' ? Wrap(0u - a) : 0;  // the most negative value divided by -1 is itself
@@ -112,24 +112,26 @@ std::array<std::string_view, 8> WordList(std::string_view line) {
 }
 
 void ParseStyle(std::string_view line, int lineNumber, bool emitting, ObjectRecord& current, Console& console) {
+  Diagnostics diagnostics{lineNumber, emitting, console};
   for (std::string_view word : WordList(line)) {
     if (word.empty()) continue;
     const std::string text(word);
     std::uint32_t bits = StyleWordBits(word);
     for (int b = 0; b < kStyleCount; ++b) {
       if (!(bits >> b & 1u)) continue;
-      if (emitting && !StyleSupported(current.kind, b)) {
-        console.Print("   Warning (Line %d):  Style Tag %s not supported by object %s\n", lineNumber, text.c_str(),
-                      std::string(KindNames[current.kind]).c_str());
+      if (!StyleSupported(current.kind, b)) {
+        diagnostics.Warning(LineForm::kCapitalised, "Style Tag %s not supported by object %s", text.c_str(),
+                            std::string(KindNames[current.kind]).c_str());
       }
     }
     current.style |= bits;
-    if (bits == 0 && emitting) console.Print("   Warning (Line %d):  Unknown Style Tag %s\n", lineNumber, text.c_str());
+    if (bits == 0) diagnostics.Warning(LineForm::kCapitalised, "Unknown Style Tag %s", text.c_str());
   }
 }
 
 void ParseLinks(std::string_view line, int lineNumber, bool emitting, ObjectRecord& current, const IdTable& ids,
                 Console& console) {
+  Diagnostics diagnostics{lineNumber, emitting, console};
   std::array<std::string_view, 8> words = WordList(line);
   for (std::size_t i = 0; i < words.size(); ++i) {
     current.links[i] = -1;
@@ -138,8 +140,8 @@ void ParseLinks(std::string_view line, int lineNumber, bool emitting, ObjectReco
     std::optional<int> number = ids.Find(words[i]);
     if (number && *number <= kHighestLinkedRecord) {
       current.links[i] = static_cast<std::int16_t>(*number);
-    } else if (emitting) {
-      console.Print("   Error   (line %d): Link ID %s not found\n", lineNumber, std::string(words[i]).c_str());
+    } else {
+      diagnostics.Error(LineForm::kLowerCase, "Link ID %s not found", std::string(words[i]).c_str());
     }
   }
 }
@@ -181,7 +183,7 @@ void ParsePasskey(std::string_view line, int lineNumber, bool emitting, ObjectRe
     --stop;
   }
   if (stop <= start) {
-    if (emitting) console.Print("   Error   (Line %d):  Invalid passkey specified\n", lineNumber);
+    Diagnostics{lineNumber, emitting, console}.Error(LineForm::kCapitalised, "Invalid passkey specified");
     return;
   }
   current.recordOrKey = static_cast<std::int16_t>(PasskeyHash(line.substr(start, stop - start)));
@@ -189,8 +191,8 @@ void ParsePasskey(std::string_view line, int lineNumber, bool emitting, ObjectRe
 
 }  // namespace
 
-std::int32_t EvaluateExpression(int lineNumber, std::string_view line, const ObjectRecord& current,
-                                const ObjectRecord& previous, Console& console) {
+std::int32_t EvaluateExpression(std::string_view line, const ObjectRecord& current, const ObjectRecord& previous,
+                                Diagnostics& diagnostics) {
   std::size_t i = 0;
   while (i < line.size() && !IsOperandLetter(line[i])) ++i;
   if (i == line.size()) return 0;
@@ -222,9 +224,9 @@ std::int32_t EvaluateExpression(int lineNumber, std::string_view line, const Obj
           break;
         }
       }
-      if (!named) console.Print("Error: unknown operand %s on line %d", std::string(operand).c_str(), lineNumber);
+      if (!named) diagnostics.ExpressionError(kUnknownOperand, operand);
     }
-    result = Combine(op, result, value, lineNumber, console);
+    result = Combine(op, result, value, diagnostics);
 
     if (!operatorFound || nextOperator < i) {
       nextOperator = i;
@@ -238,9 +240,14 @@ std::int32_t EvaluateExpression(int lineNumber, std::string_view line, const Obj
   }
 }
 
-void ParseFieldValue(int field, std::string_view line, int lineNumber, bool emitting, ObjectRecord& current,
-                     const ObjectRecord& previous, const IdTable& ids, Console& console) {
-  auto value = [&] { return EvaluateExpression(lineNumber, line, current, previous, console); };
+void ParseFieldValue(int field, std::string_view line, const ParseContext& object, Diagnostics& diagnostics) {
+  // The names the per-field cases below read.
+  ObjectRecord& current = object.current;
+  const IdTable& ids = object.ids;
+  const int lineNumber = diagnostics.line;
+  const bool emitting = diagnostics.printing;
+  Console& console = diagnostics.console;
+  auto value = [&] { return EvaluateExpression(line, current, object.previous, diagnostics); };
   auto low16 = [](std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); };
   auto low8 = [](std::int32_t v) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF); };
   const bool popimage = current.kind == kKindPopImage;

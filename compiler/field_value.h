@@ -4,21 +4,24 @@
 #include <cstdint>
 #include <string_view>
 
-#include "compiler/id_table.h"
-#include "folio/console.h"
+#include "compiler/messages.h"
+#include "compiler/parse_context.h"
 #include "folio/object_record.h"
 
 namespace folio {
 
+// The texts of the evaluator's two errors; the second ends in the operand.
+constexpr std::string_view kDivideByZero = "divide by 0";
+constexpr std::string_view kUnknownOperand = "unknown operand ";
+
 // Evaluates the expression after the line's keyword, strictly left to right.
-// Its two messages end without a line feed and are printed every time.
-std::int32_t EvaluateExpression(int lineNumber, std::string_view line, const ObjectRecord& current,
-                                const ObjectRecord& previous, Console& console);
+// Its two errors are printed in every pass (Diagnostics::ExpressionError).
+std::int32_t EvaluateExpression(std::string_view line, const ObjectRecord& current, const ObjectRecord& previous,
+                                Diagnostics& diagnostics);
 
 // Stores the value of one field line (any field but TEXT, DATABASE and
-// TARGET) in current. Messages other than the evaluator's are printed only
-// when emitting is set.
-void ParseFieldValue(int field, std::string_view line, int lineNumber, bool emitting, ObjectRecord& current,
-                     const ObjectRecord& previous, const IdTable& ids, Console& console);
+// TARGET) in object.current. Messages other than the evaluator's are printed
+// only when the pass prints them.
+void ParseFieldValue(int field, std::string_view line, const ParseContext& object, Diagnostics& diagnostics);
 
 }  // namespace folio

@@ -22,9 +22,12 @@ Parsed Parse(int kind, std::initializer_list<std::string_view> lines, bool emitt
   ObjectRecord previous = DefaultObjectRecord();
   previous.x = 100;
   previous.bh = 7;
+  TextStore store;
+  const ParseContext object{current, previous, store, ids};
   for (std::string_view line : lines) {
     int field = FindField(FirstWord(line));
-    ParseFieldValue(field, line, 42, emitting, current, previous, ids, console);
+    Diagnostics diagnostics{42, emitting, console};
+    ParseFieldValue(field, line, object, diagnostics);
   }
   return {current, console.Output()};
 }
@@ -33,7 +36,8 @@ std::int32_t Eval(std::string_view line, std::string* output = nullptr) {
   StringConsole console;
   ObjectRecord previous = DefaultObjectRecord();
   previous.x = 100;
-  std::int32_t value = EvaluateExpression(3, line, DefaultObjectRecord(), previous, console);
+  Diagnostics diagnostics{3, false, console};  // the evaluator's errors are printed all the same
+  std::int32_t value = EvaluateExpression(line, DefaultObjectRecord(), previous, diagnostics);
   if (output) *output = console.Output();
   return value;
 }

@@ -1,4 +1,4 @@
-// Pair compression: the table of 128 frequent byte pairs and the CREC encoding.
+// Pair compression: the table of the 128 most frequent byte pairs, which folio/pair_codec encodes with.
 #include "compiler/pair_compression.h"
 
 #include <algorithm>
@@ -70,13 +70,6 @@ PairStatistics BuildPairTable(const Database& scratch) {
   count.Add(ByteSpan(scratch.HeaderAndRecordList()).subspan(kEmptyDatabaseSize));
   for (std::size_t i = 0; i < scratch.RecordCount(); ++i) count.Add(scratch.Record(i));
   return ChoosePairs(std::move(count));
-}
-
-void CompressRecord(Database& database, const std::string& outputPath, ByteSpan plain, const PairStatistics& pairs,
-                    Console& console) {
-  if (!database.AppendRecord(EncodeCrecRecord(pairs.index, plain))) {
-    console.Print("Can't create record %s.\n", outputPath.c_str());
-  }
 }
 
 }  // namespace folio

@@ -1,13 +1,11 @@
-// Pair compression: the table of 128 frequent byte pairs and the CREC encoding.
+// Pair compression: the table of the 128 most frequent byte pairs, which folio/pair_codec encodes with.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "container/pdb_container.h"
-#include "folio/console.h"
 #include "folio/pair_codec.h"
 
 namespace folio {
@@ -31,10 +29,5 @@ PairStatistics BuildPairTable(ByteSpan scratchImage);
 // The same over the image of the scratch database, read record by record
 // rather than made whole.
 PairStatistics BuildPairTable(const Database& scratch);
-
-// Appends the CREC record of a plain record; "Can't create record" when the
-// database takes no more records.
-void CompressRecord(Database& database, const std::string& outputPath, ByteSpan plain, const PairStatistics& pairs,
-                    Console& console);
 
 }  // namespace folio

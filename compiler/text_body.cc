@@ -22,18 +22,14 @@ std::size_t FindEither(std::string_view text, char a, char b, std::size_t from =
 bool IsLeadBlank(unsigned char c) { return (c >= 1 && c <= 32) || c >= 128; }
 
 struct Body {
-  int& lineNumber;
-  bool emitting;
+  Diagnostics& diagnostics;
   ObjectRecord& record;
   TextStore& store;
   const IdTable& ids;
-  Console& console;
   Continuation continuation = Continuation::kOpening;
   bool bodyStarted = false;
 
-  void SizeExceeded() {
-    if (emitting) console.Print("   Error   (Line %d):  Text record size exceeded\n", lineNumber);
-  }
+  void SizeExceeded() { diagnostics.Error(LineForm::kCapitalised, "Text record size exceeded"); }
 
   void AddString(std::string text) {
     store.length += text.size() + 1;
@@ -118,7 +114,7 @@ struct Body {
     std::size_t first = line.find('"');
     std::size_t last = line.rfind('"');
     if (last == first) {
-      if (emitting) console.Print("   Error   (Line %d):  Missing end quote\n", lineNumber);
+      diagnostics.Error(LineForm::kCapitalised, "Missing end quote");
       bodyStarted = true;
       return true;
     }
@@ -160,8 +156,8 @@ struct Body {
     std::string text;
     if (std::optional<int> number = ids.Find(id)) {
       text = ResourceReferenceText(*number);
-    } else if (emitting) {
-      console.Print("   Error   (line %d): Text Resource ID '%s' not found\n", lineNumber, id.c_str());
+    } else {
+      diagnostics.Error(LineForm::kLowerCase, "Text Resource ID '%s' not found", id.c_str());
     }
     if (store.length + text.size() + 1 > kTextStoreSize) {
       SizeExceeded();
@@ -183,9 +179,10 @@ struct Body {
 
 }  // namespace
 
-BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, int& lineNumber, bool emitting,
-                      ObjectRecord& record, TextStore& store, const IdTable& ids, Console& console) {
-  Body body{lineNumber, emitting, record, store, ids, console};
+BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, const ParseContext& object,
+                      Diagnostics& diagnostics) {
+  Body body{diagnostics, object.current, object.store, object.ids};
+  TextStore& store = object.store;
   for (;;) {
     if (!body.BodyLine(line)) return BodyEnd::kSizeExceeded;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
@@ -199,7 +196,7 @@ BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, int& lineNum
       }
     }
     if (!ReadSourceLine(reader, line)) return BodyEnd::kEndOfInput;
-    ++lineNumber;
+    ++diagnostics.line;
     if (joined) {
       body.continuation = Continuation::kJoined;
       continue;

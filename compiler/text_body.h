@@ -3,11 +3,9 @@
 
 #include <string_view>
 
-#include "compiler/id_table.h"
+#include "compiler/messages.h"
+#include "compiler/parse_context.h"
 #include "compiler/source_reader.h"
-#include "compiler/text_store.h"
-#include "folio/console.h"
-#include "folio/object_record.h"
 
 namespace folio {
 
@@ -18,10 +16,11 @@ enum class BodyEnd {
 };
 
 // Reads the body that starts on line (a TEXT, DATABASE or TARGET line),
-// reading on with the reader and counting every line it reads in lineNumber.
-// Strings go to store; record.textCount follows the number of strings.
-// Messages are printed only when emitting is set.
-BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, int& lineNumber, bool emitting,
-                      ObjectRecord& record, TextStore& store, const IdTable& ids, Console& console);
+// reading on with the reader and counting every line it reads in
+// diagnostics.line. Strings go to object.store; object.current.textCount
+// follows the number of strings. Messages are printed only when the pass
+// prints them.
+BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, const ParseContext& object,
+                      Diagnostics& diagnostics);
 
 }  // namespace folio
