@@ -6,6 +6,7 @@
 
 #include "folio/format.h"
 #include "folio/pair_codec.h"
+#include "folio/record_reader.h"
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
 
@@ -14,11 +15,6 @@ namespace folio {
 namespace {
 
 constexpr int kStyleWordsPerLine = 8;          // the compiler reads eight words of a STYLE line
-
-bool HasTag(ByteSpan record, std::uint32_t tag) {
-  ByteReader in{record};
-  return record.size() >= 4 && GetBE32(in) == tag;
-}
 
 // A number in decimal, appended without a temporary string.
 void AppendDecimal(std::string& out, long value) {
@@ -180,26 +176,6 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
   }
 }
 
-// The record as it is listed: a CREC record that decodes with the pair table
-// to an IHDR or TRES record stands for that record.
-struct ListedRecord {
-  Bytes plain;
-  ByteSpan bytes;
-  bool compressed = false;
-};
-
-ListedRecord Unpack(ByteSpan record, const std::optional<PairTable>& pairs) {
-  ListedRecord listed;
-  listed.bytes = record;
-  if (!pairs || !HasTag(record, kCrecTag)) return listed;
-  std::optional<Bytes> plain = DecodePairs(*pairs, record);
-  if (!plain || !(HasTag(*plain, kIhdrTag) || HasTag(*plain, kTresTag))) return listed;
-  listed.plain = std::move(*plain);
-  listed.bytes = listed.plain;
-  listed.compressed = true;
-  return listed;
-}
-
 }  // namespace
 
 void TrimTabs(ObjectRecord& record) {
@@ -227,52 +203,47 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
                        const ListingSink& sink) {
   constexpr std::size_t kChunk = 1 << 20;
   const LabelFormat labels = LabelFormatFor(recordCount);
-  std::optional<PairTable> pairs;
-  if (recordCount > 0) pairs = ReadPairTable(RecordBytes(file, 0));
+  FolioRecords records{file, recordCount, std::nullopt};
+  if (recordCount > 0) records.pairs = ReadPairTable(RecordBytes(file, 0));
   std::string line;  // each progress line is made here
+  RecordView view;   // each record is read here
 
   for (std::size_t n = 0; n < recordCount; ++n) {
     if (sink && out.size() >= kChunk) {
       sink(out);
       out.clear();
     }
-    ListedRecord listed = Unpack(RecordBytes(file, n), pairs);
-    ByteReader in{listed.bytes};
-    std::uint32_t tag = GetBE32(in);
-
-    if (tag == kIhdrTag) {
-      ObjectRecord record = ReadObjectHeader(in);
-      if (record.kind < 0 || record.kind >= kKindCount || record.tabCount < 0 || record.tabCount > kMaxTabs) {
-        Progress(console, line, n, "Found unknown object");
-        continue;
+    ReadFolioRecord(records, n, view);
+    switch (view.form) {
+      case RecordForm::kObject: {
+        ObjectRecord& record = view.record;
+        TrimTabs(record);
+        std::string_view kindName = KindNames[record.kind];
+        Progress(console, line, n, "Found object type ", kindName);
+        out += kindName;
+        out += ' ';
+        labels.AppendLabel(out, n);
+        out += '\n';
+        std::optional<std::string> passkey;
+        if (record.kind == kKindPassword) {
+          passkey = CheckDocumentPassword(record, console);
+          if (!passkey) return WalkResult::kRefused;
+        }
+        WriteFieldLines(record, labels, out, passkey.value_or(std::string()));
+        if (view.compressed) out += "\tCOMPRESS\n";
+        WriteTextStrings(view.strings, out, record.kind, labels);
+        break;
       }
-      TrimTabs(record);
-      std::string_view kindName = KindNames[record.kind];
-      Progress(console, line, n, "Found object type ", kindName);
-      out += kindName;
-      out += ' ';
-      labels.AppendLabel(out, n);
-      out += '\n';
-      std::optional<std::string> passkey;
-      if (record.kind == kKindPassword) {
-        passkey = CheckDocumentPassword(record, console);
-        if (!passkey) return WalkResult::kRefused;
-      }
-      WriteFieldLines(record, labels, out, passkey.value_or(std::string()));
-      if (listed.compressed) out += "\tCOMPRESS\n";
-      WriteTextSection(in, out, record.kind, record.textCount > 0 ? record.textCount : 0, labels);
-    } else if (tag == kTresTag) {
-      in.Seek(in.pos + 8);  // the section length, version, reserved byte and kind
-      Progress(console, line, n, "Found TRES text resource");
-      out += "TRES ";
-      labels.AppendLabel(out, n);
-      out += '\n';
-      if (listed.compressed) out += "\tCOMPRESS\n";
-      WriteTextSection(in, out, kKindTres, kCountFromOffsets, labels);
-    } else if (static_cast<std::int32_t>(tag) <= kHighestKnownTag) {
-      Progress(console, line, n, "Found unknown object");
-    } else {
-      Progress(console, line, n, "Skipping Drawmere image record");
+      case RecordForm::kTextResource:
+        Progress(console, line, n, "Found TRES text resource");
+        out += "TRES ";
+        labels.AppendLabel(out, n);
+        out += '\n';
+        if (view.compressed) out += "\tCOMPRESS\n";
+        WriteTextStrings(view.strings, out, kKindTres, labels);
+        break;
+      case RecordForm::kUnknownObject: Progress(console, line, n, "Found unknown object"); break;
+      case RecordForm::kOther: Progress(console, line, n, "Skipping Drawmere image record"); break;
     }
   }
   return WalkResult::kFinished;
