@@ -177,7 +177,7 @@ class Engine {
   };
 
   bool HasObject() const { return current_.kind != -1; }
-  bool IsText() const { return current_.kind == kKindTres; }
+  bool IsText() const { return current_.kind == kKindTextResource; }
 
   // Pass 1 writes text resources; pass 2 everything else; lines before the
   // first object belong to pass 2. A message of the emitting pass only goes
@@ -272,7 +272,7 @@ class Engine {
   }
 
   void CollectId(int kind, std::string_view id) {
-    bool text = kind == kKindTres;
+    bool text = kind == kKindTextResource;
     std::vector<IdEntry>& list = text ? textIds_ : objectIds_;
     int& ordinal = text ? textOrdinal_ : objectOrdinal_;
     if (!id.empty()) {

@@ -38,7 +38,7 @@ void AppendPreparedRecord(Database& database, const std::string& outputPath, Pre
     return;
   }
   if (!options.quietMode && pass != 0) {
-    if (record.kind == kKindTres) {
+    if (record.kind == kKindTextResource) {
       console.Print("  %d) Text Resource\n", recordCounter);
     } else {
       console.Print("  %d) Object Type %s at (%hd,%hd,%hd,%hd)\n", recordCounter, kind.c_str(), record.x, record.y,

@@ -61,7 +61,7 @@ std::uint32_t IhdrLength(int tabCount) {
 }
 
 void WriteHeaderSection(Bytes& out, const ObjectRecord& r) {
-  if (r.kind == kKindTres) {
+  if (r.kind == kKindTextResource) {
     PutBE32(out, kTresTag);
     PutBE32(out, kTresSectionLength);
     PutByte(r.version, out);

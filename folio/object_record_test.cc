@@ -94,7 +94,7 @@ TEST(ObjectRecord, TabHeadAndTailRules) {
 
 TEST(ObjectRecord, TextResourceAndTextSections) {
   ObjectRecord r = DefaultObjectRecord();
-  r.kind = kKindTres;
+  r.kind = kKindTextResource;
   Bytes out;
   WriteHeaderSection(out, r);
   WriteTextSections(out, {"Hi"});

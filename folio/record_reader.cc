@@ -88,7 +88,7 @@ void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& vie
     ReadTextStrings(in, r.textCount > 0 ? r.textCount : 0, view.strings);
   } else if (tag == kTresTag) {
     view.form = RecordForm::kTextResource;
-    view.record.kind = kKindTres;
+    view.record.kind = kKindTextResource;
     in.Seek(in.pos + kTresFieldsLength);
     ReadTextStrings(in, kStringsFromOffsets, view.strings);
   } else if (static_cast<std::int32_t>(tag) <= kHighestKnownTag) {

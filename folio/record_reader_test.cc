@@ -35,7 +35,7 @@ TEST(RecordReader, DecodesObjectsTextResourcesAndCompressedRecords) {
 
   std::optional<FolioObject> tres = ReadFolioObject(records, 1);
   ASSERT_TRUE(tres);
-  EXPECT_EQ(tres->record.kind, kKindTres);
+  EXPECT_EQ(tres->record.kind, kKindTextResource);
   EXPECT_EQ(tres->strings, std::vector<std::string>{"shared"});
   EXPECT_FALSE(tres->compressed);
 
@@ -52,7 +52,7 @@ TEST(RecordReader, DecodesObjectsTextResourcesAndCompressedRecords) {
   }
   std::optional<FolioObject> packed = ReadFolioObject(records, 4);
   ASSERT_TRUE(packed);
-  EXPECT_EQ(packed->record.kind, kKindTres);
+  EXPECT_EQ(packed->record.kind, kKindTextResource);
   EXPECT_EQ(packed->strings, (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(packed->compressed);
 }

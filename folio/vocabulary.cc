@@ -1,4 +1,4 @@
-// The folio vocabulary: kind, field, style and button keywords and the per-kind masks.
+// The folio vocabulary: keyword lookups and what the kind rows say of each kind.
 #include "folio/vocabulary.h"
 
 #include <span>
@@ -78,35 +78,28 @@ int FindField(std::string_view word) { return FindKeyword(kFieldIndex, FieldName
 
 bool FieldSupported(int kind, int field) {
   if (!ValidKind(kind) || field < 0 || field >= 32) return false;
-  return ((RequiredFieldMasks[kind] | OptionalFieldMasks[kind]) >> field & 1u) != 0;
+  const KindRow& row = kKinds[static_cast<std::size_t>(kind)];
+  return ((row.requiredFields | row.optionalFields) >> field & 1u) != 0;
 }
 
 bool FieldRequired(int kind, int field) {
   if (!ValidKind(kind) || field < 0 || field >= 32) return false;
-  return (RequiredFieldMasks[kind] >> field & 1u) != 0;
+  return (kKinds[static_cast<std::size_t>(kind)].requiredFields >> field & 1u) != 0;
 }
 
 bool StyleSupported(int kind, int bit) {
   if (!ValidKind(kind) || bit < 0 || bit >= 32) return false;
-  return (StyleSupportMasks[kind] >> bit & 1u) != 0;
+  return (kKinds[static_cast<std::size_t>(kind)].styles >> bit & 1u) != 0;
 }
 
 bool ScansInlineReferences(int kind) {
-  switch (kind) {
-    case 6: case 8: case 9: case 11: case 14: case 17: case 21:  // GOTO IMAGE RECT PASSWORD POPIMAGE GRAFFITI SETPAGE
-    case 24: case 25: case 26: case 27: case 28: case 29: case 30:  // the unused kinds
-    case 32: case 33: case 34: case 35: case 36: case 37:  // RANDOM YEAR MONTH DAY HOUR MINUTE
-      return false;
-    default:
-      return ValidKind(kind);
-  }
+  return ValidKind(kind) && kKinds[static_cast<std::size_t>(kind)].references == InlineReferences::kResolved;
 }
 
-int TextLabelField(int kind) {
-  if (kind == kKindTres) return kFieldText;
-  if (FieldSupported(kind, kFieldDatabase)) return kFieldDatabase;
-  if (FieldSupported(kind, kFieldTarget)) return kFieldTarget;
-  return kFieldText;
+int TextLabelField(int kind) { return ValidKind(kind) ? kKinds[static_cast<std::size_t>(kind)].textLabel : kFieldText; }
+
+EmitGroup EmitGroupOf(int kind) {
+  return ValidKind(kind) ? kKinds[static_cast<std::size_t>(kind)].group : EmitGroup::kObjects;
 }
 
 std::uint32_t StyleWordBits(std::string_view word) {

@@ -84,9 +84,9 @@ TEST(Vocabulary, EveryMaskMatchesItsNames) {
   ASSERT_EQ(std::size(kExpected), static_cast<std::size_t>(kKindCount));
   for (const KindMasks& row : kExpected) {
     SCOPED_TRACE(KindNames[row.kind]);
-    EXPECT_EQ(RequiredFieldMasks[row.kind], row.required);
-    EXPECT_EQ(OptionalFieldMasks[row.kind], row.optional);
-    EXPECT_EQ(StyleSupportMasks[row.kind], row.style);
+    EXPECT_EQ(kKinds[row.kind].requiredFields, row.required);
+    EXPECT_EQ(kKinds[row.kind].optionalFields, row.optional);
+    EXPECT_EQ(kKinds[row.kind].styles, row.style);
     EXPECT_EQ(MaskOf(row.requiredNames, FieldNames), row.required);
     EXPECT_EQ(MaskOf(row.optionalNames, FieldNames), row.optional);
     EXPECT_EQ(MaskOf(row.styleNames, StyleNames), row.style);
@@ -132,13 +132,31 @@ TEST(Vocabulary, TextLabelsAndReferenceScanning) {
   EXPECT_EQ(TextLabelField(kKindGoto), kFieldTarget);
   EXPECT_EQ(TextLabelField(38), kFieldTarget);  // INPUT
   EXPECT_EQ(TextLabelField(kKindList), kFieldText);
-  EXPECT_EQ(TextLabelField(kKindTres), kFieldText);
+  EXPECT_EQ(TextLabelField(kKindTextResource), kFieldText);
   int unscanned = 0;
   for (int k = 0; k < kKindCount; ++k) unscanned += !ScansInlineReferences(k);
   EXPECT_EQ(unscanned, 20);
   EXPECT_FALSE(ScansInlineReferences(kKindGoto));
-  EXPECT_TRUE(ScansInlineReferences(kKindTres));
+  EXPECT_TRUE(ScansInlineReferences(kKindTextResource));
   EXPECT_TRUE(ScansInlineReferences(38));
+  EXPECT_FALSE(ScansInlineReferences(-1));
+  EXPECT_FALSE(ScansInlineReferences(kKindCount));
+}
+
+// The label and the group of each row, against the rules the lister and the
+// compiler follow: DATABASE where the kind takes it, else TARGET, else TEXT;
+// text resources alone are written before the objects.
+TEST(Vocabulary, EveryRowsLabelAndGroupFollowTheRules) {
+  for (int k = 0; k < kKindCount; ++k) {
+    SCOPED_TRACE(KindNames[k]);
+    const int label = FieldSupported(k, kFieldDatabase) ? kFieldDatabase
+                      : FieldSupported(k, kFieldTarget) ? kFieldTarget
+                                                        : kFieldText;
+    EXPECT_EQ(TextLabelField(k), label);
+    EXPECT_EQ(EmitGroupOf(k) == EmitGroup::kTextResources, k == kKindTextResource);
+  }
+  EXPECT_EQ(TextLabelField(kKindCount), kFieldText);
+  EXPECT_EQ(EmitGroupOf(-1), EmitGroup::kObjects);
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
         labels.AppendLabel(out, n);
         out += '\n';
         if (view.compressed) out += "\tCOMPRESS\n";
-        WriteTextStrings(view.strings, out, kKindTres, labels);
+        WriteTextStrings(view.strings, out, kKindTextResource, labels);
         break;
       case RecordForm::kUnknownObject: Progress(console, line, n, "Found unknown object"); break;
       case RecordForm::kOther: Progress(console, line, n, "Skipping Drawmere image record"); break;

@@ -115,7 +115,7 @@ TEST(WriteFieldLines, WritesSupportedFieldsWhoseValuesAreToBeWritten) {
   cases.push_back({"caption filling the member", full,
                    "\tBX 0\n\tBY 0\n\tBW 20\n\tBH 10\n\tBTEXT \"" + std::string(32, 'A') + "\"\n"});
 
-  cases.push_back({"text resource", Object(kKindTres), ""});
+  cases.push_back({"text resource", Object(kKindTextResource), ""});
   cases.push_back({"unused kind", Object(24), ""});
 
   for (const Case& c : cases) EXPECT_EQ(FieldLines(c.record), c.expected) << c.name;
