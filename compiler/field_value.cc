@@ -240,30 +240,12 @@ std::int32_t EvaluateExpression(int lineNumber, std::string_view line, const Obj
 
 void ParseFieldValue(int field, std::string_view line, int lineNumber, bool emitting, ObjectRecord& current,
                      const ObjectRecord& previous, const IdTable& ids, Console& console) {
-  auto value = [&] { return EvaluateExpression(lineNumber, line, current, previous, console); };
+  if (IsNumberField(field)) {
+    StoreNumber(current, field, EvaluateExpression(lineNumber, line, current, previous, console));
+    return;
+  }
   auto low16 = [](std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); };
-  auto low8 = [](std::int32_t v) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF); };
-  const bool popimage = current.kind == kKindPopImage;
   switch (field) {
-    case kFieldX: current.x = low16(value()); break;
-    case kFieldY: current.y = low16(value()); break;
-    case kFieldW: current.w = low16(value()); break;
-    case kFieldH: current.h = low16(value()); break;
-    case kFieldBx: current.bx = low16(value()); break;
-    case kFieldBy: current.by = low16(value()); break;
-    case kFieldBw: current.bw = low16(value()); break;
-    case kFieldBh: current.bh = low16(value()); break;
-    case kFieldSx: (popimage ? current.auxWords[0] : current.bx) = low16(value()); break;
-    case kFieldSy: (popimage ? current.auxWords[1] : current.by) = low16(value()); break;
-    case kFieldFont: current.font = low8(value()); break;
-    case kFieldCycle: current.cycleOrFormat = low16(value()); break;
-    case kFieldDelay: current.delay = low16(value()); break;
-    case kFieldRecord: current.recordOrKey = low16(value()); break;
-    case kFieldDefault: current.defaultValue = low16(value()); break;
-    case kFieldMaxval: current.maxValue = low16(value()); break;
-    case kFieldBfont: current.buttonFont = low8(value()); break;
-    case kFieldDecimals: current.cycleOrFormat = low16(kFormatDecimalsBit + (value() & kFormatCountMask)); break;
-    case kFieldDigits: current.cycleOrFormat = low16(kFormatDigitsBit + (value() & kFormatCountMask)); break;
     case kFieldTabs: {
       std::array<std::int32_t, 64> numbers = NumberList(line);
       for (std::size_t i = 0; i < numbers.size(); ++i) current.tabs[i] = low16(numbers[i]);

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "folio/case_fold.h"
+#include "folio/format.h"
 
 namespace folio {
 
@@ -100,6 +101,53 @@ int TextLabelField(int kind) { return ValidKind(kind) ? kKinds[static_cast<std::
 
 EmitGroup EmitGroupOf(int kind) {
   return ValidKind(kind) ? kKinds[static_cast<std::size_t>(kind)].group : EmitGroup::kObjects;
+}
+
+bool IsNumberField(int field) {
+  return field >= 0 && field < kFieldCount && kFields[static_cast<std::size_t>(field)].store != FieldStore::kOwnForm;
+}
+
+void StoreNumber(ObjectRecord& record, int field, std::int32_t value) {
+  if (!IsNumberField(field)) return;
+  auto low16 = [](std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); };
+  const FieldRow& row = kFields[static_cast<std::size_t>(field)];
+  switch (row.store) {
+    case FieldStore::kWord: record.*row.word = low16(value); break;
+    case FieldStore::kByte: record.*row.byte = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value)); break;
+    case FieldStore::kButtonOrAux:
+      (record.kind == kKindPopImage ? record.auxWords[static_cast<std::size_t>(row.detail)] : record.*row.word) =
+          low16(value);
+      break;
+    case FieldStore::kFormat: record.cycleOrFormat = low16(row.detail + (value & kFormatCountMask)); break;
+    case FieldStore::kOwnForm: break;
+  }
+}
+
+std::optional<int> ListedNumber(const ObjectRecord& record, int field) {
+  if (!IsNumberField(field)) return std::nullopt;
+  constexpr ObjectRecord kDefaultRecord{};  // what a field holds when no line set it
+  const FieldRow& row = kFields[static_cast<std::size_t>(field)];
+  int value = 0;
+  bool isDefault = false;
+  switch (row.store) {
+    case FieldStore::kWord:
+      value = record.*row.word;
+      isDefault = value == kDefaultRecord.*row.word;
+      break;
+    case FieldStore::kByte:
+      value = record.*row.byte;
+      isDefault = value == kDefaultRecord.*row.byte;
+      break;
+    case FieldStore::kButtonOrAux:
+      value = record.kind == kKindPopImage ? record.auxWords[static_cast<std::size_t>(row.detail)] : record.*row.word;
+      break;
+    case FieldStore::kFormat:
+      if ((record.cycleOrFormat & row.detail) == 0) return std::nullopt;
+      return record.cycleOrFormat & kFormatCountMask;
+    case FieldStore::kOwnForm: return std::nullopt;
+  }
+  if (row.listing == FieldListing::kUnlessDefault && isDefault) return std::nullopt;
+  return value;
 }
 
 std::uint32_t StyleWordBits(std::string_view word) {

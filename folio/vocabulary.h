@@ -1,10 +1,14 @@
-// The folio vocabulary: one row per kind (keyword, fields, styles, how it is written and listed), field, style and button keywords.
+// The folio vocabulary: one row per kind and one per field (keyword, what it takes, how it is stored, written and listed), style and button keywords.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "folio/format.h"
+#include "folio/object_record.h"
 
 namespace folio {
 
@@ -106,12 +110,73 @@ inline constexpr std::array<std::string_view, kKindCount> KindNames = [] {
   return names;
 }();
 
-inline constexpr std::array<std::string_view, kFieldCount> FieldNames = {
-    "X",    "Y",      "W",      "H",        "BX",     "BY",       "BW",      "BH",
-    "SX",   "SY",     "FONT",   "CYCLE",    "DELAY",  "TABS",     "STYLE",   "LINKS",
-    "BTEXT", "TEXT",  "RECORD", "DATABASE", "KEY",    "TARGET",   "DEFAULT", "MAXVAL",
-    "BFONT", "DECIMALS", "DIGITS", "PAGES", "COMPRESS",
+// How a field line's value is kept in the record.
+enum class FieldStore : std::uint8_t {
+  kWord,         // a number cut to 16 bits, in the member `word`
+  kByte,         // a number cut to 8 bits, in the member `byte`
+  kButtonOrAux,  // SX, SY: in auxWords[detail] for POPIMAGE, in `word` (BX or BY) for every other kind
+  kFormat,       // DECIMALS, DIGITS: the flag bit `detail` over the number's low six bits, in cycleOrFormat
+  kOwnForm,      // a list, style words, a caption, a passkey, a text body or COMPRESS, each read and listed by its own code
 };
+
+// When the lister writes a number field's line; a DECIMALS or DIGITS line
+// is written when its flag bit is set.
+enum class FieldListing : std::uint8_t { kAlways, kUnlessDefault };
+
+// What the vocabulary knows of one field: its keyword, where the compiler
+// keeps its value and when the lister lists it.
+struct FieldRow {
+  std::string_view keyword;
+  FieldStore store = FieldStore::kOwnForm;
+  std::int16_t ObjectRecord::*word = nullptr;
+  std::uint8_t ObjectRecord::*byte = nullptr;
+  int detail = 0;
+  FieldListing listing = FieldListing::kAlways;
+};
+
+// One row per field, indexed by FieldId.
+inline constexpr std::array<FieldRow, kFieldCount> kFields = {{
+    {.keyword = "X", .store = FieldStore::kWord, .word = &ObjectRecord::x},
+    {.keyword = "Y", .store = FieldStore::kWord, .word = &ObjectRecord::y},
+    {.keyword = "W", .store = FieldStore::kWord, .word = &ObjectRecord::w},
+    {.keyword = "H", .store = FieldStore::kWord, .word = &ObjectRecord::h},
+    {.keyword = "BX", .store = FieldStore::kWord, .word = &ObjectRecord::bx},
+    {.keyword = "BY", .store = FieldStore::kWord, .word = &ObjectRecord::by},
+    {.keyword = "BW", .store = FieldStore::kWord, .word = &ObjectRecord::bw},
+    {.keyword = "BH", .store = FieldStore::kWord, .word = &ObjectRecord::bh},
+    {.keyword = "SX", .store = FieldStore::kButtonOrAux, .word = &ObjectRecord::bx, .detail = 0},
+    {.keyword = "SY", .store = FieldStore::kButtonOrAux, .word = &ObjectRecord::by, .detail = 1},
+    {.keyword = "FONT", .store = FieldStore::kByte, .byte = &ObjectRecord::font, .listing = FieldListing::kUnlessDefault},
+    {.keyword = "CYCLE", .store = FieldStore::kWord, .word = &ObjectRecord::cycleOrFormat,
+     .listing = FieldListing::kUnlessDefault},
+    {.keyword = "DELAY", .store = FieldStore::kWord, .word = &ObjectRecord::delay,
+     .listing = FieldListing::kUnlessDefault},
+    {.keyword = "TABS"},
+    {.keyword = "STYLE"},
+    {.keyword = "LINKS"},
+    {.keyword = "BTEXT"},
+    {.keyword = "TEXT"},
+    {.keyword = "RECORD", .store = FieldStore::kWord, .word = &ObjectRecord::recordOrKey},
+    {.keyword = "DATABASE"},
+    {.keyword = "KEY"},
+    {.keyword = "TARGET"},
+    {.keyword = "DEFAULT", .store = FieldStore::kWord, .word = &ObjectRecord::defaultValue},
+    {.keyword = "MAXVAL", .store = FieldStore::kWord, .word = &ObjectRecord::maxValue,
+     .listing = FieldListing::kUnlessDefault},
+    {.keyword = "BFONT", .store = FieldStore::kByte, .byte = &ObjectRecord::buttonFont,
+     .listing = FieldListing::kUnlessDefault},
+    {.keyword = "DECIMALS", .store = FieldStore::kFormat, .detail = kFormatDecimalsBit},
+    {.keyword = "DIGITS", .store = FieldStore::kFormat, .detail = kFormatDigitsBit},
+    {.keyword = "PAGES"},
+    {.keyword = "COMPRESS"},
+}};
+
+// The keywords of the fields, by FieldId.
+inline constexpr std::array<std::string_view, kFieldCount> FieldNames = [] {
+  std::array<std::string_view, kFieldCount> names{};
+  for (std::size_t f = 0; f < names.size(); ++f) names[f] = kFields[f].keyword;
+  return names;
+}();
 
 inline constexpr std::array<std::string_view, kStyleCount> StyleNames = {
     "INVERTED",          "HORIZ_RULE",         "VERT_RULE",          "NO_BORDER",
@@ -152,6 +217,17 @@ int TextLabelField(int kind);
 
 // The group a kind's objects are written with.
 EmitGroup EmitGroupOf(int kind);
+
+// Whether the field's value is a number that its row stores (X to BH, SX,
+// SY, FONT, CYCLE, DELAY, RECORD, DEFAULT, MAXVAL, BFONT, DECIMALS, DIGITS).
+bool IsNumberField(int field);
+
+// Stores the value of a number field line in the record, as its row says.
+void StoreNumber(ObjectRecord& record, int field, std::int32_t value);
+
+// The number the lister writes on the field's line, or nothing when the line
+// is not written (or the field is not a number field).
+std::optional<int> ListedNumber(const ObjectRecord& record, int field);
 
 // The style bits that one STYLE word sets, lettered button names included.
 std::uint32_t StyleWordBits(std::string_view word);

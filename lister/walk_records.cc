@@ -93,27 +93,11 @@ constexpr ObjectRecord kDefaultRecord{};
 
 void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels, std::string_view passkey,
                     std::string& out) {
-  const bool popImage = r.kind == kKindPopImage;
+  if (IsNumberField(field)) {
+    if (std::optional<int> number = ListedNumber(r, field)) NumericLine(out, field, *number);
+    return;
+  }
   switch (field) {
-    case kFieldX: NumericLine(out, field, r.x); break;
-    case kFieldY: NumericLine(out, field, r.y); break;
-    case kFieldW: NumericLine(out, field, r.w); break;
-    case kFieldH: NumericLine(out, field, r.h); break;
-    case kFieldBx: NumericLine(out, field, r.bx); break;
-    case kFieldBy: NumericLine(out, field, r.by); break;
-    case kFieldBw: NumericLine(out, field, r.bw); break;
-    case kFieldBh: NumericLine(out, field, r.bh); break;
-    case kFieldSx: NumericLine(out, field, popImage ? r.auxWords[0] : r.bx); break;
-    case kFieldSy: NumericLine(out, field, popImage ? r.auxWords[1] : r.by); break;
-    case kFieldFont:
-      if (r.font != 0) NumericLine(out, field, r.font);
-      break;
-    case kFieldCycle:
-      if (r.cycleOrFormat != 0) NumericLine(out, field, r.cycleOrFormat);
-      break;
-    case kFieldDelay:
-      if (r.delay != kDefaultRecord.delay) NumericLine(out, field, r.delay);
-      break;
     case kFieldTabs:
       if (r.tabCount > 0) {
         FieldStart(out, field);
@@ -138,26 +122,12 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       FieldStart(out, field);
       out += '"' + CaptionText(r) + "\"\n";
       break;
-    case kFieldRecord: NumericLine(out, field, r.recordOrKey); break;
     case kFieldKey:
       if (!passkey.empty()) {
         FieldStart(out, field);
         out += passkey;
         out += '\n';
       }
-      break;
-    case kFieldDefault: NumericLine(out, field, r.defaultValue); break;
-    case kFieldMaxval:
-      if (r.maxValue != 0) NumericLine(out, field, r.maxValue);
-      break;
-    case kFieldBfont:
-      if (r.buttonFont != 0) NumericLine(out, field, r.buttonFont);
-      break;
-    case kFieldDecimals:
-      if ((r.cycleOrFormat & kFormatDecimalsBit) != 0) NumericLine(out, field, r.cycleOrFormat & kFormatCountMask);
-      break;
-    case kFieldDigits:
-      if ((r.cycleOrFormat & kFormatDigitsBit) != 0) NumericLine(out, field, r.cycleOrFormat & kFormatCountMask);
       break;
     case kFieldPages:
       if (r.pages != kDefaultRecord.pages) {
