@@ -148,11 +148,6 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
 
 }  // namespace
 
-void TrimTabs(ObjectRecord& record) {
-  if (record.tabCount > kMaxTabs) record.tabCount = kMaxTabs;
-  while (record.tabCount > 0 && record.tabs[record.tabCount - 1] == 0) --record.tabCount;
-}
-
 std::optional<std::string> CheckDocumentPassword(const ObjectRecord& record, Console& console) {
   console.Write("Enter Password to unlock this doc: ");
   std::string password;

@@ -121,28 +121,6 @@ TEST(WriteFieldLines, WritesSupportedFieldsWhoseValuesAreToBeWritten) {
   for (const Case& c : cases) EXPECT_EQ(FieldLines(c.record), c.expected) << c.name;
 }
 
-TEST(TrimTabs, DropsOnlyTrailingZeroPositions) {
-  struct Case {
-    std::vector<std::int16_t> positions;
-    std::int16_t count;
-    std::int16_t trimmed;
-  };
-  const Case cases[] = {
-      {{10, 30, 30, 30, 30, 30, 30, 30}, 8, 8},
-      {{5, 0}, 2, 1},
-      {{0, 0, 0}, 3, 0},
-      {{}, 64, 0},  // an object without a TABS line
-      {{0, 7}, 2, 2},
-  };
-  for (const Case& c : cases) {
-    ObjectRecord record = Object(kKindList);
-    std::copy(c.positions.begin(), c.positions.end(), record.tabs.begin());
-    record.tabCount = c.count;
-    TrimTabs(record);
-    EXPECT_EQ(record.tabCount, c.trimmed);
-  }
-}
-
 struct Walk {
   WalkResult result;
   std::string console;

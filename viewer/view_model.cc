@@ -8,7 +8,6 @@
 #include "folio/format.h"
 #include "folio/vocabulary.h"
 #include "lister/text_listing.h"
-#include "lister/walk_records.h"
 
 namespace folio {
 
