@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 
-#include "folio/record_reader.h"
 #include "folio/vocabulary.h"
 
 namespace folio {
@@ -155,12 +154,6 @@ void WriteTextStrings(const std::vector<std::string_view>& strings, std::string&
                       const LabelFormat& labels) {
   std::string_view label = FieldNames[TextLabelField(kind)];
   for (std::string_view text : strings) WriteTextString(text, label, kind, labels, out);
-}
-
-void WriteTextSection(ByteReader& in, std::string& out, int kind, int stringCount, const LabelFormat& labels) {
-  std::vector<std::string_view> strings;
-  ReadTextStrings(in, stringCount, strings);
-  WriteTextStrings(strings, out, kind, labels);
 }
 
 }  // namespace folio

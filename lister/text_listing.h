@@ -9,7 +9,6 @@
 
 #include "container/pdb_container.h"
 #include "folio/format.h"
-#include "folio/record_reader.h"
 
 namespace folio {
 
@@ -29,16 +28,9 @@ struct LabelFormat {
 
 LabelFormat LabelFormatFor(std::size_t recordCount);
 
-// For a text resource the number of strings is taken from the TOFF length.
-constexpr int kCountFromOffsets = kStringsFromOffsets;
-
 // Appends one text entry per string under the kind's text label.
 void WriteTextStrings(const std::vector<std::string_view>& strings, std::string& out, int kind,
                       const LabelFormat& labels);
-
-// Reads the TOFF and TDAT sections from in (standing at the TOFF tag) as
-// ReadTextStrings does and appends their text entries.
-void WriteTextSection(ByteReader& in, std::string& out, int kind, int stringCount, const LabelFormat& labels);
 
 // Appends one text entry: "\t" and the label, then either " @label" for a
 // resource reference or the text as quoted pieces on the lines below.

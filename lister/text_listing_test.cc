@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "folio/record_reader.h"
 #include "folio/vocabulary.h"
 #include "lister/fixture_database.h"
 
@@ -76,14 +77,16 @@ std::string Section(const Bytes& record, int kind, int count) {
     in.Seek(4);
     ReadObjectHeader(in);
   }
+  std::vector<std::string_view> strings;
+  ReadTextStrings(in, count, strings);
   std::string out;
-  WriteTextSection(in, out, kind, count, LabelFormatFor(10));
+  WriteTextStrings(strings, out, kind, LabelFormatFor(10));
   return out;
 }
 
 TEST(WriteTextSection, TextResourceListsEveryStringItsOffsetsCount) {
   Bytes record = fixture::TresBytes({"one", "", "!@3"});
-  EXPECT_EQ(Section(record, kKindTextResource, kCountFromOffsets),
+  EXPECT_EQ(Section(record, kKindTextResource, kStringsFromOffsets),
             "\tTEXT\n\t\t\"one\"\n\tTEXT\n\t\t\"\"\n\tTEXT @ln0004\n");
 }
 
@@ -92,7 +95,7 @@ TEST(WriteTextSection, CountsAreBoundedByTheBytesOfTheRecord) {
   Bytes tres = fixture::TresBytes({"a", "b"});
   tres[18] = 0xEA;
   tres[19] = 0x60;
-  EXPECT_EQ(Section(tres, kKindTextResource, kCountFromOffsets), "");
+  EXPECT_EQ(Section(tres, kKindTextResource, kStringsFromOffsets), "");
 
   // An object that claims more strings than it holds lists those it has.
   Bytes object = fixture::ObjectBytes(fixture::Object(kKindLabel), {"a", "b"});
