@@ -254,7 +254,7 @@ void ParseFieldValue(int field, std::string_view line, int lineNumber, bool emit
     case kFieldPages: {
       current.pages = 0;
       for (std::int32_t page : NumberList(line)) {
-        if (page >= 1 && page <= 32) current.pages |= 1u << (page - 1);
+        if (page >= 1 && page <= kPageCount) current.pages |= 1u << (page - 1);
       }
       break;
     }

@@ -14,6 +14,7 @@ namespace folio {
 constexpr int kMaxLinks = 8;
 constexpr int kMaxTabs = 64;
 constexpr int kTabHeadWords = 8;
+constexpr int kPageCount = 32;  // pages 1 to 32, one bit of `pages` each
 constexpr std::size_t kButtonTextSize = 32;
 constexpr std::uint32_t kIhdrBaseLength = 122;
 constexpr std::uint8_t kDefaultFormatVersion = 6;

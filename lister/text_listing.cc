@@ -116,17 +116,8 @@ std::string LabelFormat::Label(std::size_t recordNumber) const {
 }
 
 void LabelFormat::AppendLabel(std::string& out, std::size_t recordNumber) const {
-  char digits[24];
-  std::size_t n = 0;
-  std::size_t value = recordNumber + 1;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
   out += "ln";
-  std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
-  if (n < wanted) out.append(wanted - n, '0');
-  while (n > 0) out += digits[--n];
+  AppendDecimal(out, recordNumber + 1, width > 0 ? static_cast<std::size_t>(width) : 0);
 }
 
 LabelFormat LabelFormatFor(std::size_t recordCount) {
@@ -142,7 +133,8 @@ void WriteTextString(std::string_view text, std::string_view label, int kind, co
   out += '\t';
   out += label;
   if (std::optional<std::size_t> record = ResourceReference(text, labels.recordCount)) {
-    out += " @";
+    out += ' ';
+    out += kSourceReferenceMark;
     labels.AppendLabel(out, *record);
     out += '\n';
     return;

@@ -16,24 +16,17 @@ namespace {
 
 constexpr int kStyleWordsPerLine = 8;          // the compiler reads eight words of a STYLE line
 
-// A number in decimal, appended without a temporary string.
-void AppendDecimal(std::string& out, long value) {
-  char digits[24];
-  std::size_t n = 0;
-  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+// A number in decimal with its sign, appended without a temporary string.
+void AppendSigned(std::string& out, long value) {
   if (value < 0) out += '-';
-  while (n > 0) out += digits[--n];
+  AppendDecimal(out, value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value));
 }
 
 // One progress line: "   ", the record number, ". " and what was found.
 void Progress(Console& console, std::string& line, std::size_t number, std::string_view found,
               std::string_view name = {}) {
   line.assign("   ");
-  AppendDecimal(line, static_cast<long>(static_cast<int>(number)));
+  AppendSigned(line, static_cast<long>(static_cast<int>(number)));
   line += ". ";
   line += found;
   line += name;
@@ -53,9 +46,9 @@ void NumericLine(std::string& out, int field, int value) {
   FieldStart(out, field);
   if (value < 0) {
     out += "0-";
-    AppendDecimal(out, -static_cast<long>(value));
+    AppendSigned(out, -static_cast<long>(value));
   } else {
-    AppendDecimal(out, value);
+    AppendSigned(out, value);
   }
   out += '\n';
 }
@@ -102,7 +95,7 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       if (r.tabCount > 0) {
         FieldStart(out, field);
         for (int k = 0; k < r.tabCount && k < kMaxTabs; ++k) {
-          AppendDecimal(out, r.tabs[k]);
+          AppendSigned(out, r.tabs[k]);
           out += ' ';
         }
         out += '\n';
@@ -132,9 +125,9 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
     case kFieldPages:
       if (r.pages != kDefaultRecord.pages) {
         FieldStart(out, field);
-        for (int bit = 0; bit < 32; ++bit) {
+        for (int bit = 0; bit < kPageCount; ++bit) {
           if ((r.pages >> bit & 1u) != 0) {
-            AppendDecimal(out, bit + 1);
+            AppendSigned(out, bit + 1);
             out += ' ';
           }
         }

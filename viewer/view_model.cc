@@ -185,7 +185,7 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
     if (target && !target->strings.empty()) {
       shown = target->strings[0];
     } else {
-      resolved = '@';
+      resolved = kSourceReferenceMark;
       resolved += builder.Labels().Label(*resource);
       shown = resolved;
     }
