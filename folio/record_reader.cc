@@ -23,11 +23,13 @@ std::uint32_t TagOf(ByteSpan record) {
 
 bool IsFolioDatabase(ByteSpan file) { return ReadDatabaseHeader(file).creatorCode == kCreatorCode; }
 
-FolioRecords OpenFolioRecords(ByteSpan file) {
+FolioRecords OpenFolioRecords(ByteSpan file) { return OpenFolioRecords(file, ReadDatabaseHeader(file).recordCount); }
+
+FolioRecords OpenFolioRecords(ByteSpan file, std::size_t recordCount) {
   FolioRecords records;
   records.file = file;
-  records.recordCount = ReadDatabaseHeader(file).recordCount;
-  if (records.recordCount > 0) records.pairs = ReadPairTable(RecordBytes(file, 0));
+  records.recordCount = recordCount;
+  if (recordCount > 0) records.pairs = ReadPairTable(RecordBytes(file, 0));
   return records;
 }
 

@@ -26,6 +26,8 @@ struct FolioRecords {
 };
 
 FolioRecords OpenFolioRecords(ByteSpan file);
+// The same with the number of records given, as a walk over them is told it.
+FolioRecords OpenFolioRecords(ByteSpan file, std::size_t recordCount);
 
 // One object header or text resource as its record holds it, with copies of
 // its strings.

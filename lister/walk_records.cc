@@ -5,9 +5,8 @@
 #include <string_view>
 
 #include "folio/format.h"
-#include "folio/pair_codec.h"
-#include "folio/record_reader.h"
 #include "folio/passkey.h"
+#include "folio/record_reader.h"
 #include "folio/vocabulary.h"
 
 namespace folio {
@@ -161,8 +160,7 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
                        const ListingSink& sink) {
   constexpr std::size_t kChunk = 1 << 20;
   const LabelFormat labels = LabelFormatFor(recordCount);
-  FolioRecords records{file, recordCount, std::nullopt};
-  if (recordCount > 0) records.pairs = ReadPairTable(RecordBytes(file, 0));
+  const FolioRecords records = OpenFolioRecords(file, recordCount);
   std::string line;  // each progress line is made here
   RecordView view;   // each record is read here
 
