@@ -13,7 +13,7 @@ namespace folio {
 constexpr int kPairTableSize = 128;
 constexpr std::uint8_t kEscapeByte = 127;
 constexpr std::size_t kCrecHeaderSize = kPairRecordHeadSize;
-constexpr std::size_t kCtabRecordSize = kPairRecordHeadSize + 2 * kPairTableSize;  // 268 bytes
+constexpr std::size_t kCtabRecordSize = kPairRecordHeadSize + 2 * std::size_t{kPairTableSize};  // 268 bytes
 
 // Entry k is a pair of bytes, first then second; the encoding writes 128 + k for it.
 using PairTable = std::array<std::array<std::uint8_t, 2>, kPairTableSize>;

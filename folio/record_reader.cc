@@ -103,7 +103,7 @@ std::optional<FolioObject> ReadFolioObject(const FolioRecords& records, std::siz
   ReadFolioRecord(records, n, view);
   if (view.form != RecordForm::kObject && view.form != RecordForm::kTextResource) return std::nullopt;
   FolioObject object;
-  object.record = std::move(view.record);
+  object.record = view.record;
   object.strings.assign(view.strings.begin(), view.strings.end());
   object.compressed = view.compressed;
   return object;
