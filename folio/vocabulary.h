@@ -15,6 +15,8 @@ namespace folio {
 constexpr int kKindCount = 41;
 constexpr int kFieldCount = 29;
 constexpr int kStyleCount = 28;
+// A STYLE or LINKS line is read for its first eight words, one link each.
+constexpr int kWordsPerLine = 8;
 
 // ObjectKind values that the programs treat specially.
 enum ObjectKind : int {

@@ -13,8 +13,6 @@ namespace folio {
 
 namespace {
 
-constexpr int kStyleWordsPerLine = 8;          // the compiler reads eight words of a STYLE line
-
 // A number in decimal with its sign, appended without a temporary string.
 void AppendSigned(std::string& out, long value) {
   if (value < 0) out += '-';
@@ -68,7 +66,7 @@ void StyleLines(std::string& out, std::uint32_t style) {
   int onLine = 0;
   for (int bit = 0; bit < kStyleCount; ++bit) {
     if ((style >> bit & 1u) == 0) continue;
-    if (onLine == kStyleWordsPerLine) {
+    if (onLine == kWordsPerLine) {
       out += '\n';
       onLine = 0;
     }
