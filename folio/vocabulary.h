@@ -132,7 +132,7 @@ struct FieldRow {
   FieldStore store = FieldStore::kOwnForm;
   std::int16_t ObjectRecord::*word = nullptr;
   std::uint8_t ObjectRecord::*byte = nullptr;
-  int detail = 0;
+  int detail = 0;  // kButtonOrAux: the aux word of POPIMAGE; kFormat: the flag bit
   FieldListing listing = FieldListing::kAlways;
 };
 
