@@ -49,7 +49,7 @@ int NextRecordNumber(Emission& emission, Pass pass) {
 
 void PrintProgress(Emission& emission, const PreparedRecord& record, int recordNumber, Pass pass) {
   if (emission.options.quietMode || pass == Pass::kScanning) return;
-  if (record.kind == kKindTres) {
+  if (record.kind == kKindTextResource) {
     emission.console.Print("  %d) Text Resource\n", recordNumber);
   } else {
     emission.console.Print("  %d) Object Type %s at (%hd,%hd,%hd,%hd)\n", recordNumber,

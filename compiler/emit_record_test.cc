@@ -40,10 +40,10 @@ struct Target {
 };
 
 TEST(SerializeRecord, TextResourceBytes) {
-  ObjectRecord record = Object(kKindTres);
+  ObjectRecord record = Object(kKindTextResource);
   const Bytes bytes = SerializeRecord(record, Store({"Hi", "abc"}));
   const Bytes expected = {
-      'T', 'R', 'E', 'S', 0, 0, 0, 4, 6, 0, 0, kKindTres,  // version 6, the kind
+      'T', 'R', 'E', 'S', 0, 0, 0, 4, 6, 0, 0, kKindTextResource,  // version 6, the kind
       'T', 'O', 'F', 'F', 0, 0, 0, 4, 0, 0, 0, 3,          // the two strings' offsets
       'T', 'D', 'A', 'T', 0, 0, 0, 8, 'H', 'i', 0, 'a', 'b', 'c', 0, 0,  // 7 bytes, then the pad byte
   };
@@ -111,7 +111,7 @@ TEST(PrepareRecord, RequiredFieldWarningsUnlessOnNoPage) {
        "   Warning (line 9): Required field H missing from object RECT\n"},
       {rect, Seen({kFieldY}), 0, ""},
       {rect, Seen({kFieldX, kFieldY, kFieldW, kFieldH}), 1, ""},
-      {kKindTres, 0, 1, "   Warning (line 9): Required field TEXT missing from object TRES\n"},
+      {kKindTextResource, 0, 1, "   Warning (line 9): Required field TEXT missing from object TRES\n"},
   };
   for (const Case& c : cases) {
     ObjectRecord record = Object(c.kind);
@@ -127,7 +127,7 @@ TEST(EmitRecord, ProgressLinesAndNumbersOfEachPass) {
   Target run;
   StringConsole warnings;
   Diagnostics diagnostics{1, true, warnings};
-  ObjectRecord text = Object(kKindTres);
+  ObjectRecord text = Object(kKindTextResource);
   ObjectRecord label = Object(kKindLabel);
   label.x = -1;
   label.y = 2;

@@ -241,36 +241,18 @@ std::int32_t EvaluateExpression(std::string_view line, const ObjectRecord& curre
 }
 
 void ParseFieldValue(int field, std::string_view line, const ParseContext& object, Diagnostics& diagnostics) {
-  // The names the per-field cases below read.
   ObjectRecord& current = object.current;
+  if (IsNumberField(field)) {
+    StoreNumber(current, field, EvaluateExpression(line, current, object.previous, diagnostics));
+    return;
+  }
+  // The names the other cases below read.
   const IdTable& ids = object.ids;
   const int lineNumber = diagnostics.line;
   const bool emitting = diagnostics.printing;
   Console& console = diagnostics.console;
-  auto value = [&] { return EvaluateExpression(line, current, object.previous, diagnostics); };
   auto low16 = [](std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); };
-  auto low8 = [](std::int32_t v) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF); };
-  const bool popimage = current.kind == kKindPopImage;
   switch (field) {
-    case kFieldX: current.x = low16(value()); break;
-    case kFieldY: current.y = low16(value()); break;
-    case kFieldW: current.w = low16(value()); break;
-    case kFieldH: current.h = low16(value()); break;
-    case kFieldBx: current.bx = low16(value()); break;
-    case kFieldBy: current.by = low16(value()); break;
-    case kFieldBw: current.bw = low16(value()); break;
-    case kFieldBh: current.bh = low16(value()); break;
-    case kFieldSx: (popimage ? current.auxWords[0] : current.bx) = low16(value()); break;
-    case kFieldSy: (popimage ? current.auxWords[1] : current.by) = low16(value()); break;
-    case kFieldFont: current.font = low8(value()); break;
-    case kFieldCycle: current.cycleOrFormat = low16(value()); break;
-    case kFieldDelay: current.delay = low16(value()); break;
-    case kFieldRecord: current.recordOrKey = low16(value()); break;
-    case kFieldDefault: current.defaultValue = low16(value()); break;
-    case kFieldMaxval: current.maxValue = low16(value()); break;
-    case kFieldBfont: current.buttonFont = low8(value()); break;
-    case kFieldDecimals: current.cycleOrFormat = low16(kFormatDecimalsBit + (value() & kFormatCountMask)); break;
-    case kFieldDigits: current.cycleOrFormat = low16(kFormatDigitsBit + (value() & kFormatCountMask)); break;
     case kFieldTabs: {
       std::array<std::int32_t, 64> numbers = NumberList(line);
       for (std::size_t i = 0; i < numbers.size(); ++i) current.tabs[i] = low16(numbers[i]);
@@ -279,7 +261,7 @@ void ParseFieldValue(int field, std::string_view line, const ParseContext& objec
     case kFieldPages: {
       current.pages = 0;
       for (std::int32_t page : NumberList(line)) {
-        if (page >= 1 && page <= 32) current.pages |= 1u << (page - 1);
+        if (page >= 1 && page <= kPageCount) current.pages |= 1u << (page - 1);
       }
       break;
     }

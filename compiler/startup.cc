@@ -9,6 +9,7 @@
 #include "compiler/source_reader.h"
 #include "container/read_file.h"
 #include "folio/case_fold.h"
+#include "folio/command_line.h"
 #include "folio/version.h"
 
 namespace folio {
@@ -49,42 +50,16 @@ bool IsSwitch(const std::string& arg, char letter) {
   return arg.size() >= 2 && (arg[0] == '-' || arg[0] == '/') && arg[1] == letter;
 }
 
+// "?" or "-h" asks for the usage text.
 bool IsUsageRequest(const std::string& arg) {
-  return (!arg.empty() && arg[0] == '?') || (arg.size() >= 2 && arg[1] == '?') ||
-         (arg.size() >= 2 && arg[0] == '-' && arg[1] == 'h');
+  return AsksForUsage(arg) || (arg.size() >= 2 && arg[0] == '-' && arg[1] == 'h');
 }
 
-// The options that begin with "--": they stand anywhere and take no position.
-struct LongOptions {
-  bool quiet = false;
-  bool strict = false;
-  bool unknown = false;
-  DiagnosticStyle diagnostics = DiagnosticStyle::kLegacy;
-  std::string_view request;  // "--help" or "--version", whichever came first
-};
-
-// Takes the long options out of args; the rest keep their order.
-LongOptions TakeLongOptions(const std::vector<std::string>& args, std::vector<std::string>& positional) {
-  LongOptions options;
-  for (const std::string& arg : args) {
-    if (arg.rfind("--", 0) != 0) {
-      positional.push_back(arg);
-    } else if (arg == "--help" || arg == "--version") {
-      if (options.request.empty()) options.request = arg == "--help" ? "--help" : "--version";
-    } else if (arg == "--quiet") {
-      options.quiet = true;
-    } else if (arg == "--strict") {
-      options.strict = true;
-    } else if (arg == "--diagnostics=gnu") {
-      options.diagnostics = DiagnosticStyle::kGnu;
-    } else if (arg == "--diagnostics=legacy") {
-      options.diagnostics = DiagnosticStyle::kLegacy;
-    } else {
-      options.unknown = true;
-    }
-  }
-  return options;
-}
+// foliobuild's long options besides --help, --version and --quiet.
+constexpr std::string_view kStrictOption = "--strict";
+constexpr std::string_view kGnuDiagnosticsOption = "--diagnostics=gnu";
+constexpr std::string_view kLegacyDiagnosticsOption = "--diagnostics=legacy";
+constexpr std::string_view kOwnOptions[] = {kStrictOption, kGnuDiagnosticsOption, kLegacyDiagnosticsOption};
 
 bool StartsAsSwitch(const std::string& arg) { return !arg.empty() && (arg[0] == '/' || arg[0] == '-'); }
 
@@ -131,36 +106,39 @@ void ScanDirectives(std::string_view source, CompileSettings& settings) {
 }  // namespace
 
 int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, Console& errors) {
-  std::vector<std::string> args;
-  const LongOptions longOptions = TakeLongOptions(arguments, args);
-  if (!longOptions.unknown && longOptions.request == "--version") {
+  CommandLine line = ReadCommandLine(arguments, kOwnOptions);
+  bool strict = false;
+  DiagnosticStyle diagnostics = DiagnosticStyle::kLegacy;  // the last of the two options decides
+  for (std::string_view option : line.options) {
+    if (option == kStrictOption) strict = true;
+    if (option == kGnuDiagnosticsOption) diagnostics = DiagnosticStyle::kGnu;
+    if (option == kLegacyDiagnosticsOption) diagnostics = DiagnosticStyle::kLegacy;
+  }
+  if (!line.unknown && line.request == Request::kVersion) {
     console.Write(VersionLine("foliobuild"));
     return kStatusWritten;
   }
+  TakeQuietSwitches(line, "-/");
   RunOptions options;
-  options.quietMode = longOptions.quiet;
-  std::size_t count = args.size();
-  for (const std::string& arg : args) {
-    if (IsSwitch(arg, 'q')) options.quietMode = true;
-  }
-  if (count > 0 && IsSwitch(args[count - 1], 'q')) --count;
+  options.quietMode = line.quiet;
+  const std::vector<std::string>& args = line.args;
+  const std::size_t count = args.size();
 
   if (!options.quietMode) {
     console.Write(VersionLine("foliobuild"));
     console.Write(kBanner);
   }
-  if (longOptions.unknown || !longOptions.request.empty() || (count >= 1 && IsUsageRequest(args[0]))) {
+  if (line.unknown || line.request != Request::kNone || (count >= 1 && IsUsageRequest(args[0]))) {
     console.Write(kUsage);
     console.Write("\n");
-    return longOptions.unknown ? kStatusUsageError : kStatusWritten;
+    return line.unknown ? kStatusUsageError : kStatusWritten;
   }
 
   CompileSettings settings;
   if (count >= 2) {
     settings.sourcePath = args[0];
-    settings.outputPath = args[1];
+    settings.outputPath = WithoutPdbEnding(args[1]);
     settings.databaseName = count >= 3 && !StartsAsSwitch(args[2]) ? args[2] : args[1];
-    if (EndsWithNoCase(settings.outputPath, ".PDB")) settings.outputPath.resize(settings.outputPath.size() - 4);
     if (count >= 4 && !StartsAsSwitch(args[3])) settings.imagePath = args[3];
   } else {
     settings.sourcePath = count == 1 ? args[0] : console.Ask(kSourcePrompt);
@@ -169,7 +147,7 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
     if (settings.databaseName.empty()) settings.databaseName = console.Ask(kNamePrompt);
     if (settings.imagePath.empty() && count == 0) settings.imagePath = console.Ask(kImagePrompt);
   }
-  if (settings.databaseName.size() > 31) settings.databaseName.resize(31);
+  if (settings.databaseName.size() > kMaxDatabaseName) settings.databaseName.resize(kMaxDatabaseName);
 
   for (std::size_t i = 0; i < count; ++i) {
     if (!IsSwitch(args[i], 'v')) continue;
@@ -180,14 +158,14 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
     if (!options.quietMode) console.Print("Setting format version number to %d.\n", number);
   }
 
-  if (!EndsWithNoCase(settings.outputPath, ".PDB")) settings.outputPath += ".pdb";
+  settings.outputPath = WithPdbEnding(std::move(settings.outputPath), kPdbWrittenEnding);
 
   bool written;
   bool flagged = false;
-  if (longOptions.strict || longOptions.diagnostics != DiagnosticStyle::kLegacy) {
-    DiagnosticConsole checked(console, errors, longOptions.diagnostics);
+  if (strict || diagnostics != DiagnosticStyle::kLegacy) {
+    DiagnosticConsole checked(console, errors, diagnostics);
     std::vector<std::size_t> fileLines;
-    if (longOptions.diagnostics == DiagnosticStyle::kGnu) {
+    if (diagnostics == DiagnosticStyle::kGnu) {
       // Messages count the lines the reader gives; an editor counts empty ones too.
       if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) {
         fileLines = FileLineNumbers(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
@@ -202,7 +180,7 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
   }
   console.Write("\n");
   if (!written) return kStatusNotWritten;
-  return longOptions.strict && flagged ? kStatusFlagged : kStatusWritten;
+  return strict && flagged ? kStatusFlagged : kStatusWritten;
 }
 
 }  // namespace folio

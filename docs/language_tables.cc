@@ -75,8 +75,9 @@ std::vector<std::string_view> Styles(int kind) {
 }
 
 std::string_view StoredAs(int kind) {
-  return kind == folio::kKindTres ? "a text resource: a TRES record, written before every other object"
-                                  : "an object: an IHDR record, in source order after the text resources";
+  return folio::EmitGroupOf(kind) == folio::EmitGroup::kTextResources
+             ? "a text resource: a TRES record, written before every other object"
+             : "an object: an IHDR record, in source order after the text resources";
 }
 
 std::string_view References(int kind) {

@@ -36,16 +36,19 @@ std::optional<std::size_t> ResourceReference(std::string_view text, std::size_t 
   return RecordNumber(digits, recordCount);
 }
 
-void AppendInlineDigits(std::string& out, int recordNumber) {
-  char digits[10];
+void AppendDecimal(std::string& out, std::uint64_t value, std::size_t minDigits) {
+  char digits[20];  // the most a 64-bit number takes
   std::size_t n = 0;
-  auto value = static_cast<unsigned>(recordNumber);
   do {
     digits[n++] = static_cast<char>('0' + value % 10);
     value /= 10;
-  } while (value != 0 && n < sizeof digits);
-  while (n < kInlineDigits) digits[n++] = '0';
+  } while (value != 0);
+  if (n < minDigits) out.append(minDigits - n, '0');
   while (n > 0) out.push_back(digits[--n]);
+}
+
+void AppendInlineDigits(std::string& out, int recordNumber) {
+  AppendDecimal(out, static_cast<unsigned>(recordNumber), kInlineDigits);
 }
 
 std::optional<std::size_t> InlineReference(std::string_view text, std::size_t at, std::size_t recordCount, char mark) {

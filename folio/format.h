@@ -71,6 +71,14 @@ constexpr std::size_t kInlineReferenceLength = kInlineDigits + 2;
 
 inline bool IsInlineMark(char c) { return c == kInlineMark || c == kInlineHashMark; }
 
+// In a source, a text body of this mark and an ID stands for the text
+// resource of that ID; the compiler stores it in the "!@n" form, the lister
+// lists it back as the mark and the record's label.
+constexpr char kSourceReferenceMark = '@';
+
+// Appends value in decimal, with zeros in front up to minDigits digits.
+void AppendDecimal(std::string& out, std::uint64_t value, std::size_t minDigits = 0);
+
 // Appends the five digits of an inline reference (more for a larger number).
 void AppendInlineDigits(std::string& out, int recordNumber);
 

@@ -44,6 +44,17 @@ std::int16_t LeadingLinks(const std::array<std::int16_t, kMaxLinks>& links) {
   return count;
 }
 
+std::int16_t LeadingTabs(const std::array<std::int16_t, kMaxTabs>& tabs) {
+  std::int16_t count = 0;
+  while (count < kMaxTabs && tabs[static_cast<std::size_t>(count)] >= 0) ++count;
+  return count;
+}
+
+void TrimTabs(ObjectRecord& record) {
+  if (record.tabCount > kMaxTabs) record.tabCount = kMaxTabs;
+  while (record.tabCount > 0 && record.tabs[static_cast<std::size_t>(record.tabCount - 1)] == 0) --record.tabCount;
+}
+
 ObjectRecord DefaultObjectRecord(std::uint8_t formatVersion) {
   ObjectRecord record;
   record.version = formatVersion;
@@ -61,7 +72,7 @@ std::uint32_t IhdrLength(int tabCount) {
 }
 
 void WriteHeaderSection(Bytes& out, const ObjectRecord& r) {
-  if (r.kind == kKindTres) {
+  if (r.kind == kKindTextResource) {
     PutBE32(out, kTresTag);
     PutBE32(out, kTresSectionLength);
     PutByte(r.version, out);

@@ -14,6 +14,7 @@ namespace folio {
 constexpr int kMaxLinks = 8;
 constexpr int kMaxTabs = 64;
 constexpr int kTabHeadWords = 8;
+constexpr int kPageCount = 32;  // pages 1 to 32, one bit of `pages` each
 constexpr std::size_t kButtonTextSize = 32;
 constexpr std::uint32_t kIhdrBaseLength = 122;
 constexpr std::uint8_t kDefaultFormatVersion = 6;
@@ -58,6 +59,14 @@ std::optional<std::size_t> LinkedRecord(std::int16_t link);
 
 // The links from [0] before the first "no link", at most 8: the linkCount of the record.
 std::int16_t LeadingLinks(const std::array<std::int16_t, kMaxLinks>& links);
+
+// The tab positions from [0] before the first negative one, at most 64: the
+// tabCount of a record whose unset positions hold -1, as the compiler makes it.
+std::int16_t LeadingTabs(const std::array<std::int16_t, kMaxTabs>& tabs);
+
+// Cuts tabCount to the 64 positions and drops trailing positions of 0 from
+// it: the tab positions a read record lists and shows.
+void TrimTabs(ObjectRecord& record);
 
 // The record every object starts from; its version is the run's format version.
 ObjectRecord DefaultObjectRecord(std::uint8_t formatVersion = kDefaultFormatVersion);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "folio/vocabulary.h"
 
 namespace folio {
@@ -10,10 +13,8 @@ namespace {
 
 // Sets linkCount and tabCount the way record emission does.
 ObjectRecord Finished(ObjectRecord r) {
-  r.linkCount = 0;
-  while (r.linkCount < kMaxLinks && r.links[r.linkCount] >= 0) ++r.linkCount;
-  r.tabCount = 0;
-  while (r.tabCount < kMaxTabs && r.tabs[r.tabCount] >= 0) ++r.tabCount;
+  r.linkCount = LeadingLinks(r.links);
+  r.tabCount = LeadingTabs(r.tabs);
   return r;
 }
 
@@ -94,7 +95,7 @@ TEST(ObjectRecord, TabHeadAndTailRules) {
 
 TEST(ObjectRecord, TextResourceAndTextSections) {
   ObjectRecord r = DefaultObjectRecord();
-  r.kind = kKindTres;
+  r.kind = kKindTextResource;
   Bytes out;
   WriteHeaderSection(out, r);
   WriteTextSections(out, {"Hi"});
@@ -160,6 +161,47 @@ TEST(ObjectRecord, OldVersionsCarryNoTrailerForTheReader) {
   ObjectRecord back = ReadObjectHeader(in);
   EXPECT_EQ(back.pages, 1u);
   EXPECT_EQ(in.pos, out.size());  // the section length still finds what follows
+}
+
+TEST(ObjectRecord, TrimTabsDropsOnlyTrailingZeroPositions) {
+  struct Case {
+    std::vector<std::int16_t> positions;
+    std::int16_t count;
+    std::int16_t trimmed;
+  };
+  const Case cases[] = {
+      {{10, 30, 30, 30, 30, 30, 30, 30}, 8, 8},
+      {{5, 0}, 2, 1},
+      {{0, 0, 0}, 3, 0},
+      {{}, 64, 0},  // an object without a TABS line
+      {{0, 7}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    ObjectRecord record = DefaultObjectRecord();
+    record.kind = kKindList;
+    std::copy(c.positions.begin(), c.positions.end(), record.tabs.begin());
+    record.tabCount = c.count;
+    TrimTabs(record);
+    EXPECT_EQ(record.tabCount, c.trimmed);
+  }
+}
+
+TEST(ObjectRecord, LeadingLinksAndTabsStopAtTheFirstUnsetOne) {
+  ObjectRecord r = DefaultObjectRecord();
+  EXPECT_EQ(LeadingLinks(r.links), 0);
+  r.links = {4, 0, -2, -1, 5, -1, -1, -1};  // -2 is record 65,534; -1 is no link
+  EXPECT_EQ(LeadingLinks(r.links), 3);
+  r.links.fill(7);
+  EXPECT_EQ(LeadingLinks(r.links), kMaxLinks);
+
+  r.tabs.fill(-1);
+  EXPECT_EQ(LeadingTabs(r.tabs), 0);
+  r.tabs[0] = 0;
+  r.tabs[1] = 12;
+  r.tabs[3] = 40;  // after the first unset position: not counted
+  EXPECT_EQ(LeadingTabs(r.tabs), 2);
+  r.tabs.fill(3);
+  EXPECT_EQ(LeadingTabs(r.tabs), kMaxTabs);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace folio {
 
 namespace {
 
-constexpr std::size_t kTresFieldsLength = 8;  // section length, version, reserved byte and kind
+// What follows a TRES tag before its TOFF section: the section length, then
+// version, reserved byte and kind.
+constexpr std::size_t kTresFieldsLength = 4 + kTresSectionLength;
 
 std::uint32_t TagOf(ByteSpan record) {
   ByteReader in{record};
@@ -21,15 +23,18 @@ std::uint32_t TagOf(ByteSpan record) {
 
 bool IsFolioDatabase(ByteSpan file) { return ReadDatabaseHeader(file).creatorCode == kCreatorCode; }
 
-FolioRecords OpenFolioRecords(ByteSpan file) {
+FolioRecords OpenFolioRecords(ByteSpan file) { return OpenFolioRecords(file, ReadDatabaseHeader(file).recordCount); }
+
+FolioRecords OpenFolioRecords(ByteSpan file, std::size_t recordCount) {
   FolioRecords records;
   records.file = file;
-  records.recordCount = ReadDatabaseHeader(file).recordCount;
-  if (records.recordCount > 0) records.pairs = ReadPairTable(RecordBytes(file, 0));
+  records.recordCount = recordCount;
+  if (recordCount > 0) records.pairs = ReadPairTable(RecordBytes(file, 0));
   return records;
 }
 
-std::vector<std::string> ReadTextSection(ByteReader& in, int count) {
+void ReadTextStrings(ByteReader& in, int count, std::vector<std::string_view>& strings) {
+  strings.clear();
   GetBE32(in);  // TOFF
   const std::size_t offsetsLength = GetBE32(in);
   std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
@@ -40,45 +45,68 @@ std::vector<std::string> ReadTextSection(ByteReader& in, int count) {
   GetBE32(in);  // TDAT
   GetBE32(in);  // its length
 
-  std::vector<std::string> strings;
   const std::string_view bytes = AsText(in.data);
   for (std::size_t k = 0; k < wanted && !in.AtEnd(); ++k) {
     std::string_view rest = bytes.substr(in.pos);
     std::size_t end = rest.find('\0');
-    strings.emplace_back(rest.substr(0, end));
+    strings.push_back(rest.substr(0, end));
     in.Seek(end == std::string_view::npos ? in.data.size() : in.pos + end + 1);
   }
-  return strings;
 }
 
-std::optional<FolioObject> ReadFolioObject(const FolioRecords& records, std::size_t n) {
-  if (n >= records.recordCount) return std::nullopt;
-  FolioObject object;
+std::vector<std::string> ReadTextSection(ByteReader& in, int count) {
+  std::vector<std::string_view> views;
+  ReadTextStrings(in, count, views);
+  return {views.begin(), views.end()};
+}
+
+void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& view) {
+  view.form = RecordForm::kOther;
+  view.record = ObjectRecord{};
+  view.strings.clear();
+  view.compressed = false;
+  if (n >= records.recordCount) return;
   ByteSpan bytes = RecordBytes(records.file, n);
-  Bytes plain;
   if (records.pairs && TagOf(bytes) == kCrecTag) {
-    std::optional<Bytes> decoded = DecodePairs(*records.pairs, bytes);
-    if (!decoded) return std::nullopt;
-    plain = std::move(*decoded);
-    bytes = plain;
-    object.compressed = true;
+    if (std::optional<Bytes> decoded = DecodePairs(*records.pairs, bytes)) {
+      const std::uint32_t tag = TagOf(*decoded);
+      if (tag == kIhdrTag || tag == kTresTag) {
+        view.plain = std::move(*decoded);
+        bytes = view.plain;
+        view.compressed = true;
+      }
+    }
   }
   ByteReader in{bytes};
   const std::uint32_t tag = GetBE32(in);
   if (tag == kIhdrTag) {
-    object.record = ReadObjectHeader(in);
-    const ObjectRecord& r = object.record;
-    if (r.kind < 0 || r.kind >= kKindCount || r.tabCount < 0 || r.tabCount > kMaxTabs) return std::nullopt;
-    object.strings = ReadTextSection(in, r.textCount > 0 ? r.textCount : 0);
-    return object;
-  }
-  if (tag == kTresTag) {
-    object.record.kind = kKindTres;
+    view.record = ReadObjectHeader(in);
+    const ObjectRecord& r = view.record;
+    if (r.kind < 0 || r.kind >= kKindCount || r.tabCount < 0 || r.tabCount > kMaxTabs) {
+      view.form = RecordForm::kUnknownObject;
+      return;
+    }
+    view.form = RecordForm::kObject;
+    ReadTextStrings(in, r.textCount > 0 ? r.textCount : 0, view.strings);
+  } else if (tag == kTresTag) {
+    view.form = RecordForm::kTextResource;
+    view.record.kind = kKindTextResource;
     in.Seek(in.pos + kTresFieldsLength);
-    object.strings = ReadTextSection(in, kStringsFromOffsets);
-    return object;
+    ReadTextStrings(in, kStringsFromOffsets, view.strings);
+  } else if (static_cast<std::int32_t>(tag) <= kHighestKnownTag) {
+    view.form = RecordForm::kUnknownObject;
   }
-  return std::nullopt;
+}
+
+std::optional<FolioObject> ReadFolioObject(const FolioRecords& records, std::size_t n) {
+  RecordView view;
+  ReadFolioRecord(records, n, view);
+  if (view.form != RecordForm::kObject && view.form != RecordForm::kTextResource) return std::nullopt;
+  FolioObject object;
+  object.record = view.record;
+  object.strings.assign(view.strings.begin(), view.strings.end());
+  object.compressed = view.compressed;
+  return object;
 }
 
 }  // namespace folio

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "container/pdb_container.h"
@@ -25,22 +26,46 @@ struct FolioRecords {
 };
 
 FolioRecords OpenFolioRecords(ByteSpan file);
+// The same with the number of records given, as a walk over them is told it.
+FolioRecords OpenFolioRecords(ByteSpan file, std::size_t recordCount);
 
-// One object header or text resource as its record holds it. A text resource
-// has kind TRES and the other members at their defaults. Tab positions are as
-// read, not trimmed.
+// One object header or text resource as its record holds it, with copies of
+// its strings.
 struct FolioObject {
   ObjectRecord record;
   std::vector<std::string> strings;  // without their zero bytes
   bool compressed = false;           // stored as a CREC record
 };
 
-// Record n decoded, or nothing when it is not an object: a pair table, an
-// image record, a CREC record that does not decode to an object, or an object
-// header whose kind lies outside the vocabulary or whose tab count exceeds
-// the 64 positions. Bytes are read only within the record's span, cut at the
-// end of the file; strings are read one after another up to their zero
-// bytes, no further than the record reaches.
+// What a record holds, as a front end tells records apart.
+enum class RecordForm {
+  kObject,         // an object header of a kind in the vocabulary
+  kTextResource,   // a TRES record
+  kUnknownObject,  // an object header of another kind or with more than 64 tabs, or a tag up to kHighestKnownTag
+  kOther,          // a pair table, an image record, or a CREC record that does not decode to an object
+};
+
+// Record n as it was read: its form, and for an object or a text resource the
+// decoded header and the strings. The strings point into the record's bytes,
+// or into plain for a CREC record, so they live as long as the file and this
+// view (a view is filled anew for each record, its buffers reused).
+struct RecordView {
+  RecordForm form = RecordForm::kOther;
+  ObjectRecord record;
+  std::vector<std::string_view> strings;
+  bool compressed = false;  // stored as a CREC record
+  Bytes plain;              // the decoded bytes of a CREC record
+};
+
+// Reads record n into view. A CREC record that decodes with the pair table to
+// an IHDR or TRES record stands for that record. Bytes are read only within
+// the record's span, cut at the end of the file; strings are read one after
+// another up to their zero bytes, no further than the record reaches. A text
+// resource has kind TRES and the other members at their defaults; tab
+// positions are as read, not trimmed.
+void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& view);
+
+// Record n decoded, or nothing when it is not an object or a text resource.
 std::optional<FolioObject> ReadFolioObject(const FolioRecords& records, std::size_t n);
 
 // For a text resource the number of strings comes from the length of its
@@ -48,8 +73,12 @@ std::optional<FolioObject> ReadFolioObject(const FolioRecords& records, std::siz
 constexpr int kStringsFromOffsets = -1;
 
 // Reads the TOFF and TDAT sections from in (standing at the TOFF tag): count
-// strings, or kStringsFromOffsets. The offsets themselves are not consulted;
-// TDAT is found after the TOFF length when that lies within the record.
+// strings, or kStringsFromOffsets, into strings (emptied first), each pointing
+// into in's data. The offsets themselves are not consulted; TDAT is found
+// after the TOFF length when that lies within the record.
+void ReadTextStrings(ByteReader& in, int count, std::vector<std::string_view>& strings);
+
+// The same strings as copies.
 std::vector<std::string> ReadTextSection(ByteReader& in, int count);
 
 }  // namespace folio

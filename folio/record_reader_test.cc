@@ -35,7 +35,7 @@ TEST(RecordReader, DecodesObjectsTextResourcesAndCompressedRecords) {
 
   std::optional<FolioObject> tres = ReadFolioObject(records, 1);
   ASSERT_TRUE(tres);
-  EXPECT_EQ(tres->record.kind, kKindTres);
+  EXPECT_EQ(tres->record.kind, kKindTextResource);
   EXPECT_EQ(tres->strings, std::vector<std::string>{"shared"});
   EXPECT_FALSE(tres->compressed);
 
@@ -52,7 +52,7 @@ TEST(RecordReader, DecodesObjectsTextResourcesAndCompressedRecords) {
   }
   std::optional<FolioObject> packed = ReadFolioObject(records, 4);
   ASSERT_TRUE(packed);
-  EXPECT_EQ(packed->record.kind, kKindTres);
+  EXPECT_EQ(packed->record.kind, kKindTextResource);
   EXPECT_EQ(packed->strings, (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(packed->compressed);
 }
@@ -75,6 +75,51 @@ TEST(RecordReader, RecordsThatAreNotObjects) {
   const FolioRecords noTable = OpenFolioRecords(AsBytes(plainFirst));
   EXPECT_TRUE(ReadFolioObject(noTable, 0));
   EXPECT_FALSE(ReadFolioObject(noTable, 1));
+}
+
+// The form of each record as the lister tells them apart: an object header of
+// an unknown kind, or any tag up to 40, is an unknown object; a higher tag, a
+// pair table or a CREC record that decodes to no object is none. One view,
+// read into again and again, gives what a fresh one gives.
+TEST(RecordReader, TellsTheFormOfEveryRecord) {
+  const PairTable table = fixture::SomePairTable();
+  Bytes tooManyTabs = ObjectBytes(Object(9));
+  tooManyTabs[8 + 35] = 65;  // tabCount
+  Bytes damagedCrec = fixture::Compressed(ObjectBytes(Window()), table);
+  damagedCrec[7] = static_cast<std::uint8_t>(damagedCrec[7] + 1);
+  const std::string image = Image({
+      CtabRecord(table),
+      fixture::Compressed(fixture::TresBytes({"a"}), table),
+      ObjectBytes(Window(), {"w"}),
+      ObjectBytes(Object(kKindCount)),
+      tooManyTabs,
+      fixture::BytesOf(std::string("\0\0\0\x28", 4)),
+      fixture::BytesOf(std::string("\0\0\0\x29", 4)),
+      damagedCrec,
+      fixture::Compressed(fixture::BytesOf("JUNK that is no object"), table),
+  });
+  const RecordForm expected[] = {
+      RecordForm::kOther,         RecordForm::kTextResource,  RecordForm::kObject,
+      RecordForm::kUnknownObject, RecordForm::kUnknownObject, RecordForm::kUnknownObject,
+      RecordForm::kOther,         RecordForm::kOther,         RecordForm::kOther,
+      RecordForm::kOther,  // past the last record
+  };
+  const FolioRecords records = OpenFolioRecords(AsBytes(image), std::size(expected) - 1);
+  RecordView reused;
+  for (std::size_t n = 0; n < std::size(expected); ++n) {
+    ReadFolioRecord(records, n, reused);
+    RecordView fresh;
+    ReadFolioRecord(records, n, fresh);
+    EXPECT_EQ(reused.form, expected[n]) << n;
+    EXPECT_EQ(reused.record, fresh.record) << n;
+    EXPECT_EQ(reused.strings, fresh.strings) << n;
+    EXPECT_EQ(reused.compressed, n == 1) << n;
+  }
+  ReadFolioRecord(records, 1, reused);
+  EXPECT_EQ(reused.strings, std::vector<std::string_view>{"a"});
+  ReadFolioRecord(records, 2, reused);
+  EXPECT_EQ(reused.record.x, 7);
+  EXPECT_EQ(reused.strings, std::vector<std::string_view>{"w"});
 }
 
 TEST(RecordReader, FolioDatabasesByTheirCreatorCode) {

@@ -1,9 +1,10 @@
-// The folio vocabulary: kind, field, style and button keywords and the per-kind masks.
+// The folio vocabulary: keyword lookups and what the kind rows say of each kind.
 #include "folio/vocabulary.h"
 
 #include <span>
 
 #include "folio/case_fold.h"
+#include "folio/format.h"
 
 namespace folio {
 
@@ -78,35 +79,75 @@ int FindField(std::string_view word) { return FindKeyword(kFieldIndex, FieldName
 
 bool FieldSupported(int kind, int field) {
   if (!ValidKind(kind) || field < 0 || field >= 32) return false;
-  return ((RequiredFieldMasks[kind] | OptionalFieldMasks[kind]) >> field & 1u) != 0;
+  const KindRow& row = kKinds[static_cast<std::size_t>(kind)];
+  return ((row.requiredFields | row.optionalFields) >> field & 1u) != 0;
 }
 
 bool FieldRequired(int kind, int field) {
   if (!ValidKind(kind) || field < 0 || field >= 32) return false;
-  return (RequiredFieldMasks[kind] >> field & 1u) != 0;
+  return (kKinds[static_cast<std::size_t>(kind)].requiredFields >> field & 1u) != 0;
 }
 
 bool StyleSupported(int kind, int bit) {
   if (!ValidKind(kind) || bit < 0 || bit >= 32) return false;
-  return (StyleSupportMasks[kind] >> bit & 1u) != 0;
+  return (kKinds[static_cast<std::size_t>(kind)].styles >> bit & 1u) != 0;
 }
 
 bool ScansInlineReferences(int kind) {
-  switch (kind) {
-    case 6: case 8: case 9: case 11: case 14: case 17: case 21:  // GOTO IMAGE RECT PASSWORD POPIMAGE GRAFFITI SETPAGE
-    case 24: case 25: case 26: case 27: case 28: case 29: case 30:  // the unused kinds
-    case 32: case 33: case 34: case 35: case 36: case 37:  // RANDOM YEAR MONTH DAY HOUR MINUTE
-      return false;
-    default:
-      return ValidKind(kind);
+  return ValidKind(kind) && kKinds[static_cast<std::size_t>(kind)].references == InlineReferences::kResolved;
+}
+
+int TextLabelField(int kind) { return ValidKind(kind) ? kKinds[static_cast<std::size_t>(kind)].textLabel : kFieldText; }
+
+EmitGroup EmitGroupOf(int kind) {
+  return ValidKind(kind) ? kKinds[static_cast<std::size_t>(kind)].group : EmitGroup::kObjects;
+}
+
+bool IsNumberField(int field) {
+  return field >= 0 && field < kFieldCount && kFields[static_cast<std::size_t>(field)].store != FieldStore::kOwnForm;
+}
+
+void StoreNumber(ObjectRecord& record, int field, std::int32_t value) {
+  if (!IsNumberField(field)) return;
+  auto low16 = [](std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); };
+  const FieldRow& row = kFields[static_cast<std::size_t>(field)];
+  switch (row.store) {
+    case FieldStore::kWord: record.*row.word = low16(value); break;
+    case FieldStore::kByte: record.*row.byte = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value)); break;
+    case FieldStore::kButtonOrAux:
+      (record.kind == kKindPopImage ? record.auxWords[static_cast<std::size_t>(row.detail)] : record.*row.word) =
+          low16(value);
+      break;
+    case FieldStore::kFormat: record.cycleOrFormat = low16(row.detail + (value & kFormatCountMask)); break;
+    case FieldStore::kOwnForm: break;
   }
 }
 
-int TextLabelField(int kind) {
-  if (kind == kKindTres) return kFieldText;
-  if (FieldSupported(kind, kFieldDatabase)) return kFieldDatabase;
-  if (FieldSupported(kind, kFieldTarget)) return kFieldTarget;
-  return kFieldText;
+std::optional<int> ListedNumber(const ObjectRecord& record, int field) {
+  if (!IsNumberField(field)) return std::nullopt;
+  constexpr ObjectRecord kDefaultRecord{};  // what a field holds when no line set it
+  const FieldRow& row = kFields[static_cast<std::size_t>(field)];
+  int value = 0;
+  bool isDefault = false;
+  switch (row.store) {
+    case FieldStore::kWord:
+      value = record.*row.word;
+      isDefault = value == kDefaultRecord.*row.word;
+      break;
+    case FieldStore::kByte:
+      value = record.*row.byte;
+      isDefault = value == kDefaultRecord.*row.byte;
+      break;
+    case FieldStore::kButtonOrAux:
+      value = record.kind == kKindPopImage ? record.auxWords[static_cast<std::size_t>(row.detail)] : record.*row.word;
+      break;
+    case FieldStore::kFormat:
+      if ((record.cycleOrFormat & row.detail) == 0) return std::nullopt;
+      return record.cycleOrFormat & kFormatCountMask;
+    case FieldStore::kOwnForm: return std::nullopt;
+  }
+  if (row.listing == FieldListing::kUnlessDefault && isDefault) return std::nullopt;
+  return value;
 }
 
 std::uint32_t StyleWordBits(std::string_view word) {

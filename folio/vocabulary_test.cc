@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 namespace folio {
@@ -84,9 +85,9 @@ TEST(Vocabulary, EveryMaskMatchesItsNames) {
   ASSERT_EQ(std::size(kExpected), static_cast<std::size_t>(kKindCount));
   for (const KindMasks& row : kExpected) {
     SCOPED_TRACE(KindNames[row.kind]);
-    EXPECT_EQ(RequiredFieldMasks[row.kind], row.required);
-    EXPECT_EQ(OptionalFieldMasks[row.kind], row.optional);
-    EXPECT_EQ(StyleSupportMasks[row.kind], row.style);
+    EXPECT_EQ(kKinds[row.kind].requiredFields, row.required);
+    EXPECT_EQ(kKinds[row.kind].optionalFields, row.optional);
+    EXPECT_EQ(kKinds[row.kind].styles, row.style);
     EXPECT_EQ(MaskOf(row.requiredNames, FieldNames), row.required);
     EXPECT_EQ(MaskOf(row.optionalNames, FieldNames), row.optional);
     EXPECT_EQ(MaskOf(row.styleNames, StyleNames), row.style);
@@ -132,13 +133,75 @@ TEST(Vocabulary, TextLabelsAndReferenceScanning) {
   EXPECT_EQ(TextLabelField(kKindGoto), kFieldTarget);
   EXPECT_EQ(TextLabelField(38), kFieldTarget);  // INPUT
   EXPECT_EQ(TextLabelField(kKindList), kFieldText);
-  EXPECT_EQ(TextLabelField(kKindTres), kFieldText);
+  EXPECT_EQ(TextLabelField(kKindTextResource), kFieldText);
   int unscanned = 0;
   for (int k = 0; k < kKindCount; ++k) unscanned += !ScansInlineReferences(k);
   EXPECT_EQ(unscanned, 20);
   EXPECT_FALSE(ScansInlineReferences(kKindGoto));
-  EXPECT_TRUE(ScansInlineReferences(kKindTres));
+  EXPECT_TRUE(ScansInlineReferences(kKindTextResource));
   EXPECT_TRUE(ScansInlineReferences(38));
+  EXPECT_FALSE(ScansInlineReferences(-1));
+  EXPECT_FALSE(ScansInlineReferences(kKindCount));
+}
+
+// The label and the group of each row, against the rules the lister and the
+// compiler follow: DATABASE where the kind takes it, else TARGET, else TEXT;
+// text resources alone are written before the objects.
+TEST(Vocabulary, EveryRowsLabelAndGroupFollowTheRules) {
+  for (int k = 0; k < kKindCount; ++k) {
+    SCOPED_TRACE(KindNames[k]);
+    const int label = FieldSupported(k, kFieldDatabase) ? kFieldDatabase
+                      : FieldSupported(k, kFieldTarget) ? kFieldTarget
+                                                        : kFieldText;
+    EXPECT_EQ(TextLabelField(k), label);
+    EXPECT_EQ(EmitGroupOf(k) == EmitGroup::kTextResources, k == kKindTextResource);
+  }
+  EXPECT_EQ(TextLabelField(kKindCount), kFieldText);
+  EXPECT_EQ(EmitGroupOf(-1), EmitGroup::kObjects);
+}
+
+// What the compiler stores for a number field is what the lister lists back,
+// and a field listed only when it differs from the default is not listed at it.
+TEST(Vocabulary, NumberFieldsListWhatTheyStore) {
+  struct Case {
+    int kind;
+    int field;
+    std::int32_t value;
+    std::optional<int> listed;
+  } cases[] = {
+      {kKindList, kFieldX, -5, -5},
+      {kKindList, kFieldX, 0x12345, 0x2345},  // cut to 16 bits
+      {kKindList, kFieldFont, 0x1C8, 200},    // cut to 8 bits
+      {kKindList, kFieldFont, 0, std::nullopt},
+      {kKindList, kFieldDelay, 10, std::nullopt},
+      {kKindList, kFieldDelay, 0, 0},
+      {kKindList, kFieldDefault, 0, 0},
+      {kKindList, kFieldMaxval, 0, std::nullopt},
+      {kKindPopImage, kFieldSx, 3, 3},
+      {kKindList, kFieldSy, 4, 4},
+      {kKindMath, kFieldDecimals, 2, 2},
+      {kKindMath, kFieldDigits, 0x47, 7},
+      {kKindList, kFieldTabs, 1, std::nullopt},  // not a number field
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FieldNames[c.field]);
+    ObjectRecord record;
+    record.kind = static_cast<std::int16_t>(c.kind);
+    StoreNumber(record, c.field, c.value);
+    EXPECT_EQ(ListedNumber(record, c.field), c.listed);
+  }
+  ObjectRecord popImage;
+  popImage.kind = kKindPopImage;
+  StoreNumber(popImage, kFieldSy, 9);
+  EXPECT_EQ(popImage.auxWords[1], 9);
+  EXPECT_EQ(popImage.by, ObjectRecord{}.by);
+  ObjectRecord list;
+  StoreNumber(list, kFieldSy, 9);
+  EXPECT_EQ(list.by, 9);
+  ObjectRecord math;
+  StoreNumber(math, kFieldDecimals, 3);
+  EXPECT_EQ(ListedNumber(math, kFieldDigits), std::nullopt);
+  EXPECT_EQ(math.cycleOrFormat, kFormatDecimalsBit + 3);
 }
 
 }  // namespace

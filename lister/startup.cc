@@ -6,13 +6,16 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
 
 #include "container/pdb_container.h"
 #include "container/pending_file.h"
 #include "container/read_file.h"
-#include "folio/format.h"
 #include "folio/case_fold.h"
+#include "folio/command_line.h"
+#include "folio/format.h"
 #include "folio/version.h"
 #include "lister/quiet_console.h"
 #include "lister/walk_records.h"
@@ -39,55 +42,11 @@ constexpr std::string_view kWriteError = "folioread: write error on standard out
 constexpr std::string_view kClosingHint = "Done.  Choose 'Quit' from the 'File' menu to exit.\n";
 constexpr std::string_view kInputPrompt = "Enter Name of Source database file (e.g. DataRef.PDB) -> ";
 constexpr std::string_view kOutputPrompt = "Enter Name text file to create (e.g. DataRef.TXT) -> ";
-constexpr std::string_view kPdbEnding = ".PDB";
 
 constexpr int kStatusOk = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusRefused = 255;
 constexpr int kStatusUsageError = 2;
-
-bool IsUsageRequest(const std::string& argument) {
-  return (!argument.empty() && argument[0] == '?') || (argument.size() >= 2 && argument[1] == '?');
-}
-
-// Known by its first two characters, like foliobuild's; "/q" stays a path.
-bool IsQuietSwitch(const std::string& argument) {
-  return argument.size() >= 2 && argument[0] == '-' && argument[1] == 'q';
-}
-
-// The command line with the options that begin with "--" taken out: they
-// stand anywhere and take no position.
-struct CommandLine {
-  std::vector<std::string> args;
-  bool quiet = false;
-  bool unknown = false;
-  std::string_view request;  // "--help" or "--version", whichever came first
-};
-
-CommandLine ReadCommandLine(const std::vector<std::string>& argv) {
-  CommandLine line;
-  for (std::size_t i = 1; i < argv.size(); ++i) {
-    const std::string& arg = argv[i];
-    if (arg.rfind("--", 0) != 0) {
-      line.args.push_back(arg);
-    } else if (arg == "--help" || arg == "--version") {
-      if (line.request.empty()) line.request = arg == "--help" ? "--help" : "--version";
-    } else if (arg == "--quiet") {
-      line.quiet = true;
-    } else {
-      line.unknown = true;
-    }
-  }
-  for (const std::string& arg : line.args) line.quiet = line.quiet || IsQuietSwitch(arg);
-  if (!line.args.empty() && IsQuietSwitch(line.args.back())) line.args.pop_back();
-  return line;
-}
-
-// A name that does not end in ".PDB" (in any case) gets it appended.
-std::string ResolveInputName(std::string name) {
-  if (!EndsWithNoCase(name, kPdbEnding)) name += kPdbEnding;
-  return name;
-}
 
 // The name field up to its first zero byte; a field without one is taken whole.
 std::string DatabaseName(ByteSpan file) {
@@ -110,15 +69,17 @@ std::string OnOneLine(std::string text) {
 
 int RunFolioread(const std::vector<std::string>& argv, Console& console, Console& errors) {
   const bool showClosingHint = argv.empty() || !EndsWithNoCase(argv[0], ".exe");
-  const CommandLine line = ReadCommandLine(argv);
+  // A quiet switch is "-q": "/q" stays a path.
+  CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1));
+  TakeQuietSwitches(line, "-");
   const std::vector<std::string>& args = line.args;
-  if (!line.unknown && line.request == "--version") {
+  if (!line.unknown && line.request == Request::kVersion) {
     console.Write(VersionLine("folioread"));
     return kStatusOk;
   }
   // With "-" for the output, the listing has standard output to itself.
-  const bool listingToStandardOutput = !line.unknown && line.request.empty() && args.size() >= 2 &&
-                                       args[1] == kStandardOutput && !IsUsageRequest(args[0]);
+  const bool listingToStandardOutput = !line.unknown && line.request == Request::kNone && args.size() >= 2 &&
+                                       args[1] == kStandardOutput && !AsksForUsage(args[0]);
   QuietConsole quietConsole(listingToStandardOutput ? errors : console);
   Console& say = line.quiet ? static_cast<Console&>(quietConsole) : listingToStandardOutput ? errors : console;
   auto finish = [&](int status) {
@@ -130,7 +91,7 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
     say.Write(VersionLine("folioread"));
     say.Write(kBannerRest);
   }
-  if (line.unknown || line.request == "--help") {
+  if (line.unknown || line.request == Request::kHelp) {
     say.Write(kUsage);
     return finish(line.unknown ? kStatusUsageError : kStatusOk);
   }
@@ -141,15 +102,14 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
     inputName = say.Ask(kInputPrompt);
     outputName = say.Ask(kOutputPrompt);
   } else {
-    if (IsUsageRequest(args[0])) {
+    if (AsksForUsage(args[0])) {
       say.Write(kUsage);
       return finish(kStatusOk);
     }
-    inputName = args[0];
-    if (EndsWithNoCase(inputName, kPdbEnding)) inputName.resize(inputName.size() - kPdbEnding.size());
+    inputName = WithoutPdbEnding(args[0]);
     outputName = args.size() >= 2 ? args[1] : say.Ask(kOutputPrompt);
   }
-  inputName = ResolveInputName(inputName);
+  inputName = WithPdbEnding(std::move(inputName), kPdbEnding);
 
   // The listing goes to a temporary file beside the output and replaces the
   // output only after a finished walk; on every other path it is removed.
@@ -169,7 +129,7 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
   // foliobuild writes a lower-case ".pdb"; on a file system that tells the
   // cases apart, the resolved name "Doc.PDB" would never find "Doc.pdb".
   std::optional<Bytes> file = ReadWholeFile(inputName);
-  if (!file) file = ReadWholeFile(inputName.substr(0, inputName.size() - kPdbEnding.size()) + ".pdb");
+  if (!file) file = ReadWholeFile(inputName.substr(0, inputName.size() - kPdbEnding.size()) + std::string(kPdbWrittenEnding));
   if (!file) {
     say.Write("Error: Can't read file " + inputName + "\n");
     return finish(kStatusFailed);

@@ -1,7 +1,6 @@
 // The texts of one listed object: resource references, quoted pieces, line breaks, tabs and inline references.
 #include "lister/text_listing.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -117,17 +116,8 @@ std::string LabelFormat::Label(std::size_t recordNumber) const {
 }
 
 void LabelFormat::AppendLabel(std::string& out, std::size_t recordNumber) const {
-  char digits[24];
-  std::size_t n = 0;
-  std::size_t value = recordNumber + 1;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
   out += "ln";
-  std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
-  if (n < wanted) out.append(wanted - n, '0');
-  while (n > 0) out += digits[--n];
+  AppendDecimal(out, recordNumber + 1, width > 0 ? static_cast<std::size_t>(width) : 0);
 }
 
 LabelFormat LabelFormatFor(std::size_t recordCount) {
@@ -143,7 +133,8 @@ void WriteTextString(std::string_view text, std::string_view label, int kind, co
   out += '\t';
   out += label;
   if (std::optional<std::size_t> record = ResourceReference(text, labels.recordCount)) {
-    out += " @";
+    out += ' ';
+    out += kSourceReferenceMark;
     labels.AppendLabel(out, *record);
     out += '\n';
     return;
@@ -151,30 +142,10 @@ void WriteTextString(std::string_view text, std::string_view label, int kind, co
   QuotedText(out, ScansInlineReferences(kind), labels).Write(text);
 }
 
-void WriteTextSection(ByteReader& in, std::string& out, int kind, int stringCount, const LabelFormat& labels) {
-  GetBE32(in);  // TOFF
-  const std::size_t offsetsLength = GetBE32(in);
-  std::size_t count = stringCount > 0 ? static_cast<std::size_t>(stringCount) : 0;
-  if (stringCount == kCountFromOffsets) {
-    // Never more offsets than the rest of the record holds.
-    count = std::min<std::size_t>(offsetsLength / 2, in.Remaining() / 2);
-  }
-  // The offsets are not needed: the TDAT section follows them, found by the
-  // TOFF length when that lies within the record.
-  std::size_t skipped = offsetsLength <= in.Remaining() ? offsetsLength : 2 * std::min(count, in.Remaining());
-  in.Seek(in.pos + skipped);
-  GetBE32(in);  // TDAT
-  GetBE32(in);  // its length
-
+void WriteTextStrings(const std::vector<std::string_view>& strings, std::string& out, int kind,
+                      const LabelFormat& labels) {
   std::string_view label = FieldNames[TextLabelField(kind)];
-  const std::string_view bytes = AsText(in.data);
-  for (std::size_t k = 0; k < count && !in.AtEnd(); ++k) {
-    std::string_view rest = bytes.substr(in.pos);
-    std::size_t end = rest.find('\0');
-    std::string_view text = rest.substr(0, end);
-    in.Seek(end == std::string_view::npos ? in.data.size() : in.pos + end + 1);
-    WriteTextString(text, label, kind, labels, out);
-  }
+  for (std::string_view text : strings) WriteTextString(text, label, kind, labels, out);
 }
 
 }  // namespace folio

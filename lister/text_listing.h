@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "container/pdb_container.h"
 #include "folio/format.h"
@@ -27,15 +28,9 @@ struct LabelFormat {
 
 LabelFormat LabelFormatFor(std::size_t recordCount);
 
-// For a text resource the number of strings is taken from the TOFF length.
-constexpr int kCountFromOffsets = -1;
-
-// Reads the TOFF and TDAT sections from in (standing at the TOFF tag) and
-// appends one text entry per string under the kind's text label. Strings are
-// read one after another up to their zero bytes; none is read past the end of
-// the reader's data, so a count larger than the record holds lists only the
-// strings that are there.
-void WriteTextSection(ByteReader& in, std::string& out, int kind, int stringCount, const LabelFormat& labels);
+// Appends one text entry per string under the kind's text label.
+void WriteTextStrings(const std::vector<std::string_view>& strings, std::string& out, int kind,
+                      const LabelFormat& labels);
 
 // Appends one text entry: "\t" and the label, then either " @label" for a
 // resource reference or the text as quoted pieces on the lines below.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "folio/record_reader.h"
 #include "folio/vocabulary.h"
 #include "tests/support/fixture_database.h"
 
@@ -48,7 +49,7 @@ TEST(WriteTextString, WritesTheFormsTheCompilerReadsBack) {
       {"reference beyond the records", "@00010@", kKindLabel, "\tTEXT\n\t\t\"@00010@\"\n"},
       {"kind without references", "@00004@", kKindGoto, "\tTARGET\n\t\t\"@00004@\"\n"},
       {"image label", "Pics", kKindImage, "\tDATABASE\n\t\t\"Pics\"\n"},
-      {"text resource label", "x", kKindTres, "\tTEXT\n\t\t\"x\"\n"},
+      {"text resource label", "x", kKindTextResource, "\tTEXT\n\t\t\"x\"\n"},
       {"resource reference", "!@7", kKindLabel, "\tTEXT @ln0008\n"},
       {"resource reference to record 0", "!@0", kKindGoto, "\tTARGET @ln0001\n"},
       {"leading zero is text", "!@07", kKindLabel, "\tTEXT\n\t\t\"!@07\"\n"},
@@ -70,20 +71,22 @@ TEST(WriteTextString, LabelsWidenTogetherBeyondNineThousandNineHundredNinetyNine
 
 std::string Section(const Bytes& record, int kind, int count) {
   ByteReader in{record};
-  if (kind == kKindTres) {
+  if (kind == kKindTextResource) {
     in.Seek(12);  // tag, length and the four payload bytes
   } else {
     in.Seek(4);
     ReadObjectHeader(in);
   }
+  std::vector<std::string_view> strings;
+  ReadTextStrings(in, count, strings);
   std::string out;
-  WriteTextSection(in, out, kind, count, LabelFormatFor(10));
+  WriteTextStrings(strings, out, kind, LabelFormatFor(10));
   return out;
 }
 
 TEST(WriteTextSection, TextResourceListsEveryStringItsOffsetsCount) {
   Bytes record = fixture::TresBytes({"one", "", "!@3"});
-  EXPECT_EQ(Section(record, kKindTres, kCountFromOffsets),
+  EXPECT_EQ(Section(record, kKindTextResource, kStringsFromOffsets),
             "\tTEXT\n\t\t\"one\"\n\tTEXT\n\t\t\"\"\n\tTEXT @ln0004\n");
 }
 
@@ -92,7 +95,7 @@ TEST(WriteTextSection, CountsAreBoundedByTheBytesOfTheRecord) {
   Bytes tres = fixture::TresBytes({"a", "b"});
   tres[18] = 0xEA;
   tres[19] = 0x60;
-  EXPECT_EQ(Section(tres, kKindTres, kCountFromOffsets), "");
+  EXPECT_EQ(Section(tres, kKindTextResource, kStringsFromOffsets), "");
 
   // An object that claims more strings than it holds lists those it has.
   Bytes object = fixture::ObjectBytes(fixture::Object(kKindLabel), {"a", "b"});

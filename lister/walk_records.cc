@@ -5,39 +5,25 @@
 #include <string_view>
 
 #include "folio/format.h"
-#include "folio/pair_codec.h"
 #include "folio/passkey.h"
+#include "folio/record_reader.h"
 #include "folio/vocabulary.h"
 
 namespace folio {
 
 namespace {
 
-constexpr int kStyleWordsPerLine = 8;          // the compiler reads eight words of a STYLE line
-
-bool HasTag(ByteSpan record, std::uint32_t tag) {
-  ByteReader in{record};
-  return record.size() >= 4 && GetBE32(in) == tag;
-}
-
-// A number in decimal, appended without a temporary string.
-void AppendDecimal(std::string& out, long value) {
-  char digits[24];
-  std::size_t n = 0;
-  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+// A number in decimal with its sign, appended without a temporary string.
+void AppendSigned(std::string& out, long value) {
   if (value < 0) out += '-';
-  while (n > 0) out += digits[--n];
+  AppendDecimal(out, value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value));
 }
 
 // One progress line: "   ", the record number, ". " and what was found.
 void Progress(Console& console, std::string& line, std::size_t number, std::string_view found,
               std::string_view name = {}) {
   line.assign("   ");
-  AppendDecimal(line, static_cast<long>(static_cast<int>(number)));
+  AppendSigned(line, static_cast<long>(static_cast<int>(number)));
   line += ". ";
   line += found;
   line += name;
@@ -57,9 +43,9 @@ void NumericLine(std::string& out, int field, int value) {
   FieldStart(out, field);
   if (value < 0) {
     out += "0-";
-    AppendDecimal(out, -static_cast<long>(value));
+    AppendSigned(out, -static_cast<long>(value));
   } else {
-    AppendDecimal(out, value);
+    AppendSigned(out, value);
   }
   out += '\n';
 }
@@ -80,7 +66,7 @@ void StyleLines(std::string& out, std::uint32_t style) {
   int onLine = 0;
   for (int bit = 0; bit < kStyleCount; ++bit) {
     if ((style >> bit & 1u) == 0) continue;
-    if (onLine == kStyleWordsPerLine) {
+    if (onLine == kWordsPerLine) {
       out += '\n';
       onLine = 0;
     }
@@ -97,32 +83,16 @@ constexpr ObjectRecord kDefaultRecord{};
 
 void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels, std::string_view passkey,
                     std::string& out) {
-  const bool popImage = r.kind == kKindPopImage;
+  if (IsNumberField(field)) {
+    if (std::optional<int> number = ListedNumber(r, field)) NumericLine(out, field, *number);
+    return;
+  }
   switch (field) {
-    case kFieldX: NumericLine(out, field, r.x); break;
-    case kFieldY: NumericLine(out, field, r.y); break;
-    case kFieldW: NumericLine(out, field, r.w); break;
-    case kFieldH: NumericLine(out, field, r.h); break;
-    case kFieldBx: NumericLine(out, field, r.bx); break;
-    case kFieldBy: NumericLine(out, field, r.by); break;
-    case kFieldBw: NumericLine(out, field, r.bw); break;
-    case kFieldBh: NumericLine(out, field, r.bh); break;
-    case kFieldSx: NumericLine(out, field, popImage ? r.auxWords[0] : r.bx); break;
-    case kFieldSy: NumericLine(out, field, popImage ? r.auxWords[1] : r.by); break;
-    case kFieldFont:
-      if (r.font != 0) NumericLine(out, field, r.font);
-      break;
-    case kFieldCycle:
-      if (r.cycleOrFormat != 0) NumericLine(out, field, r.cycleOrFormat);
-      break;
-    case kFieldDelay:
-      if (r.delay != kDefaultRecord.delay) NumericLine(out, field, r.delay);
-      break;
     case kFieldTabs:
       if (r.tabCount > 0) {
         FieldStart(out, field);
         for (int k = 0; k < r.tabCount && k < kMaxTabs; ++k) {
-          AppendDecimal(out, r.tabs[k]);
+          AppendSigned(out, r.tabs[k]);
           out += ' ';
         }
         out += '\n';
@@ -142,7 +112,6 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       FieldStart(out, field);
       out += '"' + CaptionText(r) + "\"\n";
       break;
-    case kFieldRecord: NumericLine(out, field, r.recordOrKey); break;
     case kFieldKey:
       if (!passkey.empty()) {
         FieldStart(out, field);
@@ -150,25 +119,12 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
         out += '\n';
       }
       break;
-    case kFieldDefault: NumericLine(out, field, r.defaultValue); break;
-    case kFieldMaxval:
-      if (r.maxValue != 0) NumericLine(out, field, r.maxValue);
-      break;
-    case kFieldBfont:
-      if (r.buttonFont != 0) NumericLine(out, field, r.buttonFont);
-      break;
-    case kFieldDecimals:
-      if ((r.cycleOrFormat & kFormatDecimalsBit) != 0) NumericLine(out, field, r.cycleOrFormat & kFormatCountMask);
-      break;
-    case kFieldDigits:
-      if ((r.cycleOrFormat & kFormatDigitsBit) != 0) NumericLine(out, field, r.cycleOrFormat & kFormatCountMask);
-      break;
     case kFieldPages:
       if (r.pages != kDefaultRecord.pages) {
         FieldStart(out, field);
-        for (int bit = 0; bit < 32; ++bit) {
+        for (int bit = 0; bit < kPageCount; ++bit) {
           if ((r.pages >> bit & 1u) != 0) {
-            AppendDecimal(out, bit + 1);
+            AppendSigned(out, bit + 1);
             out += ' ';
           }
         }
@@ -180,32 +136,7 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
   }
 }
 
-// The record as it is listed: a CREC record that decodes with the pair table
-// to an IHDR or TRES record stands for that record.
-struct ListedRecord {
-  Bytes plain;
-  ByteSpan bytes;
-  bool compressed = false;
-};
-
-ListedRecord Unpack(ByteSpan record, const std::optional<PairTable>& pairs) {
-  ListedRecord listed;
-  listed.bytes = record;
-  if (!pairs || !HasTag(record, kCrecTag)) return listed;
-  std::optional<Bytes> plain = DecodePairs(*pairs, record);
-  if (!plain || !(HasTag(*plain, kIhdrTag) || HasTag(*plain, kTresTag))) return listed;
-  listed.plain = std::move(*plain);
-  listed.bytes = listed.plain;
-  listed.compressed = true;
-  return listed;
-}
-
 }  // namespace
-
-void TrimTabs(ObjectRecord& record) {
-  if (record.tabCount > kMaxTabs) record.tabCount = kMaxTabs;
-  while (record.tabCount > 0 && record.tabs[record.tabCount - 1] == 0) --record.tabCount;
-}
 
 std::optional<std::string> CheckDocumentPassword(const ObjectRecord& record, Console& console) {
   console.Write("Enter Password to unlock this doc: ");
@@ -227,52 +158,46 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
                        const ListingSink& sink) {
   constexpr std::size_t kChunk = 1 << 20;
   const LabelFormat labels = LabelFormatFor(recordCount);
-  std::optional<PairTable> pairs;
-  if (recordCount > 0) pairs = ReadPairTable(RecordBytes(file, 0));
+  const FolioRecords records = OpenFolioRecords(file, recordCount);
   std::string line;  // each progress line is made here
+  RecordView view;   // each record is read here
 
   for (std::size_t n = 0; n < recordCount; ++n) {
     if (sink && out.size() >= kChunk) {
       sink(out);
       out.clear();
     }
-    ListedRecord listed = Unpack(RecordBytes(file, n), pairs);
-    ByteReader in{listed.bytes};
-    std::uint32_t tag = GetBE32(in);
-
-    if (tag == kIhdrTag) {
-      ObjectRecord record = ReadObjectHeader(in);
-      if (record.kind < 0 || record.kind >= kKindCount || record.tabCount < 0 || record.tabCount > kMaxTabs) {
-        Progress(console, line, n, "Found unknown object");
-        continue;
+    ReadFolioRecord(records, n, view);
+    switch (view.form) {
+      case RecordForm::kObject: {
+        ObjectRecord& record = view.record;
+        TrimTabs(record);
+        std::string_view kindName = KindNames[record.kind];
+        Progress(console, line, n, "Found object type ", kindName);
+        out += kindName;
+        out += ' ';
+        labels.AppendLabel(out, n);
+        out += '\n';
+        std::optional<std::string> passkey;
+        if (record.kind == kKindPassword) {
+          passkey = CheckDocumentPassword(record, console);
+          if (!passkey) return WalkResult::kRefused;
+        }
+        WriteFieldLines(record, labels, out, passkey.value_or(std::string()));
+        if (view.compressed) out += "\tCOMPRESS\n";
+        WriteTextStrings(view.strings, out, record.kind, labels);
+        break;
       }
-      TrimTabs(record);
-      std::string_view kindName = KindNames[record.kind];
-      Progress(console, line, n, "Found object type ", kindName);
-      out += kindName;
-      out += ' ';
-      labels.AppendLabel(out, n);
-      out += '\n';
-      std::optional<std::string> passkey;
-      if (record.kind == kKindPassword) {
-        passkey = CheckDocumentPassword(record, console);
-        if (!passkey) return WalkResult::kRefused;
-      }
-      WriteFieldLines(record, labels, out, passkey.value_or(std::string()));
-      if (listed.compressed) out += "\tCOMPRESS\n";
-      WriteTextSection(in, out, record.kind, record.textCount > 0 ? record.textCount : 0, labels);
-    } else if (tag == kTresTag) {
-      in.Seek(in.pos + 8);  // the section length, version, reserved byte and kind
-      Progress(console, line, n, "Found TRES text resource");
-      out += "TRES ";
-      labels.AppendLabel(out, n);
-      out += '\n';
-      if (listed.compressed) out += "\tCOMPRESS\n";
-      WriteTextSection(in, out, kKindTres, kCountFromOffsets, labels);
-    } else if (static_cast<std::int32_t>(tag) <= kHighestKnownTag) {
-      Progress(console, line, n, "Found unknown object");
-    } else {
-      Progress(console, line, n, "Skipping Drawmere image record");
+      case RecordForm::kTextResource:
+        Progress(console, line, n, "Found TRES text resource");
+        out += "TRES ";
+        labels.AppendLabel(out, n);
+        out += '\n';
+        if (view.compressed) out += "\tCOMPRESS\n";
+        WriteTextStrings(view.strings, out, kKindTextResource, labels);
+        break;
+      case RecordForm::kUnknownObject: Progress(console, line, n, "Found unknown object"); break;
+      case RecordForm::kOther: Progress(console, line, n, "Skipping Drawmere image record"); break;
     }
   }
   return WalkResult::kFinished;

@@ -29,9 +29,6 @@ using ListingSink = std::function<void(std::string_view)>;
 WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console,
                        const ListingSink& sink = {});
 
-// Drops trailing tab positions of 0 from tabCount.
-void TrimTabs(ObjectRecord& record);
-
 // Asks for the document password. When its hash is the object's key, gives
 // the passkey that the object's KEY line carries (ListedPasskey); nothing
 // when the password is refused.

@@ -115,32 +115,10 @@ TEST(WriteFieldLines, WritesSupportedFieldsWhoseValuesAreToBeWritten) {
   cases.push_back({"caption filling the member", full,
                    "\tBX 0\n\tBY 0\n\tBW 20\n\tBH 10\n\tBTEXT \"" + std::string(32, 'A') + "\"\n"});
 
-  cases.push_back({"text resource", Object(kKindTres), ""});
+  cases.push_back({"text resource", Object(kKindTextResource), ""});
   cases.push_back({"unused kind", Object(24), ""});
 
   for (const Case& c : cases) EXPECT_EQ(FieldLines(c.record), c.expected) << c.name;
-}
-
-TEST(TrimTabs, DropsOnlyTrailingZeroPositions) {
-  struct Case {
-    std::vector<std::int16_t> positions;
-    std::int16_t count;
-    std::int16_t trimmed;
-  };
-  const Case cases[] = {
-      {{10, 30, 30, 30, 30, 30, 30, 30}, 8, 8},
-      {{5, 0}, 2, 1},
-      {{0, 0, 0}, 3, 0},
-      {{}, 64, 0},  // an object without a TABS line
-      {{0, 7}, 2, 2},
-  };
-  for (const Case& c : cases) {
-    ObjectRecord record = Object(kKindList);
-    std::copy(c.positions.begin(), c.positions.end(), record.tabs.begin());
-    record.tabCount = c.count;
-    TrimTabs(record);
-    EXPECT_EQ(record.tabCount, c.trimmed);
-  }
 }
 
 struct Walk {
@@ -259,6 +237,28 @@ TEST(WalkRecords, RecordListBeyondTheFileGivesUnknownObjects) {
   EXPECT_EQ(walk.listing, "");
 }
 
+// What a walk over damaged bytes still keeps to: one progress line for each
+// record, in order, up to the end or to a refused password, after which it
+// stops; and no byte lists as more than twelve (an empty string: its text
+// label, quotes and line ends), since each record's bytes lie within the file.
+void ExpectWellFormedWalk(const Walk& walk, std::size_t records, std::size_t fileSize) {
+  std::size_t at = 0;
+  std::size_t progressLines = 0;
+  for (; progressLines < records; ++progressLines) {
+    const std::string head = "   " + std::to_string(progressLines) + ". ";
+    const std::size_t next = walk.console.find(head, at);
+    if (next == std::string::npos) break;
+    at = next + head.size();
+  }
+  if (walk.result == WalkResult::kFinished) {
+    EXPECT_EQ(progressLines, records) << walk.console;
+  } else {
+    EXPECT_TRUE(walk.console.ends_with("Enter Password to unlock this doc: Password Incorrect.  Program ending."))
+        << walk.console;
+  }
+  EXPECT_LE(walk.listing.size(), records * 12 * fileSize + records * 32);
+}
+
 // Damaged copies of a database that holds every record form: every byte
 // changed in turn, random changes, and every length cut off. Nothing may read
 // out of bounds (the sanitizer build checks) or run away.
@@ -281,7 +281,7 @@ TEST(WalkRecords, SurvivesDamagedDatabases) {
   for (std::size_t at = 0; at < image.size(); ++at) {
     std::string damaged = image;
     damaged[at] = static_cast<char>(damaged[at] ^ 0xFF);
-    RunWalk(damaged, count, "\n");
+    ExpectWellFormedWalk(RunWalk(damaged, count, "\n"), count, damaged.size());
   }
   std::mt19937 random(12345);
   for (int round = 0; round < 2000; ++round) {
@@ -290,13 +290,10 @@ TEST(WalkRecords, SurvivesDamagedDatabases) {
       damaged[random() % damaged.size()] = static_cast<char>(random() & 0xFF);
     }
     std::size_t records = random() % 8;
-    Walk walk = RunWalk(damaged, records, "\n");
-    // Each record's bytes lie within the file, and no byte lists as more than
-    // twelve (an empty string: its text label, quotes and line ends).
-    EXPECT_LE(walk.listing.size(), records * 12 * damaged.size() + records * 32);
+    ExpectWellFormedWalk(RunWalk(damaged, records, "\n"), records, damaged.size());
   }
   for (std::size_t length = 0; length < image.size(); ++length) {
-    RunWalk(image.substr(0, length), count, "\n");
+    ExpectWellFormedWalk(RunWalk(image.substr(0, length), count, "\n"), count, length);
   }
 }
 

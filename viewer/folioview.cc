@@ -2,13 +2,16 @@
 #include "viewer/folioview.h"
 
 #include <optional>
-#include <utility>
+#include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "compiler/compile_folio.h"
 #include "container/pdb_container.h"
 #include "container/pending_file.h"
 #include "container/read_file.h"
+#include "folio/command_line.h"
 #include "folio/record_reader.h"
 #include "folio/version.h"
 #include "folio/vocabulary.h"
@@ -35,13 +38,8 @@ constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 constexpr int kStatusRefused = 255;
 
-bool IsUsageRequest(const std::string& argument) {
-  return (!argument.empty() && argument[0] == '?') || (argument.size() >= 2 && argument[1] == '?') ||
-         argument == "--help";
-}
-
-// Exactly -q: a path such as /quarter/doc.pdb stays a path.
-bool IsQuietSwitch(const std::string& argument) { return argument == "-q"; }
+// Exactly -q, anywhere, never a position: a path such as /quarter/doc.pdb stays a path.
+constexpr std::string_view kQuietSwitch = "-q";
 
 std::string BaseName(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -60,24 +58,10 @@ std::string DefaultOutputName(const std::string& input) {
 }
 
 int RunFolioview(const std::vector<std::string>& argv, Console& console) {
-  // Options that begin with "--" stand anywhere and take no position; -q too.
-  std::vector<std::string> args;
-  bool quiet = false;
-  bool unknown = false;
-  std::string_view request;  // "--help" or "--version", whichever came first
-  for (std::size_t i = 1; i < argv.size(); ++i) {
-    const std::string& arg = argv[i];
-    if (arg == "--help" || arg == "--version") {
-      if (request.empty()) request = arg == "--help" ? "--help" : "--version";
-    } else if (arg == "--quiet" || IsQuietSwitch(arg)) {
-      quiet = true;
-    } else if (arg.rfind("--", 0) == 0) {
-      unknown = true;
-    } else {
-      args.push_back(arg);
-    }
-  }
-  if (!unknown && request == "--version") {
+  CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1));
+  const bool quiet = std::erase(line.args, kQuietSwitch) > 0 || line.quiet;
+  const std::vector<std::string>& args = line.args;
+  if (!line.unknown && line.request == Request::kVersion) {
     console.Write(VersionLine("folioview"));
     return kStatusOk;
   }
@@ -85,13 +69,13 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
     console.Write(VersionLine("folioview"));
     console.Write(kBannerRest);
   }
-  if (unknown) {
+  if (line.unknown) {
     console.Write(kUsage);
     return kStatusUsage;
   }
-  if (args.empty() || request == "--help" || IsUsageRequest(args[0])) {
+  if (args.empty() || line.request == Request::kHelp || AsksForUsage(args[0])) {
     console.Write(kUsage);
-    return args.empty() && request.empty() ? kStatusFailed : kStatusOk;
+    return args.empty() && line.request == Request::kNone ? kStatusFailed : kStatusOk;
   }
   const std::string inputName = args[0];
   const std::string outputName = args.size() >= 2 ? args[1] : DefaultOutputName(inputName);

@@ -43,7 +43,7 @@ FolioObject Hostile(int kind) {
 TEST(HtmlPage, DataIsEscapedEverywhere) {
   FolioObject filled = Hostile(kKindGoto);
   filled.record.style = 1u << 6;  // FILLED
-  const FolioView view = BuildView({Hostile(3), Hostile(kKindLabel), filled, Hostile(kKindTres)});
+  const FolioView view = BuildView({Hostile(3), Hostile(kKindLabel), filled, Hostile(kKindTextResource)});
   const std::string html = RenderHtml(view, "<title>");
   EXPECT_EQ(CheckPreviewHtml(html), std::nullopt);
   EXPECT_EQ(html.find("<img"), std::string::npos);

@@ -8,7 +8,6 @@
 #include "folio/format.h"
 #include "folio/vocabulary.h"
 #include "lister/text_listing.h"
-#include "lister/walk_records.h"
 
 namespace folio {
 
@@ -186,7 +185,7 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
     if (target && !target->strings.empty()) {
       shown = target->strings[0];
     } else {
-      resolved = '@';
+      resolved = kSourceReferenceMark;
       resolved += builder.Labels().Label(*resource);
       shown = resolved;
     }
@@ -195,7 +194,7 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
   const FontMetrics font = MetricsOfFont(fields.font);
   const bool knownKind = fields.kind >= 0 && fields.kind < kKindCount;
   const std::uint32_t styles =
-      knownKind ? fields.style & kDrawnStyles & StyleSupportMasks[static_cast<std::size_t>(fields.kind)] : 0;
+      knownKind ? fields.style & kDrawnStyles & kKinds[static_cast<std::size_t>(fields.kind)].styles : 0;
   const Anchor base = AnchorOf(styles, -1, kStyleAlignRight, kStyleAlignCenter, Anchor::kStart);
   const int right = clipped ? box.x + box.w - kTextInset : kScreenSize;
   const int left = clipped ? box.x + kTextInset : box.x;
@@ -303,7 +302,7 @@ FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
         if (link >= 0) o.links[o.linkCount++] = link;
       }
     }
-    o.drawnStyles = f.style & kDrawnStyles & StyleSupportMasks[static_cast<std::size_t>(kind)];
+    o.drawnStyles = f.style & kDrawnStyles & kKinds[static_cast<std::size_t>(kind)].styles;
     const std::vector<std::string>& strings = records[n]->strings;
     if (!strings.empty() && (o.area || o.atPoint)) {
       o.text = &strings[0];

@@ -15,7 +15,6 @@
 namespace folio {
 
 constexpr int kScreenSize = 160;  // the handheld's screen, in screen units
-constexpr int kPageCount = 32;    // one bit of `pages` each
 
 // The bit of a style tag, found by its keyword.
 constexpr int StyleBit(std::string_view name) {

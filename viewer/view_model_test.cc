@@ -56,8 +56,8 @@ TEST(ViewModel, PagesShowPlacedObjectsInRecordOrder) {
   onNoPage.record.pages = 0;
   FolioObject onThirtyTwo = Make(kGraffiti);
   onThirtyTwo.record.pages = 0x80000000u;
-  const Records records = {Make(kKindTres, {"shared"}), onTwoAndThree, std::nullopt, Area(kWindow, 0, 0, 10, 10),
-                           Make(kYear), onNoPage, Make(kKindTxres), onThirtyTwo};
+  const Records records = {Make(kKindTextResource, {"shared"}), onTwoAndThree, std::nullopt, Area(kWindow, 0, 0, 10, 10),
+                           Make(kYear), onNoPage, Make(kKindTextObject), onThirtyTwo};
   const FolioView view = BuildView(records);
 
   ASSERT_EQ(view.pages.size(), 4u);
@@ -126,7 +126,7 @@ TEST(ViewModel, Problems) {
         {"ln0003", "button overlaps the button of ln0001 on page 1"},
         {"ln0004", "button overlaps the button of ln0005 on page 2"},
         {"ln0005", "button overlaps the button of ln0004 on page 2"}}},
-      {"links", {linking, Make(kKindTres, {"t"}), std::nullopt, Make(kYear)},
+      {"links", {linking, Make(kKindTextResource, {"t"}), std::nullopt, Make(kYear)},
        {{"ln0001", "link to ln0003, which is not an object"}, {"ln0001", "link to ln0008, which is not an object"}}},
       {"no links listed", {unlisted, std::nullopt}, {}},
   };
@@ -144,7 +144,7 @@ TEST(ViewModel, TextLinesTabsReferencesAndClipping) {
   list.record.tabs[0] = 5;
   list.record.tabs[1] = 40;
   list.record.tabCount = 2;
-  const Records records = {list, Make(kKindTres, {"shared text"}), Area(kWindow, 0, 0, 100, 100, {"!@1"}),
+  const Records records = {list, Make(kKindTextResource, {"shared text"}), Area(kWindow, 0, 0, 100, 100, {"!@1"}),
                            Area(kWindow, 0, 0, 100, 100, {"!@4"}), std::nullopt};
   const FolioView view = BuildView(records);
 

@@ -1,0 +1,62 @@
+// The command line as every program reads it: long options anywhere, the quiet switch, usage requests and ".PDB" names.
+#include "folio/command_line.h"
+
+#include <algorithm>
+
+#include "folio/case_fold.h"
+
+namespace folio {
+
+namespace {
+
+constexpr std::string_view kLongOptionStart = "--";
+constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kVersionOption = "--version";
+constexpr std::string_view kQuietOption = "--quiet";
+constexpr char kQuietLetter = 'q';
+constexpr char kUsageMark = '?';
+
+bool IsQuietSwitch(std::string_view word, std::string_view marks) {
+  return word.size() >= 2 && marks.find(word[0]) != std::string_view::npos && word[1] == kQuietLetter;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(std::span<const std::string> words, std::span<const std::string_view> known) {
+  CommandLine line;
+  for (const std::string& word : words) {
+    if (!word.starts_with(kLongOptionStart)) {
+      line.args.push_back(word);
+    } else if (word == kHelpOption || word == kVersionOption) {
+      if (line.request == Request::kNone) line.request = word == kHelpOption ? Request::kHelp : Request::kVersion;
+    } else if (word == kQuietOption) {
+      line.quiet = true;
+    } else if (auto option = std::find(known.begin(), known.end(), word); option != known.end()) {
+      line.options.push_back(*option);
+    } else {
+      line.unknown = true;
+    }
+  }
+  return line;
+}
+
+void TakeQuietSwitches(CommandLine& line, std::string_view marks) {
+  for (const std::string& arg : line.args) line.quiet = line.quiet || IsQuietSwitch(arg, marks);
+  if (!line.args.empty() && IsQuietSwitch(line.args.back(), marks)) line.args.pop_back();
+}
+
+bool AsksForUsage(std::string_view word) {
+  return (!word.empty() && word[0] == kUsageMark) || (word.size() >= 2 && word[1] == kUsageMark);
+}
+
+std::string WithoutPdbEnding(std::string name) {
+  if (EndsWithNoCase(name, kPdbEnding)) name.resize(name.size() - kPdbEnding.size());
+  return name;
+}
+
+std::string WithPdbEnding(std::string name, std::string_view ending) {
+  if (!EndsWithNoCase(name, kPdbEnding)) name += ending;
+  return name;
+}
+
+}  // namespace folio
