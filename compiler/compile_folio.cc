@@ -186,7 +186,7 @@ class Engine {
   }
 
   bool HasObject() const { return current_.kind != -1; }
-  bool IsText() const { return current_.kind == kKindTextResource; }
+  bool IsText() const { return EmitGroupOf(current_.kind) == EmitGroup::kTextResources; }
 
   // The text-resource pass writes text resources; the objects pass
   // everything else; lines before the first object belong to the objects
@@ -283,7 +283,7 @@ class Engine {
   }
 
   void CollectId(int kind, std::string_view id) {
-    bool text = kind == kKindTextResource;
+    bool text = EmitGroupOf(kind) == EmitGroup::kTextResources;
     std::vector<IdEntry>& list = text ? textIds_ : objectIds_;
     int& ordinal = text ? textOrdinal_ : objectOrdinal_;
     if (!id.empty()) {

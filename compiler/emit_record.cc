@@ -37,8 +37,7 @@ PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::
                              Diagnostics& diagnostics) {
   WarnMissingFields(record, seenFields, diagnostics);
   record.linkCount = LeadingLinks(record.links);
-  record.tabCount = 0;
-  while (record.tabCount < kMaxTabs && record.tabs[record.tabCount] >= 0) ++record.tabCount;
+  record.tabCount = LeadingTabs(record.tabs);
   return PreparedRecord{record.kind, record.x, record.y, record.w, record.h, record.compressed != 0,
                         SerializeRecord(record, store)};
 }

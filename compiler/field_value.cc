@@ -77,7 +77,7 @@ std::string_view AfterKeyword(std::string_view line) {
 
 // Up to 64 decimal numbers, each read where the previous one ended; the
 // entries not read stay -1.
-std::array<std::int32_t, 64> NumberList(std::string_view line) {
+std::array<std::int32_t, kMaxTabs> NumberList(std::string_view line) {
   std::array<std::int32_t, 64> numbers;
   numbers.fill(-1);
   std::string_view text = AfterKeyword(line);
@@ -98,7 +98,7 @@ std::array<std::int32_t, 64> NumberList(std::string_view line) {
 }
 
 // The first eight words after the keyword; missing ones are empty.
-std::array<std::string_view, 8> WordList(std::string_view line) {
+std::array<std::string_view, kWordsPerLine> WordList(std::string_view line) {
   std::array<std::string_view, 8> words{};
   std::string_view text = AfterKeyword(line);
   std::size_t i = 0;
@@ -111,8 +111,7 @@ std::array<std::string_view, 8> WordList(std::string_view line) {
   return words;
 }
 
-void ParseStyle(std::string_view line, int lineNumber, bool emitting, ObjectRecord& current, Console& console) {
-  Diagnostics diagnostics{lineNumber, emitting, console};
+void ParseStyle(std::string_view line, ObjectRecord& current, Diagnostics& diagnostics) {
   for (std::string_view word : WordList(line)) {
     if (word.empty()) continue;
     const std::string text(word);
@@ -129,10 +128,8 @@ void ParseStyle(std::string_view line, int lineNumber, bool emitting, ObjectReco
   }
 }
 
-void ParseLinks(std::string_view line, int lineNumber, bool emitting, ObjectRecord& current, const IdTable& ids,
-                Console& console) {
-  Diagnostics diagnostics{lineNumber, emitting, console};
-  std::array<std::string_view, 8> words = WordList(line);
+void ParseLinks(std::string_view line, ObjectRecord& current, const IdTable& ids, Diagnostics& diagnostics) {
+  std::array<std::string_view, kWordsPerLine> words = WordList(line);
   for (std::size_t i = 0; i < words.size(); ++i) {
     current.links[i] = -1;
     if (words[i].empty()) continue;
@@ -171,7 +168,7 @@ void ParseButtonText(std::string_view line, ObjectRecord& current) {
   current.buttonText[caption.size()] = '\0';
 }
 
-void ParsePasskey(std::string_view line, int lineNumber, bool emitting, ObjectRecord& current, Console& console) {
+void ParsePasskey(std::string_view line, ObjectRecord& current, Diagnostics& diagnostics) {
   auto spaceOrTab = [](char c) { return c == ' ' || c == '\t'; };
   std::size_t start = 0;
   while (start < line.size() && spaceOrTab(line[start])) ++start;
@@ -183,7 +180,7 @@ void ParsePasskey(std::string_view line, int lineNumber, bool emitting, ObjectRe
     --stop;
   }
   if (stop <= start) {
-    Diagnostics{lineNumber, emitting, console}.Error(LineForm::kCapitalised, "Invalid passkey specified");
+    diagnostics.Error(LineForm::kCapitalised, "Invalid passkey specified");
     return;
   }
   current.recordOrKey = static_cast<std::int16_t>(PasskeyHash(line.substr(start, stop - start)));
@@ -246,15 +243,10 @@ void ParseFieldValue(int field, std::string_view line, const ParseContext& objec
     StoreNumber(current, field, EvaluateExpression(line, current, object.previous, diagnostics));
     return;
   }
-  // The names the other cases below read.
-  const IdTable& ids = object.ids;
-  const int lineNumber = diagnostics.line;
-  const bool emitting = diagnostics.printing;
-  Console& console = diagnostics.console;
   auto low16 = [](std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); };
   switch (field) {
     case kFieldTabs: {
-      std::array<std::int32_t, 64> numbers = NumberList(line);
+      std::array<std::int32_t, kMaxTabs> numbers = NumberList(line);
       for (std::size_t i = 0; i < numbers.size(); ++i) current.tabs[i] = low16(numbers[i]);
       break;
     }
@@ -265,10 +257,10 @@ void ParseFieldValue(int field, std::string_view line, const ParseContext& objec
       }
       break;
     }
-    case kFieldStyle: ParseStyle(line, lineNumber, emitting, current, console); break;
-    case kFieldLinks: ParseLinks(line, lineNumber, emitting, current, ids, console); break;
+    case kFieldStyle: ParseStyle(line, current, diagnostics); break;
+    case kFieldLinks: ParseLinks(line, current, object.ids, diagnostics); break;
     case kFieldBtext: ParseButtonText(line, current); break;
-    case kFieldKey: ParsePasskey(line, lineNumber, emitting, current, console); break;
+    case kFieldKey: ParsePasskey(line, current, diagnostics); break;
     case kFieldCompress: current.compressed = 1; break;
     default: break;
   }

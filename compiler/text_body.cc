@@ -148,7 +148,7 @@ struct Body {
 
   // The whole body stands for another record. Returns false when it does not fit.
   bool ResourceReference(std::string_view line) {
-    std::size_t from = line.find('@') + 1;
+    std::size_t from = line.find(kSourceReferenceMark) + 1;
     while (from < line.size() && IsWordBlank(line[from])) ++from;
     std::size_t end = from;
     while (end < line.size() && !IsWordBlank(line[end])) ++end;
@@ -169,7 +169,7 @@ struct Body {
   }
 
   bool BodyLine(std::string_view line) {
-    std::size_t at = FindEither(line, '"', '@');
+    std::size_t at = FindEither(line, '"', kSourceReferenceMark);
     if (at == std::string_view::npos) return true;
     if (line[at] == '"') return QuotedPiece(line);
     if (!bodyStarted) return ResourceReference(line);
