@@ -44,6 +44,15 @@ std::int16_t LeadingLinks(const std::array<std::int16_t, kMaxLinks>& links) {
   return count;
 }
 
+ListedLinkRecords ListedLinks(const std::array<std::int16_t, kMaxLinks>& links) {
+  ListedLinkRecords listed;
+  if (!LinkedRecord(links[0])) return listed;
+  for (std::int16_t link : links) {
+    if (std::optional<std::size_t> record = LinkedRecord(link)) listed.records[listed.count++] = *record;
+  }
+  return listed;
+}
+
 std::int16_t LeadingTabs(const std::array<std::int16_t, kMaxTabs>& tabs) {
   std::int16_t count = 0;
   while (count < kMaxTabs && tabs[static_cast<std::size_t>(count)] >= 0) ++count;

@@ -60,6 +60,14 @@ std::optional<std::size_t> LinkedRecord(std::int16_t link);
 // The links from [0] before the first "no link", at most 8: the linkCount of the record.
 std::int16_t LeadingLinks(const std::array<std::int16_t, kMaxLinks>& links);
 
+// The records that a read object's links name, as its LINKS line lists
+// them: none when links[0] is "no link", else every link that is not, in order.
+struct ListedLinkRecords {
+  std::array<std::size_t, kMaxLinks> records{};
+  std::size_t count = 0;
+};
+ListedLinkRecords ListedLinks(const std::array<std::int16_t, kMaxLinks>& links);
+
 // The tab positions from [0] before the first negative one, at most 64: the
 // tabCount of a record whose unset positions hold -1, as the compiler makes it.
 std::int16_t LeadingTabs(const std::array<std::int16_t, kMaxTabs>& tabs);

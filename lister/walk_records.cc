@@ -100,11 +100,9 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       break;
     case kFieldStyle: StyleLines(out, r.style); break;
     case kFieldLinks:
-      if (LinkedRecord(r.links[0])) {
+      if (const ListedLinkRecords listed = ListedLinks(r.links); listed.count != 0) {
         FieldStart(out, field);
-        for (std::int16_t link : r.links) {
-          if (std::optional<std::size_t> record = LinkedRecord(link)) out += labels.Label(*record) + ' ';
-        }
+        for (std::size_t k = 0; k < listed.count; ++k) out += labels.Label(listed.records[k]) + ' ';
         out += '\n';
       }
       break;

@@ -377,7 +377,7 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
   FieldLines(o, labels, lines);
   if (!HasDetails(o, lines)) return;
   const std::string_view kindName = KindNames[static_cast<std::size_t>(o.fields.kind)];
-  const auto link = [&o](int k) { return static_cast<std::size_t>(o.links[static_cast<std::size_t>(k)]); };
+  const auto link = [&o](int k) { return o.links[static_cast<std::size_t>(k)]; };
   w << "<div class=\"detail\" data-label=\"" << o.label << "\"";
   if (o.linkCount > 0) {
     w << " data-links=\"";

@@ -297,11 +297,9 @@ FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
     o.placed = o.area || o.button || o.atPoint;
     const std::string_view button(f.buttonText.data(), f.buttonText.size());
     o.caption = button.substr(0, button.find('\0'));
-    if (f.links[0] >= 0) {
-      for (std::int16_t link : f.links) {
-        if (link >= 0) o.links[o.linkCount++] = link;
-      }
-    }
+    const ListedLinkRecords listed = ListedLinks(f.links);
+    o.linkCount = static_cast<std::uint8_t>(listed.count);
+    o.links = listed.records;
     o.drawnStyles = f.style & kDrawnStyles & kKinds[static_cast<std::size_t>(kind)].styles;
     const std::vector<std::string>& strings = records[n]->strings;
     if (!strings.empty() && (o.area || o.atPoint)) {
@@ -349,7 +347,7 @@ FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
     }
     if (o.placed && o.fields.pages == 0) reasons.emplace_back("on no page");
     for (int k = 0; k < o.linkCount; ++k) {
-      const auto link = static_cast<std::size_t>(o.links[static_cast<std::size_t>(k)]);
+      const std::size_t link = o.links[static_cast<std::size_t>(k)];
       if (link >= records.size() || !records[link]) {
         reasons.push_back("link to " + labels.Label(link) + ", which is not an object");
       }

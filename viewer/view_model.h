@@ -94,7 +94,7 @@ struct ViewObject {
   const std::string* text = nullptr;  // the first string, shown in the area (or at X, Y)
   std::string_view caption;   // BTEXT in the record, up to its zero byte
   std::uint8_t linkCount = 0;  // links[0 .. linkCount): the records LINKS names, as the listing lists them
-  std::array<std::int16_t, kMaxLinks> links{};
+  std::array<std::size_t, kMaxLinks> links{};
   std::uint32_t drawnStyles = 0;   // the style bits the preview draws for this kind
 
   bool Has(int styleBit) const { return (drawnStyles >> styleBit & 1u) != 0; }

@@ -107,7 +107,10 @@ TEST(ViewModel, Problems) {
   linking.record.kind = kWindow;
   linking.record.links = {1, 2, 7, -1, 3, -1, -1, -1};
   FolioObject unlisted = linking;
-  unlisted.record.links[0] = -1;  // a first entry below 0 lists no link at all
+  unlisted.record.links[0] = -1;  // a first "no link" lists no link at all
+  // Links reach records past 32,767, whose numbers read as negative words.
+  FolioObject far = linking;
+  far.record.links = {static_cast<std::int16_t>(40000), -1, static_cast<std::int16_t>(65534), -1, -1, -1, -1, -1};
   const Case cases[] = {
       {"inside the screen", {Area(kRect, 0, 0, 160, 160), Button(kKindGoto, 150, 150, 10, 10)}, {}},
       {"beyond the screen",
@@ -129,6 +132,9 @@ TEST(ViewModel, Problems) {
       {"links", {linking, Make(kKindTextResource, {"t"}), std::nullopt, Make(kYear)},
        {{"ln0001", "link to ln0003, which is not an object"}, {"ln0001", "link to ln0008, which is not an object"}}},
       {"no links listed", {unlisted, std::nullopt}, {}},
+      {"links past record 32,767",
+       {far},
+       {{"ln0001", "link to ln40001, which is not an object"}, {"ln0001", "link to ln65535, which is not an object"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(BuildView(c.records).problems, c.problems) << c.what;
 }
