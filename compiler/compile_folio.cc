@@ -20,8 +20,8 @@
 #include "compiler/text_store.h"
 #include "container/pending_file.h"
 #include "container/read_file.h"
-#include "folio/format.h"
 #include "folio/case_fold.h"
+#include "folio/format.h"
 #include "folio/object_record.h"
 #include "folio/vocabulary.h"
 
@@ -120,11 +120,17 @@ class BothConsoles : public Console {
 // printed in every pass; the other fields print only in the emitting pass.
 bool PrintsInEveryPass(int field) {
   switch (field) {
-    case kFieldTabs: case kFieldStyle: case kFieldLinks: case kFieldBtext: case kFieldText: case kFieldDatabase:
-    case kFieldKey: case kFieldTarget: case kFieldPages: case kFieldCompress:
-      return false;
-    default:
-      return true;
+    case kFieldTabs:
+    case kFieldStyle:
+    case kFieldLinks:
+    case kFieldBtext:
+    case kFieldText:
+    case kFieldDatabase:
+    case kFieldKey:
+    case kFieldTarget:
+    case kFieldPages:
+    case kFieldCompress: return false;
+    default: return true;
   }
 }
 
@@ -250,7 +256,7 @@ class Engine {
         tagDiagnostics.Warning(LineForm::kLowerCase, "Field %s not supported by object %s",
                                std::string(FieldNames[field]).c_str(), std::string(KindNames[current_.kind]).c_str());
       }
-      Console& lineConsole = !PrintsInEveryPass(field) ? EmittingConsole()
+      Console& lineConsole = !PrintsInEveryPass(field)         ? EmittingConsole()
                              : mode_ == Mode::kTextsAndObjects ? static_cast<Console&>(bothPasses)
                                                                : console_;
       Diagnostics diagnostics{lineNumber_, Emitting(), lineConsole};

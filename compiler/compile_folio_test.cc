@@ -100,8 +100,8 @@ TEST(Engine, TextResourcesComeFirstAndIdsResolveToFinalPlaces) {
 TEST(Engine, IdsOfAnyLengthAreTakenWhole) {
   const std::string stem(40, 'i');
   Compiled c = Compile("TRES " + stem + "a\n TEXT \"A\"\nTRES " + stem + "b\n TEXT \"B\"\n" +
-                       "LIST\n X 1\n Y 1\n W 1\n H 1\n TEXT \"@" + stem + "b\"\n LINKS " + stem + "b " + stem +
-                       "a " + stem + "\n");
+                       "LIST\n X 1\n Y 1\n W 1\n H 1\n TEXT \"@" + stem + "b\"\n LINKS " + stem + "b " + stem + "a " +
+                       stem + "\n");
   ASSERT_EQ(c.database.RecordCount(), 3u);
   EXPECT_EQ(Strings(c.database.Record(2)), Texts{"@00001@"});
   ObjectRecord list = Header(c.database.Record(2));
@@ -144,8 +144,9 @@ TEST(Engine, DiagnosticsArePrintedOnceInTheEmittingPass) {
             "   Warning (line 18): Required field H missing from object RECT\n"
             "   Warning (line 19): Field X not supported by object $$UNUSED4$$\n");
   // "BOGUS" in a text resource is an unknown tag of the text-resource pass.
-  EXPECT_EQ(Compile("TRES t\n BOGUS 1\n").output, "   Warning (Line 2):  Unknown tag BOGUS found\n"
-                                                   "   Warning (line 2): Required field TEXT missing from object TRES\n");
+  EXPECT_EQ(Compile("TRES t\n BOGUS 1\n").output,
+            "   Warning (Line 2):  Unknown tag BOGUS found\n"
+            "   Warning (line 2): Required field TEXT missing from object TRES\n");
 }
 
 TEST(Engine, PassOutputKeepsItsOrderHoweverMuchTheObjectsPassPrints) {
@@ -163,8 +164,8 @@ TEST(Engine, PassOutputKeepsItsOrderHoweverMuchTheObjectsPassPrints) {
     Compiled c = Compile(source, false);
     EXPECT_EQ(c.output, "Scanning for compressed records...\n" + everyPass + "\nAdding text resources...\n\n" +
                             everyPass + "   Error   (line " + std::to_string(lines + 7) +
-                            "): Text Resource ID 'nosuch' not found\n  0) Text Resource\n" +
-                            "\nAdding objects...\n\n" + everyPass + "  1) Object Type LIST at (0,1,1,1)\n")
+                            "): Text Resource ID 'nosuch' not found\n  0) Text Resource\n" + "\nAdding objects...\n\n" +
+                            everyPass + "  1) Object Type LIST at (0,1,1,1)\n")
         << lines;
     EXPECT_EQ(c.database.RecordCount(), 2u);
   }
@@ -227,8 +228,7 @@ TEST(Engine, ResourceReferenceMessagesComeInPassOrder) {
 // A piece that does not fit ends the body, so its continuation line is read as a statement.
 TEST(Engine, TheLineAfterAPieceThatDoesNotFitIsAStatement) {
   const std::string big(31000, 'x');
-  Compiled c = Compile("LABEL\n X 1\n Y 1\n TEXT \"" + big + "\"\n TEXT \"" + std::string(1000, 'y') +
-                       "\"\n  \"z\"\n");
+  Compiled c = Compile("LABEL\n X 1\n Y 1\n TEXT \"" + big + "\"\n TEXT \"" + std::string(1000, 'y') + "\"\n  \"z\"\n");
   EXPECT_EQ(c.output,
             "   Error   (Line 5):  Text record size exceeded\n"
             "   Warning (Line 6):  Unknown tag \"z\" found\n");

@@ -47,8 +47,7 @@ std::vector<Diagnostic> InSourceOrder(const std::vector<Diagnostic>& printed);
 // in source order, on the error console.
 class DiagnosticConsole : public Console {
  public:
-  DiagnosticConsole(Console& out, Console& errors, DiagnosticStyle style)
-      : out_(out), errors_(errors), style_(style) {}
+  DiagnosticConsole(Console& out, Console& errors, DiagnosticStyle style) : out_(out), errors_(errors), style_(style) {}
 
   // fileLines: for each line number of the messages, the line of the file an
   // editor shows (see FileLineNumbers); numbers past it are printed as they are.

@@ -21,9 +21,15 @@ TEST(NextPrintedPiece, EveryFormAndWhereItEnds) {
     Diagnostic diagnostic;
   };
   const Case cases[] = {
-      {"   Warning (Line 12):  Unknown tag FOO found\n  1)", false, kDiagnostic, 45,
+      {"   Warning (Line 12):  Unknown tag FOO found\n  1)",
+       false,
+       kDiagnostic,
+       45,
        {12, false, "Unknown tag FOO found"}},
-      {"   Warning (line 5): Required field W missing from object LIST\n", false, kDiagnostic, 63,
+      {"   Warning (line 5): Required field W missing from object LIST\n",
+       false,
+       kDiagnostic,
+       63,
        {5, false, "Required field W missing from object LIST"}},
       {"   Error   (line 3): Link ID x not found\n", false, kDiagnostic, 41, {3, true, "Link ID x not found"}},
       {"   Error   (Line 8):  Missing end quote\n", false, kDiagnostic, 40, {8, true, "Missing end quote"}},
@@ -34,7 +40,10 @@ TEST(NextPrintedPiece, EveryFormAndWhereItEnds) {
       {"Error: divide by 0 on line 7", true, kDiagnostic, 28, {7, true, "divide by 0"}},
       {"Error: unknown operand q1", false, kIncomplete, 0, {}},
       // Messages without a line.
-      {"ERROR: maximum ID count 20480 exceeded\n", false, kDiagnostic, 39,
+      {"ERROR: maximum ID count 20480 exceeded\n",
+       false,
+       kDiagnostic,
+       39,
        {0, true, "maximum ID count 20480 exceeded"}},
       {"Can't create record out.pdb.\n", false, kDiagnostic, 29, {0, true, "Can't create record out.pdb."}},
       {"Can't read text file a b.txt.\n", false, kDiagnostic, 30, {0, true, "Can't read text file a b.txt."}},

@@ -38,8 +38,8 @@ PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::
   WarnMissingFields(record, seenFields, diagnostics);
   record.linkCount = LeadingLinks(record.links);
   record.tabCount = LeadingTabs(record.tabs);
-  return PreparedRecord{record.kind, record.x, record.y, record.w, record.h, record.compressed != 0,
-                        SerializeRecord(record, store)};
+  return PreparedRecord{
+      record.kind, record.x, record.y, record.w, record.h, record.compressed != 0, SerializeRecord(record, store)};
 }
 
 int NextRecordNumber(Emission& emission, Pass pass) {
@@ -67,8 +67,8 @@ void AppendPreparedRecord(Emission& emission, PreparedRecord record, int recordN
   if (!emission.database.AppendRecord(std::move(bytes))) SayCannotCreateRecord(emission);
 }
 
-void EmitRecord(Emission& emission, Pass pass, ObjectRecord& record, const TextStore& store,
-                std::uint32_t seenFields, Diagnostics& diagnostics) {
+void EmitRecord(Emission& emission, Pass pass, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
+                Diagnostics& diagnostics) {
   PreparedRecord prepared = PrepareRecord(record, store, seenFields, diagnostics);
   AppendPreparedRecord(emission, std::move(prepared), NextRecordNumber(emission, pass), pass);
 }

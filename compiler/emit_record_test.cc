@@ -31,7 +31,8 @@ TextStore Store(std::vector<std::string> strings) {
 // An emission into a database of recordLimit records, printing to console.
 struct Target {
   explicit Target(std::size_t recordLimit = kMaxRecords, bool quiet = false) : options{.quietMode = quiet} {
-    emission = std::make_unique<Emission>(Emission{Database("Test", kCreator, kType, recordLimit), path, options, console});
+    emission =
+        std::make_unique<Emission>(Emission{Database("Test", kCreator, kType, recordLimit), path, options, console});
   }
   std::string path = "out.pdb";
   RunOptions options;
@@ -43,9 +44,10 @@ TEST(SerializeRecord, TextResourceBytes) {
   ObjectRecord record = Object(kKindTextResource);
   const Bytes bytes = SerializeRecord(record, Store({"Hi", "abc"}));
   const Bytes expected = {
-      'T', 'R', 'E', 'S', 0, 0, 0, 4, 6, 0, 0, kKindTextResource,  // version 6, the kind
-      'T', 'O', 'F', 'F', 0, 0, 0, 4, 0, 0, 0, 3,          // the two strings' offsets
-      'T', 'D', 'A', 'T', 0, 0, 0, 8, 'H', 'i', 0, 'a', 'b', 'c', 0, 0,  // 7 bytes, then the pad byte
+      'T', 'R', 'E', 'S', 0, 0, 0, 4, 6,   0,   0, kKindTextResource,  // version 6, the kind
+      'T', 'O', 'F', 'F', 0, 0, 0, 4, 0,   0,   0, 3,                  // the two strings' offsets
+      'T', 'D', 'A', 'T', 0, 0, 0, 8, 'H', 'i', 0, 'a',
+      'b', 'c', 0,   0,  // 7 bytes, then the pad byte
   };
   EXPECT_EQ(bytes, expected);
 }
@@ -84,8 +86,8 @@ TEST(PrepareRecord, CountsLinksAndTabs) {
     std::copy(c.tabs.begin(), c.tabs.end(), record.tabs.begin());
     StringConsole console;
     Diagnostics diagnostics{1, true, console};
-    const PreparedRecord prepared = PrepareRecord(record, Store({}), Seen({kFieldX, kFieldY, kFieldW, kFieldH}),
-                                                  diagnostics);
+    const PreparedRecord prepared =
+        PrepareRecord(record, Store({}), Seen({kFieldX, kFieldY, kFieldW, kFieldH}), diagnostics);
     EXPECT_EQ(record.linkCount, c.linkCount) << c.links.size();
     EXPECT_EQ(record.tabCount, c.tabCount) << c.tabs.size();
     ByteReader in{prepared.plain};

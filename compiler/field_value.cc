@@ -7,8 +7,8 @@
 #include <string>
 
 #include "compiler/source_reader.h"
-#include "folio/format.h"
 #include "folio/case_fold.h"
+#include "folio/format.h"
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
 
@@ -16,9 +16,7 @@ namespace folio {
 
 namespace {
 
-bool IsOperandLetter(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsOperandLetter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -41,14 +39,22 @@ struct OperandName {
 
 // Tried in this order; the first name that begins the operand wins.
 constexpr std::array<OperandName, 16> kOperandNames = {{
-    {"prevx", true, &ObjectRecord::x},   {"prevy", true, &ObjectRecord::y},
-    {"prevw", true, &ObjectRecord::w},   {"prevh", true, &ObjectRecord::h},
-    {"prevbx", true, &ObjectRecord::bx}, {"prevby", true, &ObjectRecord::by},
-    {"prevbw", true, &ObjectRecord::bw}, {"prevbh", true, &ObjectRecord::bh},
-    {"x", false, &ObjectRecord::x},      {"y", false, &ObjectRecord::y},
-    {"w", false, &ObjectRecord::w},      {"h", false, &ObjectRecord::h},
-    {"bx", false, &ObjectRecord::bx},    {"by", false, &ObjectRecord::by},
-    {"bw", false, &ObjectRecord::bw},    {"bh", false, &ObjectRecord::bh},
+    {"prevx", true, &ObjectRecord::x},
+    {"prevy", true, &ObjectRecord::y},
+    {"prevw", true, &ObjectRecord::w},
+    {"prevh", true, &ObjectRecord::h},
+    {"prevbx", true, &ObjectRecord::bx},
+    {"prevby", true, &ObjectRecord::by},
+    {"prevbw", true, &ObjectRecord::bw},
+    {"prevbh", true, &ObjectRecord::bh},
+    {"x", false, &ObjectRecord::x},
+    {"y", false, &ObjectRecord::y},
+    {"w", false, &ObjectRecord::w},
+    {"h", false, &ObjectRecord::h},
+    {"bx", false, &ObjectRecord::bx},
+    {"by", false, &ObjectRecord::by},
+    {"bw", false, &ObjectRecord::bw},
+    {"bh", false, &ObjectRecord::bh},
 }};
 
 std::int32_t Combine(char op, std::int32_t result, std::int32_t value, Diagnostics& diagnostics) {
@@ -175,8 +181,8 @@ void ParsePasskey(std::string_view line, ObjectRecord& current, Diagnostics& dia
   start += 3;  // the keyword
   while (start < line.size() && spaceOrTab(line[start])) ++start;
   std::size_t stop = line.size();  // one past the passkey's last character
-  while (stop > 0 && (line[stop - 1] == '\0' || spaceOrTab(line[stop - 1]) || line[stop - 1] == '\n' ||
-                      line[stop - 1] == '\r')) {
+  while (stop > 0 &&
+         (line[stop - 1] == '\0' || spaceOrTab(line[stop - 1]) || line[stop - 1] == '\n' || line[stop - 1] == '\r')) {
     --stop;
   }
   if (stop <= start) {

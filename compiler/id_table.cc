@@ -100,7 +100,8 @@ void IdTable::Link() const {
   std::vector<std::int32_t> kids(n);
   {
     std::vector<std::int32_t> at(kidStart.begin(), kidStart.end() - 1);
-    for (std::size_t v = 1; v < n; ++v) kids[static_cast<std::size_t>(at[static_cast<std::size_t>(growing[v].parent)]++)] = static_cast<std::int32_t>(v);
+    for (std::size_t v = 1; v < n; ++v)
+      kids[static_cast<std::size_t>(at[static_cast<std::size_t>(growing[v].parent)]++)] = static_cast<std::int32_t>(v);
   }
   std::vector<std::int32_t> order;
   order.reserve(n);

@@ -54,7 +54,7 @@ class IdTable {
    private:
     const IdTable& table_;
     std::string_view text_;
-    std::size_t from_ = 0;   // the positions from_ to to_ - 1 are answered in best_
+    std::size_t from_ = 0;  // the positions from_ to to_ - 1 are answered in best_
     std::size_t to_ = 0;
     std::vector<std::int32_t> best_;  // per position: the first entry that begins there, or kNone
   };
@@ -85,7 +85,7 @@ class IdTable {
   // it, so a node needs no more than its first child's number.
   std::int32_t Child(std::int32_t node, unsigned char byte) const;  // -1 when there is none
   std::int32_t Step(std::int32_t state, unsigned char byte) const;  // one automaton move
-  void Link() const;  // builds the trie from the IDs added so far and sets the failure links
+  void Link() const;   // builds the trie from the IDs added so far and sets the failure links
   void RecoverKeys();  // the keys of a built trie, for IDs added after it was built
   std::optional<PrefixMatch> Match(std::int32_t entry) const;
 
@@ -97,11 +97,11 @@ class IdTable {
   mutable std::vector<Key> keys_;  // given back once the trie is built
 
   mutable bool linked_ = false;
-  mutable std::vector<std::uint8_t> byte_;         // per node: the byte of the edge into it
-  mutable std::vector<std::int32_t> firstChild_;   // per node, and one past the last
-  mutable std::vector<std::int32_t> fail_;         // the node of the longest proper suffix in the trie
-  mutable std::vector<std::int32_t> entry_;        // the first entry spelled by the node
-  mutable std::vector<std::int32_t> best_;         // the first entry along the failure chain, the node's own included
+  mutable std::vector<std::uint8_t> byte_;        // per node: the byte of the edge into it
+  mutable std::vector<std::int32_t> firstChild_;  // per node, and one past the last
+  mutable std::vector<std::int32_t> fail_;        // the node of the longest proper suffix in the trie
+  mutable std::vector<std::int32_t> entry_;       // the first entry spelled by the node
+  mutable std::vector<std::int32_t> best_;        // the first entry along the failure chain, the node's own included
 };
 
 }  // namespace folio

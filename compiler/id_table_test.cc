@@ -42,9 +42,7 @@ TEST(IdTable, FirstEntryWinsIgnoringCase) {
     Match expected;
   } cases[] = {
       {"idxxy", IdTable::PrefixMatch{4, 0}},  // "id" and "IDX" begin it too, but come later
-      {"IDXY", IdTable::PrefixMatch{2, 1}},
-      {"i", std::nullopt},
-      {"", std::nullopt},
+      {"IDXY", IdTable::PrefixMatch{2, 1}},      {"i", std::nullopt}, {"", std::nullopt},
       {"otherwise", IdTable::PrefixMatch{5, 5}},
   };
   for (const Case& c : cases) EXPECT_TRUE(Same(table.FindPrefixOf(c.text), c.expected)) << c.text;

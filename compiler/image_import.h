@@ -12,8 +12,7 @@ namespace folio {
 // Appends the image database's records from its last to its first. A record
 // is copied only as far as the file holds it; a record the database cannot
 // take is skipped without a word.
-void ImportImageDatabase(const std::string& imagePath, Database& database, const RunOptions& options,
-                         Console& console);
+void ImportImageDatabase(const std::string& imagePath, Database& database, const RunOptions& options, Console& console);
 
 // The same over image bytes already in memory.
 void ImportImageRecords(ByteSpan image, Database& database, const RunOptions& options, Console& console);

@@ -56,8 +56,8 @@ TEST(Diagnostics, LongTextsAndLargeLineNumbers) {
   Diagnostics diagnostics{2147483647, true, console};
   const std::string id(100000, 'i');
   diagnostics.Error(LineForm::kLowerCase, "Text Resource ID '%s' not found", id.c_str());
-  EXPECT_EQ(console.writes, (std::vector<std::string>{"   Error   (line 2147483647): Text Resource ID '" + id +
-                                                      "' not found\n"}));
+  EXPECT_EQ(console.writes,
+            (std::vector<std::string>{"   Error   (line 2147483647): Text Resource ID '" + id + "' not found\n"}));
 }
 
 // What the diagnostics write, the recogniser of printed messages reads back.
@@ -69,7 +69,8 @@ TEST(Diagnostics, WhatIsWrittenIsRecognised) {
   diagnostics.Error(LineForm::kLowerCase, "c");
   diagnostics.Error(LineForm::kCapitalised, "d");
   diagnostics.ExpressionError("divide by 0");
-  const Diagnostic expected[] = {{5, false, "a"}, {5, false, "b"}, {5, true, "c"}, {5, true, "d"}, {5, true, "divide by 0"}};
+  const Diagnostic expected[] = {
+      {5, false, "a"}, {5, false, "b"}, {5, true, "c"}, {5, true, "d"}, {5, true, "divide by 0"}};
   ASSERT_EQ(console.writes.size(), std::size(expected));
   for (std::size_t i = 0; i < console.writes.size(); ++i) {
     const PrintedPiece piece = NextPrintedPiece(console.writes[i], true);

@@ -9,15 +9,15 @@
 namespace folio {
 
 struct RunOptions {
-  bool quietMode = false;              // no banner, version message or progress lines
-  std::uint8_t formatVersion = 6;      // the version byte of every record of the run
+  bool quietMode = false;          // no banner, version message or progress lines
+  std::uint8_t formatVersion = 6;  // the version byte of every record of the run
 };
 
 struct CompileSettings {
   std::string sourcePath;
   std::string outputPath;
-  std::string databaseName;  // at most 31 characters
-  std::string imagePath;     // empty: no image database
+  std::string databaseName;               // at most 31 characters
+  std::string imagePath;                  // empty: no image database
   std::size_t recordLimit = kMaxRecords;  // fewer in a fuzz build, so that it reaches a full database
 };
 

@@ -75,7 +75,8 @@ TEST(PairTable, SameChoiceAsSortingEveryPair) {
     const std::uint32_t base = static_cast<std::uint32_t>(random() % 256);
     Bytes scratch(kEmptyDatabaseSize, 0x55);
     const std::size_t size = random() % (round % 4 == 0 ? 40 : 3000);
-    for (std::size_t i = 0; i < size; ++i) scratch.push_back(static_cast<std::uint8_t>((base + random() % width) % 256));
+    for (std::size_t i = 0; i < size; ++i)
+      scratch.push_back(static_cast<std::uint8_t>((base + random() % width) % 256));
     std::vector<std::int32_t> counts;
     const PairTable expected = ReferencePairTable(scratch, counts);
     const PairStatistics pairs = BuildPairTable(scratch);
@@ -126,10 +127,12 @@ TEST(PairEncoding, EncodingRules) {
   }
   ASSERT_GE(b200, 0);
   EXPECT_EQ(encoded({'b', 200, 130}), (Bytes{static_cast<std::uint8_t>(128 + b200), 127, 130}));
-  EXPECT_EQ(encoded({'a', 'b', 'a', 'b'}), (Bytes{static_cast<std::uint8_t>(128 + ab), static_cast<std::uint8_t>(128 + ab)}));
-  EXPECT_EQ(encoded({'a', 'b', 'b'}), (Bytes{static_cast<std::uint8_t>(128 + ab), 'b'}));  // (b,b) not tried after (a,b)
-  EXPECT_EQ(encoded({'x', 'a'}), (Bytes{'x', 'a'}));   // the last byte stands alone
-  EXPECT_EQ(encoded({200, 130}), (Bytes{127, 200, 127, 130}));  // a high first byte is never a pair
+  EXPECT_EQ(encoded({'a', 'b', 'a', 'b'}),
+            (Bytes{static_cast<std::uint8_t>(128 + ab), static_cast<std::uint8_t>(128 + ab)}));
+  EXPECT_EQ(encoded({'a', 'b', 'b'}),
+            (Bytes{static_cast<std::uint8_t>(128 + ab), 'b'}));  // (b,b) not tried after (a,b)
+  EXPECT_EQ(encoded({'x', 'a'}), (Bytes{'x', 'a'}));             // the last byte stands alone
+  EXPECT_EQ(encoded({200, 130}), (Bytes{127, 200, 127, 130}));   // a high first byte is never a pair
 }
 
 TEST(PairEncoding, DecodingGivesBackEveryRecord) {
@@ -140,7 +143,8 @@ TEST(PairEncoding, DecodingGivesBackEveryRecord) {
     Bytes scratch(kEmptyDatabaseSize, 0);
     std::size_t size = random() % 600;
     for (std::size_t i = 0; i < size; ++i) {
-      scratch.push_back(static_cast<std::uint8_t>(table % 3 == 0 ? 128 + random() % 4 : random() % 6 + (random() % 2) * 250));
+      scratch.push_back(
+          static_cast<std::uint8_t>(table % 3 == 0 ? 128 + random() % 4 : random() % 6 + (random() % 2) * 250));
     }
     PairStatistics pairs = BuildPairTable(scratch);
     for (int round = 0; round < 25; ++round) {
@@ -148,7 +152,8 @@ TEST(PairEncoding, DecodingGivesBackEveryRecord) {
       std::size_t plainSize = random() % 400;
       bool allHigh = round % 5 == 0;
       for (std::size_t i = 0; i < plainSize; ++i) {
-        plain.push_back(static_cast<std::uint8_t>(allHigh ? 127 + random() % 129 : random() % 8 + (random() % 3 == 0) * 248));
+        plain.push_back(
+            static_cast<std::uint8_t>(allHigh ? 127 + random() % 129 : random() % 8 + (random() % 3 == 0) * 248));
       }
       Bytes crec = EncodeCrecRecord(pairs.index, plain);
       if (allHigh) {

@@ -24,9 +24,7 @@ bool ReadSourceLine(SourceReader& reader, std::string_view& line);
 bool ReadSourceLine(SourceReader& reader, std::string& line);
 
 // Blanks for the word rules: space, tab, LF, VT, FF and CR.
-constexpr bool IsWordBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+constexpr bool IsWordBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // For each line ReadSourceLine gives, in order, the number of the line of the
 // file it starts on, counting from 1: a run of line ends is one line end to the

@@ -26,8 +26,12 @@ TEST(SourceReader, LineEndsAndEndOfInput) {
       {"A\n\n\nB", {"A\n"}},  // the single last byte is never returned, also after a run of line ends
       {"A\nB", {"A\n"}},
       {"A\nBC", {"A\n", "BC"}},
-      {std::string("A\x1A" "BC\n"), {"A", "BC\n"}},
-      {std::string("\x1A" "ABC\n"), {}},
+      {std::string("A\x1A"
+                   "BC\n"),
+       {"A", "BC\n"}},
+      {std::string("\x1A"
+                   "ABC\n"),
+       {}},
       {"\nAB\n", {"\n", "AB\n"}},
       {"A\rB\n\r\n", {"A\r", "B\n"}},
       {"  \nX\n", {"  \n", "X\n"}},
@@ -46,11 +50,13 @@ TEST(SourceReader, FileLineNumbers) {
     N numbers;
   } cases[] = {
       {"A\nB\nC\n", {1, 2, 3}},
-      {"A\n\n\nB\nC\n", {1, 4, 5}},       // empty lines are skipped by the reader
-      {"A\r\n\r\nB\r\n", {1, 3}},          // CR LF is one line end
-      {"A\r\rB\n\r\nC\n", {1, 3, 5}},      // a lone CR is one too
+      {"A\n\n\nB\nC\n", {1, 4, 5}},    // empty lines are skipped by the reader
+      {"A\r\n\r\nB\r\n", {1, 3}},      // CR LF is one line end
+      {"A\r\rB\n\r\nC\n", {1, 3, 5}},  // a lone CR is one too
       {"\nAB\n", {1, 2}},
-      {std::string("A\x1A" "BC\nD\n"), {1, 1, 2}},  // Ctrl-Z ends a reader's line, not an editor's
+      {std::string("A\x1A"
+                   "BC\nD\n"),
+       {1, 1, 2}},  // Ctrl-Z ends a reader's line, not an editor's
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(FileLineNumbers(c.bytes), c.numbers) << c.bytes;

@@ -81,7 +81,8 @@ struct Body {
   // piece is written anew in one sweep; the IDs are looked up in the piece as
   // it was, since the closing character is followed by what followed the ID.
   void ResolveInlineReferences(std::string& s, std::size_t from) {
-    if (from >= s.size() || ids.Empty() || FindEither(s, kInlineMark, kInlineHashMark, from) == std::string_view::npos) return;
+    if (from >= s.size() || ids.Empty() || FindEither(s, kInlineMark, kInlineHashMark, from) == std::string_view::npos)
+      return;
     std::string& piece = store.spare;
     piece.assign(s, from);
     s.resize(from);

@@ -126,7 +126,7 @@ TEST(TextBody, ResourceReferences) {
       {" TEXT @nosuch\n", {""}, "   Error   (line 1): Text Resource ID 'nosuch' not found\n"},
       {" TEXT @\n", {""}, "   Error   (line 1): Text Resource ID '' not found\n"},
       {" TEXT @intro\n TEXT @far\n", {"!@0", "!@20479"}, ""},
-      {" TEXT \"a\" @intro\n", {"a"}, ""},  // a quote first: a piece
+      {" TEXT \"a\" @intro\n", {"a"}, ""},    // a quote first: a piece
       {" TEXT @intro \"a\"\n", {"!@0"}, ""},  // whichever of the two comes first
   };
   for (const Case& c : cases) {
@@ -146,15 +146,11 @@ TEST(TextBody, InlineReferences) {
     std::string text;
     std::string stored;
   } cases[] = {
-      {"LABEL", "see @intro", "see @00000@"},
-      {"LABEL", "see @INTRO and #b", "see @00000@ and #00001#"},
-      {"LABEL", "@introduction", "@00000@duction"},
-      {"LABEL", "@introb", "@00000@00001@"},
-      {"LABEL", "@nosuch # @", "@nosuch # @"},
-      {"LABEL", "@far #last", "@12345@ #65534#"},
+      {"LABEL", "see @intro", "see @00000@"},       {"LABEL", "see @INTRO and #b", "see @00000@ and #00001#"},
+      {"LABEL", "@introduction", "@00000@duction"}, {"LABEL", "@introb", "@00000@00001@"},
+      {"LABEL", "@nosuch # @", "@nosuch # @"},      {"LABEL", "@far #last", "@12345@ #65534#"},
       {"LABEL", "@in\"\"b", "@00002@\"b"},  // the doubled quote is undone first
-      {"GOTO", "see @intro", "see @intro"},
-      {"TRES", "@b", "@00001@"},
+      {"GOTO", "see @intro", "see @intro"},         {"TRES", "@b", "@00001@"},
   };
   for (const Case& c : cases) {
     const Read read = ReadBodies(" TEXT \"" + c.text + "\"\n", FindKind(c.kind), ids);
@@ -198,10 +194,10 @@ TEST(TextBody, QuotedPiecesUpTo31900Bytes) {
   } cases[] = {
       {"a piece that fits", " TEXT \"" + std::string(31899, 'x') + "\"\n", 31900, ""},
       {"one byte more", "\n TEXT \"" + std::string(31900, 'x') + "\"\n", 0, kSizeExceeded},
-      {"a second body that fits", " TEXT \"" + std::string(31000, 'x') + "\"\n TEXT \"" + std::string(898, 'y') +
-       "\"\n", 31900, ""},
-      {"a second body one byte more", " TEXT \"" + std::string(31000, 'x') + "\"\n TEXT \"" +
-       std::string(899, 'y') + "\"\n", 31001, kSizeExceeded},
+      {"a second body that fits",
+       " TEXT \"" + std::string(31000, 'x') + "\"\n TEXT \"" + std::string(898, 'y') + "\"\n", 31900, ""},
+      {"a second body one byte more",
+       " TEXT \"" + std::string(31000, 'x') + "\"\n TEXT \"" + std::string(899, 'y') + "\"\n", 31001, kSizeExceeded},
       // A joined piece adds no NUL (but the line before it a space); a piece
       // on the next line adds its CR.
       {"joined", " TEXT \"a\"\\\n\"" + std::string(31897, 'x') + "\"\n", 31900, ""},
@@ -218,8 +214,8 @@ TEST(TextBody, QuotedPiecesUpTo31900Bytes) {
 
 // A piece that does not fit ends the body: the line after it is not part of it.
 TEST(TextBody, APieceThatDoesNotFitEndsTheBody) {
-  const Read read = ReadBodies(" TEXT \"" + std::string(31000, 'x') + "\"\n TEXT \"" + std::string(1000, 'y') +
-                               "\"\n  \"z\"\n");
+  const Read read =
+      ReadBodies(" TEXT \"" + std::string(31000, 'x') + "\"\n TEXT \"" + std::string(1000, 'y') + "\"\n  \"z\"\n");
   EXPECT_EQ(read.strings, Texts{std::string(31000, 'x')});
   EXPECT_EQ(read.output, kSizeExceeded);
   EXPECT_EQ(read.ends, (std::vector<BodyEnd>{BodyEnd::kLineHandedBack, BodyEnd::kSizeExceeded}));

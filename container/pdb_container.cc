@@ -70,8 +70,7 @@ Database::Database(std::string_view name, std::string_view creator, std::string_
 
 bool Database::CanAppend(std::size_t recordSize) const {
   if (Full()) return false;
-  const std::uint64_t fileSize =
-      kEmptyDatabaseSize + kRecordEntrySize * (records_.size() + 1) + dataSize_ + recordSize;
+  const std::uint64_t fileSize = kEmptyDatabaseSize + kRecordEntrySize * (records_.size() + 1) + dataSize_ + recordSize;
   return fileSize <= 0xFFFFFFFFu;
 }
 
@@ -109,7 +108,8 @@ namespace {
 
 // The record count of the header, 0 when the file ends before it.
 std::size_t RecordCountOf(ByteSpan file) {
-  return file.size() >= kRecordListOffset ? std::size_t{file[kRecordCountOffset]} << 8 | file[kRecordCountOffset + 1] : 0;
+  return file.size() >= kRecordListOffset ? std::size_t{file[kRecordCountOffset]} << 8 | file[kRecordCountOffset + 1]
+                                          : 0;
 }
 
 }  // namespace
@@ -146,7 +146,8 @@ RecordSpan ReadRecordSpan(ByteSpan file, std::size_t index) {
 ByteSpan RecordBytes(ByteSpan file, std::size_t index) {
   RecordSpan span = ReadRecordSpan(file, index);
   if (span.offset >= file.size() || span.size <= 0) return {};
-  std::size_t size = static_cast<std::size_t>(std::min<std::int64_t>(span.size, static_cast<std::int64_t>(file.size() - span.offset)));
+  std::size_t size =
+      static_cast<std::size_t>(std::min<std::int64_t>(span.size, static_cast<std::int64_t>(file.size() - span.offset)));
   return file.subspan(span.offset, size);
 }
 

@@ -15,9 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 using ByteSpan = std::span<const std::uint8_t>;
 
 // The same bytes seen as characters, for text and for writing out.
-inline std::string_view AsText(ByteSpan bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+inline std::string_view AsText(ByteSpan bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 // Writers append to a byte buffer, most significant byte first.
 void PutByte(unsigned value, Bytes& out);
@@ -74,13 +72,13 @@ constexpr std::uint32_t FourCC(const char (&code)[5]) {
 // the record list.
 constexpr std::size_t kNameFieldSize = 32;
 constexpr std::size_t kMaxDatabaseName = 31;
-constexpr std::size_t kNameFillSize = 24;         // bytes of the name field that hold 0xFF before the name is set
-constexpr std::size_t kAttributesLowByte = 33;    // of the 16-bit attributes at 32
+constexpr std::size_t kNameFillSize = 24;       // bytes of the name field that hold 0xFF before the name is set
+constexpr std::size_t kAttributesLowByte = 33;  // of the 16-bit attributes at 32
 constexpr std::uint8_t kBackupAttribute = 0x08;
 constexpr std::size_t kCreationDateOffset = 36;
 constexpr std::size_t kModificationDateOffset = 40;
 constexpr std::size_t kBackupDateOffset = 44;
-constexpr std::uint32_t kFixedDate = 0x33B8BDA5;  // every database carries this date three times
+constexpr std::uint32_t kFixedDate = 0x33B8BDA5;        // every database carries this date three times
 constexpr std::size_t kModificationNumberLowByte = 51;  // of the 32-bit number at 48
 constexpr std::size_t kTypeOffset = 60;
 constexpr std::size_t kCreatorOffset = 64;
@@ -130,8 +128,7 @@ class Database {
 };
 
 // Alias that reads like the operation it performs.
-inline Database CreateDatabase(std::string_view name, std::string_view creator,
-                               std::string_view type) {
+inline Database CreateDatabase(std::string_view name, std::string_view creator, std::string_view type) {
   return Database(name, creator, type);
 }
 

@@ -18,14 +18,13 @@ TEST(PdbContainer, EmptyDatabaseLayout) {
   for (std::size_t i = 4; i < 24; ++i) EXPECT_EQ(image[i], 0xFF) << i;
   for (std::size_t i = 24; i < 32; ++i) EXPECT_EQ(image[i], 0x00) << i;
   const Bytes rest(image.begin() + 32, image.end());
-  const Bytes expected = {
-      0x00, 0x08, 0x00, 0x00,                          // attributes, version
-      0x33, 0xB8, 0xBD, 0xA5, 0x33, 0xB8, 0xBD, 0xA5,  // creation, modification
-      0x33, 0xB8, 0xBD, 0xA5, 0x00, 0x00, 0x00, 0x01,  // backup, modification number
-      0, 0, 0, 0, 0, 0, 0, 0,                          // app info, sort info
-      'V', 'f', 'o', 'l', 'V', 'r', 'n', 'l',          // type, creator
-      0, 0, 0, 0, 0, 0, 0, 0,                          // seed, next list
-      0, 0, 0, 0};                                     // count, gap
+  const Bytes expected = {0x00, 0x08, 0x00, 0x00,                          // attributes, version
+                          0x33, 0xB8, 0xBD, 0xA5, 0x33, 0xB8, 0xBD, 0xA5,  // creation, modification
+                          0x33, 0xB8, 0xBD, 0xA5, 0x00, 0x00, 0x00, 0x01,  // backup, modification number
+                          0,    0,    0,    0,    0,    0,    0,    0,     // app info, sort info
+                          'V',  'f',  'o',  'l',  'V',  'r',  'n',  'l',   // type, creator
+                          0,    0,    0,    0,    0,    0,    0,    0,     // seed, next list
+                          0,    0,    0,    0};                            // count, gap
   EXPECT_EQ(rest, expected);
   DatabaseHeader header = ReadDatabaseHeader(image);
   EXPECT_EQ(header.recordCount, 0);

@@ -48,7 +48,6 @@ class PendingFile {
   // Removes the temporary file; the target stays as it was.
   void Discard();
 
-
  private:
   std::string target_;
   std::string tempPath_;  // empty when writing directly

@@ -1,8 +1,8 @@
 // Tests that a pending file replaces its target whole or leaves it alone.
 #include "container/pending_file.h"
 
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>

@@ -25,17 +25,34 @@ using folio::kStyleCount;
 
 // The form of each field's value, in FieldId order, with the section of the reference that explains it.
 constexpr std::array<std::string_view, kFieldCount> kValueForms = {
-    "[expression](#expressions)", "[expression](#expressions)", "[expression](#expressions)",
-    "[expression](#expressions)", "[expression](#expressions)", "[expression](#expressions)",
-    "[expression](#expressions)", "[expression](#expressions)", "[expression](#expressions)",
-    "[expression](#expressions)", "[expression](#expressions), 0 to 255",
-    "[expression](#expressions)", "[expression](#expressions)",
-    "[list of up to 64 numbers](#tabs)", "[up to 8 style words](#styles)",
-    "[up to 8 IDs](#links)", "[caption](#captions)", "[text body](#text-bodies)",
-    "[expression](#expressions)", "[text body](#text-bodies)", "[passkey](#passkeys)",
-    "[text body](#text-bodies)", "[expression](#expressions)", "[expression](#expressions)",
-    "[expression](#expressions), 0 to 255", "[expression](#expressions), 0 to 63",
-    "[expression](#expressions), 0 to 63", "[list of up to 64 page numbers](#pages)",
+    "[expression](#expressions)",
+    "[expression](#expressions)",
+    "[expression](#expressions)",
+    "[expression](#expressions)",
+    "[expression](#expressions)",
+    "[expression](#expressions)",
+    "[expression](#expressions)",
+    "[expression](#expressions)",
+    "[expression](#expressions)",
+    "[expression](#expressions)",
+    "[expression](#expressions), 0 to 255",
+    "[expression](#expressions)",
+    "[expression](#expressions)",
+    "[list of up to 64 numbers](#tabs)",
+    "[up to 8 style words](#styles)",
+    "[up to 8 IDs](#links)",
+    "[caption](#captions)",
+    "[text body](#text-bodies)",
+    "[expression](#expressions)",
+    "[text body](#text-bodies)",
+    "[passkey](#passkeys)",
+    "[text body](#text-bodies)",
+    "[expression](#expressions)",
+    "[expression](#expressions)",
+    "[expression](#expressions), 0 to 255",
+    "[expression](#expressions), 0 to 63",
+    "[expression](#expressions), 0 to 63",
+    "[list of up to 64 page numbers](#pages)",
     "none: the keyword alone",
 };
 
@@ -80,9 +97,7 @@ std::string_view StoredAs(int kind) {
              : "an object: an IHDR record, in source order after the text resources";
 }
 
-std::string_view References(int kind) {
-  return folio::ScansInlineReferences(kind) ? "resolved" : "kept as written";
-}
+std::string_view References(int kind) { return folio::ScansInlineReferences(kind) ? "resolved" : "kept as written"; }
 
 // The rows of one kind's table; kinds with equal rows share one table.
 std::string KindRows(int kind) {

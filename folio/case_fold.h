@@ -7,7 +7,9 @@
 namespace folio {
 
 // Folds a to z onto A to Z; every other byte, 0x80 and above included, is unchanged.
-constexpr unsigned char FoldCase(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+constexpr unsigned char FoldCase(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
 
 // True when the two texts have the same length and the same bytes after folding.
 bool KeywordEquals(std::string_view a, std::string_view b);

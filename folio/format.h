@@ -1,4 +1,5 @@
-// What a folio database is, byte by byte: its codes, section tags, record forms and text forms, shared by every reader and writer.
+// What a folio database is, byte by byte: its codes, section tags, record forms and text forms, shared by every reader
+// and writer.
 #pragma once
 
 #include <cstddef>

@@ -16,8 +16,13 @@ TEST(Format, DecimalsWithLeadingZeros) {
     std::size_t minDigits;
     const char* text;
   } cases[] = {
-      {0, 0, "0"},     {7, 5, "00007"},  {65534, 5, "65534"},          {123456, 5, "123456"},
-      {42, 1, "42"},   {0, 3, "000"},    {UINT64_MAX, 0, "18446744073709551615"},
+      {0, 0, "0"},
+      {7, 5, "00007"},
+      {65534, 5, "65534"},
+      {123456, 5, "123456"},
+      {42, 1, "42"},
+      {0, 3, "000"},
+      {UINT64_MAX, 0, "18446744073709551615"},
   };
   for (const Case& c : cases) {
     std::string out = "x";
@@ -38,10 +43,14 @@ TEST(Format, ResourceReferencesReadBackWhatIsWritten) {
     std::size_t recordCount;
     std::optional<std::size_t> record;
   } cases[] = {
-      {"!@0", 1, 0},         {"!@4711", 4712, 4711}, {"!@4711", 4711, std::nullopt},  // not a record
-      {"!@07", 10, std::nullopt},                    // a leading zero is not written
-      {"!@", 10, std::nullopt}, {"!@1x", 10, std::nullopt}, {"@1", 10, std::nullopt},
-      {"!@123456", 1000000, std::nullopt},           // more than five digits
+      {"!@0", 1, 0},
+      {"!@4711", 4712, 4711},
+      {"!@4711", 4711, std::nullopt},  // not a record
+      {"!@07", 10, std::nullopt},      // a leading zero is not written
+      {"!@", 10, std::nullopt},
+      {"!@1x", 10, std::nullopt},
+      {"@1", 10, std::nullopt},
+      {"!@123456", 1000000, std::nullopt},  // more than five digits
       {"!@3 ", 10, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ResourceReference(c.text, c.recordCount), c.record) << c.text;
@@ -59,8 +68,8 @@ TEST(Format, InlineReferencesNeedBothMarksAndFiveDigits) {
       {"see #00003# here", 4, kInlineMark, std::nullopt},  // the other mark
       {"@00003#", 0, kInlineMark, std::nullopt},
       {"@0003@", 0, kInlineMark, std::nullopt},
-      {"@00010@", 0, kInlineMark, std::nullopt},           // beyond the records
-      {"@00003", 0, kInlineMark, std::nullopt},            // the text ends first
+      {"@00010@", 0, kInlineMark, std::nullopt},  // beyond the records
+      {"@00003", 0, kInlineMark, std::nullopt},   // the text ends first
       {"@0a003@", 0, kInlineMark, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(InlineReference(c.text, c.at, 10, c.mark), c.record) << c.text;

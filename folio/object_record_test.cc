@@ -75,8 +75,7 @@ TEST(ObjectRecord, TabHeadAndTailRules) {
   popimageTabs = Finished(popimageTabs);
   Case cases[] = {
       {"LIST TABS 10 20 30", WithTabs(kKindList, {10, 20, 30}), 122, {10, 10, 10, -31, 0, 0, 0, 0}},
-      {"TABLE ten tabs", WithTabs(kKindTable, {5, 10, 15, 20, 25, 30, 35, 40, 45, 50}), 142,
-       {5, 5, 5, 5, 5, 5, 5, 5}},
+      {"TABLE ten tabs", WithTabs(kKindTable, {5, 10, 15, 20, 25, 30, 35, 40, 45, 50}), 142, {5, 5, 5, 5, 5, 5, 5, 5}},
       {"POPIMAGE without TABS", popimage, 250, {3, 4, -1, -1, -1, -1, -1, -1}},
       {"POPIMAGE with TABS 7", popimageTabs, 122, {7, -8, 0, 0, 0, 0, 0, 0}},
   };
@@ -99,15 +98,14 @@ TEST(ObjectRecord, TextResourceAndTextSections) {
   Bytes out;
   WriteHeaderSection(out, r);
   WriteTextSections(out, {"Hi"});
-  const Bytes expected = {'T', 'R', 'E', 'S', 0, 0, 0, 4, 6, 0, 0, 12,
-                          'T', 'O', 'F', 'F', 0, 0, 0, 2, 0, 0,
-                          'T', 'D', 'A', 'T', 0, 0, 0, 4, 'H', 'i', 0, 0};
+  const Bytes expected = {'T', 'R', 'E', 'S', 0, 0,   0,   4,   6,   0, 0, 12, 'T', 'O', 'F', 'F', 0,
+                          0,   0,   2,   0,   0, 'T', 'D', 'A', 'T', 0, 0, 0,  4,   'H', 'i', 0,   0};
   EXPECT_EQ(out, expected);
 
   Bytes two;
   WriteTextSections(two, {"ab", "c"});
-  const Bytes expectedTwo = {'T', 'O', 'F', 'F', 0, 0, 0, 4, 0, 0, 0, 3,
-                             'T', 'D', 'A', 'T', 0, 0, 0, 6, 'a', 'b', 0, 'c', 0, 0};
+  const Bytes expectedTwo = {'T', 'O', 'F', 'F', 0, 0, 0, 4,   0,   0, 0,   3, 'T',
+                             'D', 'A', 'T', 0,   0, 0, 6, 'a', 'b', 0, 'c', 0, 0};
   EXPECT_EQ(two, expectedTwo);
 
   Bytes none;

@@ -19,7 +19,8 @@ Bytes Crec(std::uint32_t plainSize, std::initializer_list<std::uint8_t> encoded)
 
 TEST(PairCodec, CtabRecordLayoutAndReadBack) {
   PairTable table{};
-  for (int k = 0; k < kPairTableSize; ++k) table[k] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(255 - k)};
+  for (int k = 0; k < kPairTableSize; ++k)
+    table[k] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(255 - k)};
   Bytes ctab = CtabRecord(table);
   ASSERT_EQ(ctab.size(), 268u);
   const Bytes head = {'C', 'T', 'A', 'B', 0, 0, 2, 4, 6, 0, 0xFF, 0xFF, 0, 255, 1, 254};
@@ -38,9 +39,9 @@ TEST(PairCodec, DecodeLiteralsEscapesAndPairs) {
 
 TEST(PairCodec, BrokenRecordsDoNotDecode) {
   PairTable table{};
-  EXPECT_FALSE(DecodePairs(table, Crec(5, {'a', 'b'})));          // too short
-  EXPECT_FALSE(DecodePairs(table, Crec(1, {'a', 'b'})));          // too long
-  EXPECT_FALSE(DecodePairs(table, Crec(2, {'a', 127})));          // escape at the end
+  EXPECT_FALSE(DecodePairs(table, Crec(5, {'a', 'b'})));           // too short
+  EXPECT_FALSE(DecodePairs(table, Crec(1, {'a', 'b'})));           // too long
+  EXPECT_FALSE(DecodePairs(table, Crec(2, {'a', 127})));           // escape at the end
   EXPECT_FALSE(DecodePairs(table, Bytes{'C', 'R', 'E', 'C', 0}));  // no header
   Bytes notCrec = Crec(1, {'a'});
   notCrec[0] = 'X';

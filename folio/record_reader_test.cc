@@ -26,9 +26,9 @@ ObjectRecord Window() {
 TEST(RecordReader, DecodesObjectsTextResourcesAndCompressedRecords) {
   const PairTable table = fixture::SomePairTable();
   const Bytes window = ObjectBytes(Window(), {"one\rtwo", "three"});
-  const std::string image = Image({CtabRecord(table), fixture::TresBytes({"shared"}), window,
-                                   fixture::Compressed(window, table),
-                                   fixture::Compressed(fixture::TresBytes({"a", "b"}), table)});
+  const std::string image =
+      Image({CtabRecord(table), fixture::TresBytes({"shared"}), window, fixture::Compressed(window, table),
+             fixture::Compressed(fixture::TresBytes({"a", "b"}), table)});
   const FolioRecords records = OpenFolioRecords(AsBytes(image));
   ASSERT_EQ(records.recordCount, 5u);
   ASSERT_TRUE(records.pairs.has_value());

@@ -1,4 +1,5 @@
-// The folio vocabulary: one row per kind and one per field (keyword, what it takes, how it is stored, written and listed), style and button keywords.
+// The folio vocabulary: one row per kind and one per field (keyword, what it takes, how it is stored, written and
+// listed), style and button keywords.
 #pragma once
 
 #include <array>
@@ -24,7 +25,7 @@ enum ObjectKind : int {
   kKindGoto = 6,
   kKindLabel = 7,
   kKindImage = 8,
-  kKindTextObject = 10,    // TXRES: an ordinary object that takes a text resource's fields
+  kKindTextObject = 10,  // TXRES: an ordinary object that takes a text resource's fields
   kKindPassword = 11,
   kKindTextResource = 12,  // TRES: no screen object, a text that other objects refer to
   kKindPopImage = 14,
@@ -33,6 +34,7 @@ enum ObjectKind : int {
 };
 
 // FieldId values: the index of each field keyword, also its bit in the masks.
+// clang-format off
 enum FieldId : int {
   kFieldX, kFieldY, kFieldW, kFieldH, kFieldBx, kFieldBy, kFieldBw, kFieldBh,
   kFieldSx, kFieldSy, kFieldFont, kFieldCycle, kFieldDelay, kFieldTabs, kFieldStyle,
@@ -40,6 +42,7 @@ enum FieldId : int {
   kFieldTarget, kFieldDefault, kFieldMaxval, kFieldBfont, kFieldDecimals, kFieldDigits,
   kFieldPages, kFieldCompress,
 };
+// clang-format on
 
 // Which records a kind's objects are written with: every text resource
 // first, numbered from 0, then the other objects in source order.
@@ -61,6 +64,7 @@ struct KindRow {
 };
 
 // One row per kind, indexed by the kind's number.
+// clang-format off
 inline constexpr std::array<KindRow, kKindCount> kKinds = {{
     {"LIST",        0x0002000F, 0x18C0E400, 0x01DEFF9F, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
     {"POPLIST",     0x000200FF, 0x19C0E400, 0x01FEFFD7, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
@@ -104,6 +108,7 @@ inline constexpr std::array<KindRow, kKindCount> kKinds = {{
     {"DRAW",        0x0002000F, 0x1800D800, 0x00000068, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
     {"POPDRAW",     0x000300FF, 0x1900C000, 0x00200079, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
 }};
+// clang-format on
 
 // The keywords of the kinds, by number.
 inline constexpr std::array<std::string_view, kKindCount> KindNames = [] {
@@ -118,7 +123,7 @@ enum class FieldStore : std::uint8_t {
   kByte,         // a number cut to 8 bits, in the member `byte`
   kButtonOrAux,  // SX, SY: in auxWords[detail] for POPIMAGE, in `word` (BX or BY) for every other kind
   kFormat,       // DECIMALS, DIGITS: the flag bit `detail` over the number's low six bits, in cycleOrFormat
-  kOwnForm,      // a list, style words, a caption, a passkey, a text body or COMPRESS, each read and listed by its own code
+  kOwnForm,  // a list, style words, a caption, a passkey, a text body or COMPRESS, each read and listed by its own code
 };
 
 // When the lister writes a number field's line; a DECIMALS or DIGITS line
@@ -148,10 +153,17 @@ inline constexpr std::array<FieldRow, kFieldCount> kFields = {{
     {.keyword = "BH", .store = FieldStore::kWord, .word = &ObjectRecord::bh},
     {.keyword = "SX", .store = FieldStore::kButtonOrAux, .word = &ObjectRecord::bx, .detail = 0},
     {.keyword = "SY", .store = FieldStore::kButtonOrAux, .word = &ObjectRecord::by, .detail = 1},
-    {.keyword = "FONT", .store = FieldStore::kByte, .byte = &ObjectRecord::font, .listing = FieldListing::kUnlessDefault},
-    {.keyword = "CYCLE", .store = FieldStore::kWord, .word = &ObjectRecord::cycleOrFormat,
+    {.keyword = "FONT",
+     .store = FieldStore::kByte,
+     .byte = &ObjectRecord::font,
      .listing = FieldListing::kUnlessDefault},
-    {.keyword = "DELAY", .store = FieldStore::kWord, .word = &ObjectRecord::delay,
+    {.keyword = "CYCLE",
+     .store = FieldStore::kWord,
+     .word = &ObjectRecord::cycleOrFormat,
+     .listing = FieldListing::kUnlessDefault},
+    {.keyword = "DELAY",
+     .store = FieldStore::kWord,
+     .word = &ObjectRecord::delay,
      .listing = FieldListing::kUnlessDefault},
     {.keyword = "TABS"},
     {.keyword = "STYLE"},
@@ -163,9 +175,13 @@ inline constexpr std::array<FieldRow, kFieldCount> kFields = {{
     {.keyword = "KEY"},
     {.keyword = "TARGET"},
     {.keyword = "DEFAULT", .store = FieldStore::kWord, .word = &ObjectRecord::defaultValue},
-    {.keyword = "MAXVAL", .store = FieldStore::kWord, .word = &ObjectRecord::maxValue,
+    {.keyword = "MAXVAL",
+     .store = FieldStore::kWord,
+     .word = &ObjectRecord::maxValue,
      .listing = FieldListing::kUnlessDefault},
-    {.keyword = "BFONT", .store = FieldStore::kByte, .byte = &ObjectRecord::buttonFont,
+    {.keyword = "BFONT",
+     .store = FieldStore::kByte,
+     .byte = &ObjectRecord::buttonFont,
      .listing = FieldListing::kUnlessDefault},
     {.keyword = "DECIMALS", .store = FieldStore::kFormat, .detail = kFormatDecimalsBit},
     {.keyword = "DIGITS", .store = FieldStore::kFormat, .detail = kFormatDigitsBit},
@@ -181,13 +197,34 @@ inline constexpr std::array<std::string_view, kFieldCount> FieldNames = [] {
 }();
 
 inline constexpr std::array<std::string_view, kStyleCount> StyleNames = {
-    "INVERTED",          "HORIZ_RULE",         "VERT_RULE",          "NO_BORDER",
-    "BOLD_BORDER",       "ROUND_BORDER",       "FILLED",             "REGISTER",
-    "ALIGN_RIGHT",       "ALIGN_CENTER",       "ALIGN_LEFT_START",   "ALIGN_RIGHT_START",
-    "ALIGN_CENTER_START", "ALIGN_LEFT_END",    "ALIGN_RIGHT_END",    "ALIGN_CENTER_END",
-    "LOCKOUT",           "NO_SCROLL",          "BUTTON_SCROLL",      "BUTTON_SELECT",
-    "STROKE_FIND",       "SQUARE_BUTTON",      "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2",
-    "BUTTON_SCROLL_BIT3", "BUTTON_SELECT_BIT1", "BUTTON_SELECT_BIT2", "COMPRESS",
+    "INVERTED",
+    "HORIZ_RULE",
+    "VERT_RULE",
+    "NO_BORDER",
+    "BOLD_BORDER",
+    "ROUND_BORDER",
+    "FILLED",
+    "REGISTER",
+    "ALIGN_RIGHT",
+    "ALIGN_CENTER",
+    "ALIGN_LEFT_START",
+    "ALIGN_RIGHT_START",
+    "ALIGN_CENTER_START",
+    "ALIGN_LEFT_END",
+    "ALIGN_RIGHT_END",
+    "ALIGN_CENTER_END",
+    "LOCKOUT",
+    "NO_SCROLL",
+    "BUTTON_SCROLL",
+    "BUTTON_SELECT",
+    "STROKE_FIND",
+    "SQUARE_BUTTON",
+    "BUTTON_SCROLL_BIT1",
+    "BUTTON_SCROLL_BIT2",
+    "BUTTON_SCROLL_BIT3",
+    "BUTTON_SELECT_BIT1",
+    "BUTTON_SELECT_BIT2",
+    "COMPRESS",
 };
 
 inline constexpr std::array<std::string_view, 15> ScrollButtonNames = {

@@ -21,6 +21,7 @@ struct KindMasks {
 };
 
 // Written out from the reference tables: hex value and the names beside it.
+// clang-format off
 const KindMasks kExpected[] = {
     {0, 0x0002000F, {"X", "Y", "W", "H", "TEXT"}, 0x18C0E400, {"FONT", "TABS", "STYLE", "LINKS", "DEFAULT", "MAXVAL", "PAGES", "COMPRESS"}, 0x01DEFF9F, {"INVERTED", "HORIZ_RULE", "VERT_RULE", "NO_BORDER", "BOLD_BORDER", "REGISTER", "ALIGN_RIGHT", "ALIGN_CENTER", "ALIGN_LEFT_START", "ALIGN_RIGHT_START", "ALIGN_CENTER_START", "ALIGN_LEFT_END", "ALIGN_RIGHT_END", "ALIGN_CENTER_END", "NO_SCROLL", "BUTTON_SCROLL", "BUTTON_SELECT", "STROKE_FIND", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
     {1, 0x000200FF, {"X", "Y", "W", "H", "BX", "BY", "BW", "BH", "TEXT"}, 0x19C0E400, {"FONT", "TABS", "STYLE", "LINKS", "DEFAULT", "MAXVAL", "BFONT", "PAGES", "COMPRESS"}, 0x01FEFFD7, {"INVERTED", "HORIZ_RULE", "VERT_RULE", "BOLD_BORDER", "FILLED", "REGISTER", "ALIGN_RIGHT", "ALIGN_CENTER", "ALIGN_LEFT_START", "ALIGN_RIGHT_START", "ALIGN_CENTER_START", "ALIGN_LEFT_END", "ALIGN_RIGHT_END", "ALIGN_CENTER_END", "NO_SCROLL", "BUTTON_SCROLL", "BUTTON_SELECT", "STROKE_FIND", "SQUARE_BUTTON", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
@@ -64,6 +65,7 @@ const KindMasks kExpected[] = {
     {39, 0x0002000F, {"X", "Y", "W", "H", "TEXT"}, 0x1800D800, {"CYCLE", "DELAY", "STYLE", "LINKS", "PAGES", "COMPRESS"}, 0x00000068, {"NO_BORDER", "ROUND_BORDER", "FILLED"}},
     {40, 0x000300FF, {"X", "Y", "W", "H", "BX", "BY", "BW", "BH", "BTEXT", "TEXT"}, 0x1900C000, {"STYLE", "LINKS", "BFONT", "PAGES", "COMPRESS"}, 0x00200079, {"INVERTED", "NO_BORDER", "BOLD_BORDER", "ROUND_BORDER", "FILLED", "SQUARE_BUTTON"}},
 };
+// clang-format on
 
 template <std::size_t N>
 std::uint32_t MaskOf(std::initializer_list<std::string_view> names, const std::array<std::string_view, N>& table) {

@@ -1,4 +1,5 @@
-// Fuzz target: arbitrary source bytes compiled in memory; the file image's header, record list and printed messages checked.
+// Fuzz target: arbitrary source bytes compiled in memory; the file image's header, record list and printed messages
+// checked.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folio::CompileSettings settings{"fuzz.txt", "fuzz.pdb", "Fuzz Folio", ""};  // no image database
   settings.recordLimit = folio::fuzz::kRecordLimit;
   const folio::RunOptions options;  // not quiet: the progress lines are formatted too
-  folio::StringConsole console;  // the messages are checked below
+  folio::StringConsole console;     // the messages are checked below
   const folio::Database database = folio::CompileSource(source, settings, options, console);
   folio::fuzz::Expect(database.RecordCount() <= folio::fuzz::kRecordLimit, "no more records than the limit");
   folio::fuzz::ExpectImageHeader(database);

@@ -44,12 +44,12 @@ std::set<std::string> SourceTokens() {
   for (const char* directive : {"OUTFILE", "OUTNAME", "PNTFILE"}) tokens.insert(directive);
   // References, quotes and escapes, comments, operators and the operands
   // of the object before, line ends and Ctrl-Z, and a listing's labels.
-  for (const char* mark : {"@", "#", "!@", "\"", "\\", "/", ";", "+", "-", "*", "%", "(", ")", "0-", "prevx", "prevbh",
-                           "\r", "\n", "\r\n", "\x1a", "ln0001", "@ln0002", "#ln0002"}) {
+  for (const char* mark : {"@", "#",  "!@",    "\"",     "\\", "/",  ";",    "+",    "-",      "*",       "%",      "(",
+                           ")", "0-", "prevx", "prevbh", "\r", "\n", "\r\n", "\x1a", "ln0001", "@ln0002", "#ln0002"}) {
     tokens.insert(mark);
   }
-  for (std::size_t number : {folio::kQuotedPieceLimit, folio::kTextStoreSize, folio::kMaxIdsPerList,
-                             folio::kMaxRecords, std::size_t{32767}, std::size_t{9999}}) {
+  for (std::size_t number : {folio::kQuotedPieceLimit, folio::kTextStoreSize, folio::kMaxIdsPerList, folio::kMaxRecords,
+                             std::size_t{32767}, std::size_t{9999}}) {
     tokens.insert(std::to_string(number));
   }
   return tokens;
@@ -78,14 +78,13 @@ std::set<std::string> DatabaseTokens() {
   for (std::uint32_t number : {0u, 1u, 2u, 0x7Fu, 0x80u, 0xFFu, 0x7FFFu, 0x8000u, 0xFFFEu, 0xFFFFu}) {
     tokens.insert(BigEndian(number, 2));
   }
-  for (std::uint32_t number : {0u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu,
-                               static_cast<std::uint32_t>(folio::kEmptyDatabaseSize),
-                               static_cast<std::uint32_t>(folio::kEmptyDatabaseSize + folio::kRecordEntrySize),
-                               folio::kIhdrBaseLength}) {
+  for (std::uint32_t number :
+       {0u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, static_cast<std::uint32_t>(folio::kEmptyDatabaseSize),
+        static_cast<std::uint32_t>(folio::kEmptyDatabaseSize + folio::kRecordEntrySize), folio::kIhdrBaseLength}) {
     tokens.insert(BigEndian(number, 4));
   }
   for (int number : {folio::kKindCount - 1, folio::kKindCount, int{folio::kKindPassword}, folio::kMaxTabs,
-                               folio::kMaxTabs + 1, folio::kMaxLinks}) {
+                     folio::kMaxTabs + 1, folio::kMaxLinks}) {
     tokens.insert(BigEndian(static_cast<std::uint32_t>(number), 2));
   }
   tokens.insert(BigEndian(folio::kEscapeByte, 1));

@@ -34,7 +34,7 @@ TEST(QuietConsole, PromptsShowBeforeTheAnswerIsRead) {
   std::string answer;
   EXPECT_TRUE(quiet.ReadSecretLine(answer));
   EXPECT_EQ(answer, "secret");
-  quiet.Write("   5. Found object type LABEL\n");  // the answer ended the prompt's line
+  quiet.Write("   5. Found object type LABEL\n");   // the answer ended the prompt's line
   quiet.Write("x   6. Found object type LABEL\n");  // not at a line start
   quiet.Write("   ");                               // held back until the line is whole or the end
   EXPECT_EQ(out.Output(), "Enter Password to unlock this doc: x   6. Found object type LABEL\n");

@@ -121,7 +121,7 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
   };
   PendingFile output;
   if (listingToStandardOutput) {
-    (void)std::signal(SIGPIPE, SIG_IGN);  // a reader that leaves early makes a write error, not a killed run
+    (void)std::signal(SIGPIPE, SIG_IGN);   // a reader that leaves early makes a write error, not a killed run
     output.OpenDescriptor(STDOUT_FILENO);  // if it cannot be, the listing's write fails below
   } else if (!output.Open(outputName)) {
     return cannotCreate();
@@ -129,7 +129,8 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
   // foliobuild writes a lower-case ".pdb"; on a file system that tells the
   // cases apart, the resolved name "Doc.PDB" would never find "Doc.pdb".
   std::optional<Bytes> file = ReadWholeFile(inputName);
-  if (!file) file = ReadWholeFile(inputName.substr(0, inputName.size() - kPdbEnding.size()) + std::string(kPdbWrittenEnding));
+  if (!file)
+    file = ReadWholeFile(inputName.substr(0, inputName.size() - kPdbEnding.size()) + std::string(kPdbWrittenEnding));
   if (!file) {
     say.Write("Error: Can't read file " + inputName + "\n");
     return finish(kStatusFailed);
@@ -141,8 +142,8 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
   }
 
   const std::string name = DatabaseName(*file);
-  std::string listing = "#\n# Vornel folio source file for '" + OnOneLine(name) +
-                        "'\n# This file generated using folioread.\n#\n\n";
+  std::string listing =
+      "#\n# Vornel folio source file for '" + OnOneLine(name) + "'\n# This file generated using folioread.\n#\n\n";
   if (!line.quiet) say.Write("Found database '" + name + "', " + std::to_string(header.recordCount) + " records\n");
 
   auto sink = [&output](std::string_view chunk) { output.Write(chunk); };

@@ -29,7 +29,8 @@ class QuotedText {
       // A run of bytes written as they are, blanks among them, is copied at once.
       std::size_t run = i;
       bool notBlank = false;
-      for (; run < text.size() && !kNeedsCare[static_cast<unsigned char>(text[run])]; ++run) notBlank |= text[run] != ' ';
+      for (; run < text.size() && !kNeedsCare[static_cast<unsigned char>(text[run])]; ++run)
+        notBlank |= text[run] != ' ';
       if (run > i) {
         out_.append(text.substr(i, run - i));
         if (notBlank) {
@@ -65,8 +66,8 @@ class QuotedText {
           afterQuote_ = false;
           break;
         case kInlineMark:
-          if (std::optional<std::size_t> record = listReferences_ ? InlineReference(text, i, labels_.recordCount)
-                                                                  : std::nullopt) {
+          if (std::optional<std::size_t> record =
+                  listReferences_ ? InlineReference(text, i, labels_.recordCount) : std::nullopt) {
             out_ += kInlineMark;
             labels_.AppendLabel(out_, *record);
             i += kInlineReferenceLength;

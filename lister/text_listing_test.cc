@@ -37,7 +37,10 @@ TEST(WriteTextString, WritesTheFormsTheCompilerReadsBack) {
       {"quote blank tab", "\" \tx", kKindLabel, "\tTEXT\n\t\t\"\"\" \"\\\n\t\t\"\" \"x\"\n"},
       {"quote blank letter", "\" x \"", kKindLabel, "\tTEXT\n\t\t\"\"\" x \"\"\"\n"},
       {"line feed becomes a line break", "a\nb", kKindLabel, "\tTEXT\n\t\t\"a\"\n\t\t\"b\"\n"},
-      {"ctrl-z left out", "a\x1a" "b", kKindLabel, "\tTEXT\n\t\t\"ab\"\n"},
+      {"ctrl-z left out",
+       "a\x1a"
+       "b",
+       kKindLabel, "\tTEXT\n\t\t\"ab\"\n"},
       {"high bytes unchanged", "\x80\xff", kKindLabel, "\tTEXT\n\t\t\"\x80\xff\"\n"},
       {"inline reference", "see @00004@.", kKindLabel, "\tTEXT\n\t\t\"see @ln0005.\"\n"},
       {"two references", "@00004@@00005@", kKindLabel, "\tTEXT\n\t\t\"@ln0005@ln0006\"\n"},

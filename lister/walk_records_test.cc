@@ -35,8 +35,8 @@ TEST(WriteFieldLines, WritesSupportedFieldsWhoseValuesAreToBeWritten) {
   };
   std::vector<Case> cases;
 
-  cases.push_back({"defaults: always-written lines only", Object(kKindList),
-                   std::string(kDefaultPlace) + "\tDEFAULT 0\n"});
+  cases.push_back(
+      {"defaults: always-written lines only", Object(kKindList), std::string(kDefaultPlace) + "\tDEFAULT 0\n"});
 
   ObjectRecord list = Object(kKindList);
   list.x = -5;
@@ -52,9 +52,9 @@ TEST(WriteFieldLines, WritesSupportedFieldsWhoseValuesAreToBeWritten) {
                    "\tLINKS ln0004 ln0006 \n\tDEFAULT 0\n\tMAXVAL 0-1\n\tPAGES 1 3 \n"});
 
   ObjectRecord noLinks = Object(kKindList);
-  noLinks.links[1] = 2;          // only the first entry decides
-  noLinks.pages = 0;             // shown on no page
-  noLinks.style = 0xF0000000u;   // bits without names
+  noLinks.links[1] = 2;         // only the first entry decides
+  noLinks.pages = 0;            // shown on no page
+  noLinks.style = 0xF0000000u;  // bits without names
   cases.push_back({"first link negative, no pages, unnamed style bits", noLinks,
                    std::string(kDefaultPlace) + "\tDEFAULT 0\n\tPAGES \n"});
 
@@ -81,8 +81,8 @@ TEST(WriteFieldLines, WritesSupportedFieldsWhoseValuesAreToBeWritten) {
   ObjectRecord image = Object(kKindImage);
   image.bx = 7;
   image.by = 8;
-  cases.push_back({"IMAGE: SX and SY are bx and by", image,
-                   std::string(kDefaultPlace) + "\tSX 7\n\tSY 8\n\tRECORD 0\n"});
+  cases.push_back(
+      {"IMAGE: SX and SY are bx and by", image, std::string(kDefaultPlace) + "\tSX 7\n\tSY 8\n\tRECORD 0\n"});
 
   ObjectRecord popImage = Object(kKindPopImage);
   popImage.auxWords[0] = 3;
@@ -187,8 +187,8 @@ TEST(WalkRecords, ListsCompressedRecordsAndReportsTheOthers) {
 
 TEST(WalkRecords, CompressedRecordNeedsThePairTableInRecordZero) {
   const PairTable table = fixture::SomePairTable();
-  Walk walk = RunWalk({fixture::TresBytes({"a"}), CtabRecord(table),
-                       fixture::Compressed(fixture::TresBytes({"b"}), table)});
+  Walk walk =
+      RunWalk({fixture::TresBytes({"a"}), CtabRecord(table), fixture::Compressed(fixture::TresBytes({"b"}), table)});
   EXPECT_EQ(walk.console,
             "   0. Found TRES text resource\n"
             "   1. Skipping Drawmere image record\n"
@@ -232,8 +232,7 @@ TEST(WalkRecords, AsksForTheDocumentPasswordAndStopsWhenItIsWrong) {
 TEST(WalkRecords, RecordListBeyondTheFileGivesUnknownObjects) {
   std::string image = fixture::Image({});
   Walk walk = RunWalk(image, 3);
-  EXPECT_EQ(walk.console,
-            "   0. Found unknown object\n   1. Found unknown object\n   2. Found unknown object\n");
+  EXPECT_EQ(walk.console, "   0. Found unknown object\n   1. Found unknown object\n   2. Found unknown object\n");
   EXPECT_EQ(walk.listing, "");
 }
 

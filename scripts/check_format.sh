@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 format=$(command -v clang-format-14 || command -v clang-format || true)
 if [ -z "$format" ]; then
-  echo "check_format.sh: no clang-format, layout not checked." >&2
-  exit 0
+  echo "check_format.sh: clang-format is not installed (scripts/deps.sh installs it)." >&2
+  exit 1
 fi
 mapfile -t files < <(git ls-files '*.cc' '*.h')
 if [ "${1:-}" = --fix ]; then

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a release build with warnings as errors, a build
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets
-# for a bounded time (FUZZ_SECONDS each, default 60; 0 skips them), and
-# clang-tidy over the production sources.
+# for a bounded time (FUZZ_SECONDS each, default 60; 0 skips them), with
+# the layout of every C++ file and clang-tidy over the production sources
+# checked too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/browser-deps.sh
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+# Every C++ file laid out as .clang-format says: a second.
+bash scripts/check_format.sh
 
 bash scripts/configure.sh release
 ctest --test-dir build/release --output-on-failure --parallel "$(nproc)"

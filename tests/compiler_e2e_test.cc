@@ -59,7 +59,8 @@ TEST(FoliobuildStartup, EmptySourceGivesEightyBytes) {
   EXPECT_EQ(NameOf(db), "Doc.PDB");
   EXPECT_EQ(db.substr(32, 48), std::string("\x00\x08\x00\x00\x33\xB8\xBD\xA5\x33\xB8\xBD\xA5\x33\xB8\xBD\xA5"
                                            "\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00VfolVrnl"
-                                           "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 48));
+                                           "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                                           48));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Doc.pdb", "doc.txt"}));  // no scratch file left
 }
 
@@ -171,9 +172,10 @@ TEST(FoliobuildStartup, Directives) {
   dir.Write("art.pdb", ImageDatabase());
   dir.Write("doc.txt",
             "OUTFILE first.pdb\n"
-            "  outfile out.PDB\n" + kLabel +
-            "OUTNAME \"My Folio\" trailing\n"
-            "PNTFILE art.pdb\n");
+            "  outfile out.PDB\n" +
+                kLabel +
+                "OUTNAME \"My Folio\" trailing\n"
+                "PNTFILE art.pdb\n");
   ProgramResult r = RunProgram(kBuild, {"doc.txt", "-q"}, "", dir.path());
   EXPECT_EQ(r.output, "\n");
   Bytes db = fixture::BytesOf(dir.Read("out.PDB"));
@@ -312,8 +314,8 @@ TEST(FoliobuildImages, ImportEdgeCases) {
   Bytes emptyImage = empty.Image();
   dir.Write("empty.pdb", std::string(emptyImage.begin(), emptyImage.end()));
   ProgramResult r = RunProgram(kBuild, {"doc.txt", "out.pdb", "n", "empty.pdb"}, "", dir.path());
-  EXPECT_EQ(r.output, kBanner + kPasses + "  0) Object Type LABEL at (1,2,150,130)\n" +
-                          "Adding image database (0 records)\n");
+  EXPECT_EQ(r.output,
+            kBanner + kPasses + "  0) Object Type LABEL at (1,2,150,130)\n" + "Adding image database (0 records)\n");
   r = RunProgram(kBuild, {"doc.txt", "out.pdb", "n", "./nosuch.pdb"}, "", dir.path());
   EXPECT_EQ(r.output, kBanner + kPasses + "  0) Object Type LABEL at (1,2,150,130)\n" +
                           "Can't open image database ./nosuch.pdb.\n\n");
@@ -332,7 +334,7 @@ TEST(FoliobuildImages, ImportEdgeCases) {
   EXPECT_EQ(r.exitStatus, 0);
   Bytes db = fixture::BytesOf(dir.Read("out.pdb"));
   EXPECT_EQ(ReadDatabaseHeader(db).recordCount, 65535);
-  EXPECT_TRUE(RecordBytes(db, 1).empty());                 // entries past the end of the file
+  EXPECT_TRUE(RecordBytes(db, 1).empty());  // entries past the end of the file
   EXPECT_EQ(Bytes(RecordBytes(db, 65533).begin(), RecordBytes(db, 65533).end()), Bytes{'C'});  // cut at the end
   EXPECT_EQ(Bytes(RecordBytes(db, 65534).begin(), RecordBytes(db, 65534).end()), Bytes{'B'});
 }

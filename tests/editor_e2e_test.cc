@@ -60,8 +60,8 @@ std::vector<std::string> Lines(const std::string& text) {
 // The messages of a compilation in the GNU style, as an editor reads them.
 std::string Diagnostics(const TempDir& dir) {
   dir.Write("doc.txt", kSource);
-  ProgramResult r = RunProgram(kBuild, {"doc.txt", "doc.pdb", "Doc", "missing.pdb", "--diagnostics=gnu", "--quiet"},
-                               "", dir.path());
+  ProgramResult r =
+      RunProgram(kBuild, {"doc.txt", "doc.pdb", "Doc", "missing.pdb", "--diagnostics=gnu", "--quiet"}, "", dir.path());
   EXPECT_EQ(r.output, "\n");
   EXPECT_EQ(r.exitStatus, 0);
   return r.errors;

@@ -1,6 +1,5 @@
 // End-to-end tests of folioread: the built program lists databases in temporary directories.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +18,9 @@
 namespace folio {
 namespace {
 
+using folio::testing::CanRunUnprivileged;
 using folio::testing::ProgramResult;
 using folio::testing::RunProgram;
-using folio::testing::CanRunUnprivileged;
 using folio::testing::RunUnprivileged;
 using folio::testing::TempDir;
 
@@ -100,10 +99,10 @@ TEST(Folioread, NamesResolveFromTheCommandLineAndFromThePrompts) {
     std::string given, onCommandLine, atPrompt;
   };
   const Case cases[] = {
-      {"Doc", "Doc.PDB", "Doc.PDB"},         {"Doc.pdb", "Doc.PDB", "Doc.pdb"},
-      {"Doc.PDB", "Doc.PDB", "Doc.PDB"},     {"X.pdb", "X.PDB", "X.pdb"},
-      {".pdb", ".pdb.PDB", ".pdb.PDB"},      {"abcd.pdb", "abcd.PDB", "abcd.pdb"},
-      {"a.pdb.pdb", "a.pdb", "a.pdb.pdb"},   {"", ".PDB", ".PDB"},
+      {"Doc", "Doc.PDB", "Doc.PDB"},       {"Doc.pdb", "Doc.PDB", "Doc.pdb"},
+      {"Doc.PDB", "Doc.PDB", "Doc.PDB"},   {"X.pdb", "X.PDB", "X.pdb"},
+      {".pdb", ".pdb.PDB", ".pdb.PDB"},    {"abcd.pdb", "abcd.PDB", "abcd.pdb"},
+      {"a.pdb.pdb", "a.pdb", "a.pdb.pdb"}, {"", ".PDB", ".PDB"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -140,8 +139,8 @@ TEST(Folioread, ClosingHintDependsOnTheProgramName) {
     const char* programName;
     bool hint;
   };
-  for (const Case& c : {Case{"FOLIOREAD.EXE", false}, Case{"x.Exe", false}, Case{".exe", true},
-                        Case{"folioread", true}}) {
+  for (const Case& c :
+       {Case{"FOLIOREAD.EXE", false}, Case{"x.Exe", false}, Case{".exe", true}, Case{"folioread", true}}) {
     TempDir dir;
     ProgramResult result = Folioread(dir, {"?"}, "", c.programName);
     EXPECT_EQ(result.output, kBanner + kUsage + (c.hint ? kHint : "")) << c.programName;
@@ -228,7 +227,7 @@ TEST(Folioread, DatabaseWithoutRecordsGivesTheCommentBlockOnly) {
   const Case cases[] = {
       {std::string("Doc\0", 4), "Doc", "Doc"},
       {std::string(32, 'N'), std::string(32, 'N'), std::string(32, 'N')},  // no zero byte: shown whole
-      {std::string("a\nLIST b\0", 9), "a\nLIST b", "a?LIST b"},             // a line end cannot end the comment
+      {std::string("a\nLIST b\0", 9), "a\nLIST b", "a?LIST b"},            // a line end cannot end the comment
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -422,8 +421,8 @@ TEST(Folioread, GeneratedFoliosCompileBackToTheSameRecords) {
   if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no python3 for the generator";
   for (const char* seed : {"1", "2", "3"}) {
     TempDir dir;
-    ProgramResult made = RunProgram("/usr/bin/python3",
-                                    {EXAMPLES_DIR "/../bench/make_folio.py", "300", dir.File("gen.txt"), "--seed", seed});
+    ProgramResult made = RunProgram(
+        "/usr/bin/python3", {EXAMPLES_DIR "/../bench/make_folio.py", "300", dir.File("gen.txt"), "--seed", seed});
     ASSERT_EQ(made.exitStatus, 0) << made.output << made.errors;
     ProgramResult built = RunProgram(FOLIOBUILD_PATH, {"gen.txt", "gen.pdb", "-q"}, "", dir.path());
     ASSERT_EQ(built.output, "\n") << seed;
@@ -464,9 +463,13 @@ TEST(Folioread, LinksReachEveryRecordThroughCompilingAndListing) {
     std::string listed;
   };
   const Expected objects[] = {
-      {65531, 8, {32768, 0, 32767, 49151, 0, 0, 0, 65530},
+      {65531,
+       8,
+       {32768, 0, 32767, 49151, 0, 0, 0, 65530},
        "\tLINKS ln32769 ln00001 ln32768 ln49152 ln00001 ln00001 ln00001 ln65531 \n"},
-      {65532, 8, {65533, 0, 20479, 65534, 65531, 65532, 0, 65533},
+      {65532,
+       8,
+       {65533, 0, 20479, 65534, 65531, 65532, 0, 65533},
        "\tLINKS ln65534 ln00001 ln20480 ln65535 ln65532 ln65533 ln00001 ln65534 \n"},
       {65533, 2, {0, 65532, 0xFFFF}, "\tLINKS ln00001 ln65533 \n"},
       {65534, 1, {65534, 0xFFFF}, "\tLINKS ln65535 \n"},
@@ -514,7 +517,8 @@ TEST(Folioread, PasswordSurvivesListingAndCompiling) {
     ASSERT_EQ(listed.exitStatus, 0) << listed.output;
     EXPECT_EQ(dir.Read("out.txt"), CommentBlock("built.pdb") +
                                        "LABEL ln0001\n\tX 5\n\tY 15\n\tTEXT\n\t\t\"open\"\n"
-                                       "PASSWORD ln0002\n\tKEY " + c.listedKey + "\n\tTEXT\n\t\t\"Locked\"\n")
+                                       "PASSWORD ln0002\n\tKEY " +
+                                       c.listedKey + "\n\tTEXT\n\t\t\"Locked\"\n")
         << c.key;
     ProgramResult again = RunProgram(FOLIOBUILD_PATH, {"out.txt", "again.pdb", "-q"}, "", dir.path());
     EXPECT_EQ(again.output, "\n") << c.key;
@@ -557,13 +561,18 @@ TEST(Folioread, TextsComeBackUnchangedAfterListingAndCompiling) {
   }
   std::vector<Bytes> records;
   for (std::size_t i = 0; i < strings.size(); i += 64) {
-    records.push_back(fixture::TresBytes(std::vector<std::string>(
-        strings.begin() + static_cast<std::ptrdiff_t>(i),
-        strings.begin() + static_cast<std::ptrdiff_t>(std::min(i + 64, strings.size())))));
+    records.push_back(fixture::TresBytes(
+        std::vector<std::string>(strings.begin() + static_cast<std::ptrdiff_t>(i),
+                                 strings.begin() + static_cast<std::ptrdiff_t>(std::min(i + 64, strings.size())))));
   }
   const std::vector<std::string> references = {
-      "@00001@", "x@00002@@00001@y", "@00001@5", "@00001@00002@", "@99999@", "@0001@", "#00001#",
-      "!@1",     "!@01",             "!@x",      "!@99999",       "!@",      "a@",     "@@00001@",
+      "@00001@",  "x@00002@@00001@y",
+      "@00001@5", "@00001@00002@",
+      "@99999@",  "@0001@",
+      "#00001#",  "!@1",
+      "!@01",     "!@x",
+      "!@99999",  "!@",
+      "a@",       "@@00001@",
   };
   for (const std::string& text : references) {
     records.push_back(fixture::ObjectBytes(fixture::Object(kKindLabel), {text}));  // references resolved

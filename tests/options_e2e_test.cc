@@ -114,25 +114,41 @@ TEST(FoliobuildOptions, CommandLines) {
       {{"--strict", "doc.txt", "out.pdb", "--diagnostics=gnu", "-q"}, "", "\n", "", 0, "out.pdb"},
       {{"-q", "doc.txt", "out.pdb", "--strict"}, "", "Can't read text file -q.\n\n", "", 1, ""},
       {{"doc.txt", "--strict", "out", "Name", "--quiet", "-v7"}, "", "\n", "", 0, "out.pdb"},
-      {{"doc.txt", "out.pdb", "-v7", "--strict"}, "",
-       kBuildBanner + "Setting format version number to 7.\n" + kPasses + kLabelProgress + "\n", "", 0, "out.pdb"},
+      {{"doc.txt", "out.pdb", "-v7", "--strict"},
+       "",
+       kBuildBanner + "Setting format version number to 7.\n" + kPasses + kLabelProgress + "\n",
+       "",
+       0,
+       "out.pdb"},
       {{"doc.txt", "out.pdb", "--diagnostics=legacy"}, "", compiled, "", 0, "out.pdb"},
       {{"doc.txt", "out.pdb", "--diagnostics=gnu", "--diagnostics=legacy"}, "", compiled, "", 0, "out.pdb"},
       {{"doc.txt", "out.pdb", "--diagnostics=gnu"}, "", compiled, "", 0, "out.pdb"},
       // Failures keep status 1 and, in the GNU style, name the source.
-      {{"missing.txt", "out.pdb", "-q", "--diagnostics=gnu", "--strict"}, "", "\n",
-       "missing.txt: error: Can't read text file missing.txt.\n", 1, ""},
-      {{"doc.txt", "nodir/out.pdb", "--diagnostics=gnu", "-q"}, "", "\n",
-       "doc.txt: error: Can't create database nodir/out.pdb.\n", 1, ""},
+      {{"missing.txt", "out.pdb", "-q", "--diagnostics=gnu", "--strict"},
+       "",
+       "\n",
+       "missing.txt: error: Can't read text file missing.txt.\n",
+       1,
+       ""},
+      {{"doc.txt", "nodir/out.pdb", "--diagnostics=gnu", "-q"},
+       "",
+       "\n",
+       "doc.txt: error: Can't create database nodir/out.pdb.\n",
+       1,
+       ""},
       // Prompts stay on standard output.
-      {{"--diagnostics=gnu", "--quiet"}, "doc.txt\nout\nName\n\n",
+      {{"--diagnostics=gnu", "--quiet"},
+       "doc.txt\nout\nName\n\n",
        "Enter Name of Source text file (e.g. DataRef.TXT) -> "
        "Enter Name .PDB file to create (e.g. DataRef.PDB) -> "
        "\nEnter Database name appearing on Pilot (up to 30 chars)-> "
        "\nEnter Name of Drawmere .PDB file to import (optional)-> \n",
-       "", 0, "out.pdb"},
+       "",
+       0,
+       "out.pdb"},
   };
-  ExpectRows(kBuild, {"doc.txt"}, [](const TempDir& dir) { dir.Write("doc.txt", kLabel); }, rows);
+  ExpectRows(
+      kBuild, {"doc.txt"}, [](const TempDir& dir) { dir.Write("doc.txt", kLabel); }, rows);
 }
 
 TEST(FoliobuildOptions, VersionSwitchWithLongOptions) {
@@ -154,11 +170,11 @@ TEST(FoliobuildOptions, StrictFailsOnAnyWarningOrErrorAndStillWritesTheDatabase)
   const Case cases[] = {
       {kLabel, {}, 0},
       {kLabel, {"--diagnostics=gnu"}, 0},
-      {kLabel + " BOGUS\n", {}, 2},                          // a warning
+      {kLabel + " BOGUS\n", {}, 2},  // a warning
       {kLabel + " BOGUS\n", {"--diagnostics=gnu"}, 2},
-      {kLabel + " LINKS nowhere\n", {}, 2},                 // an error
-      {kLabel + " X 1/0\n", {"--diagnostics=gnu"}, 2},       // an error without a line feed
-      {"LABEL l\n", {}, 2},                                  // required fields missing
+      {kLabel + " LINKS nowhere\n", {}, 2},             // an error
+      {kLabel + " X 1/0\n", {"--diagnostics=gnu"}, 2},  // an error without a line feed
+      {"LABEL l\n", {}, 2},                             // required fields missing
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -195,7 +211,8 @@ std::string EveryMessage() {
          "LABEL lc\n"
          " TEXT \"open\n"
          "LABEL ld\n"
-         " TEXT \"" + std::string(32000, 'x') + "\"\n";
+         " TEXT \"" +
+         std::string(32000, 'x') + "\"\n";
 }
 
 TEST(FoliobuildOptions, GnuDiagnosticsEachMessageOnceOnItsLine) {
@@ -204,8 +221,8 @@ TEST(FoliobuildOptions, GnuDiagnosticsEachMessageOnceOnItsLine) {
   ProgramResult legacy = RunProgram(kBuild, {"every.txt", "legacy.pdb", "name", "missing.pdb"}, "", dir.path());
   ASSERT_NE(legacy.output.find("Error: divide by 0 on line 5Error: unknown operand zork on line 7"),
             std::string::npos);  // printed in every pass, without a line feed
-  ProgramResult r = RunProgram(kBuild, {"every.txt", "gnu.pdb", "name", "missing.pdb", "--diagnostics=gnu"}, "",
-                               dir.path());
+  ProgramResult r =
+      RunProgram(kBuild, {"every.txt", "gnu.pdb", "name", "missing.pdb", "--diagnostics=gnu"}, "", dir.path());
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.output, kBuildBanner +
                           "Scanning for compressed records...\n"
@@ -296,10 +313,13 @@ TEST(FolioreadOptions, CommandLines) {
       {{"--quiet", "db.pdb", "-", "--version"}, "", "folioread v4.00\n", "", 0, ""},
       {{"nosuch", "-"}, "", "", kReadBanner + "Error: Can't read file nosuch.PDB\n" + kHint, 1, ""},
   };
-  ExpectRows(kRead, {"db.pdb", "doc.txt"}, [](const TempDir& dir) {
-    dir.Write("doc.txt", kLabel);
-    ASSERT_EQ(RunProgram(kBuild, {"doc.txt", "db.pdb", "-q"}, "", dir.path()).exitStatus, 0);
-  }, rows);
+  ExpectRows(
+      kRead, {"db.pdb", "doc.txt"},
+      [](const TempDir& dir) {
+        dir.Write("doc.txt", kLabel);
+        ASSERT_EQ(RunProgram(kBuild, {"doc.txt", "db.pdb", "-q"}, "", dir.path()).exitStatus, 0);
+      },
+      rows);
   TempDir dir;
   dir.Write("doc.txt", kLabel);
   RunProgram(kBuild, {"doc.txt", "db.pdb", "-q"}, "", dir.path());

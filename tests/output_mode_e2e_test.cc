@@ -1,4 +1,5 @@
-// End-to-end tests of the mode of the files the programs write: what the umask leaves of 0666, for new and replaced files alike.
+// End-to-end tests of the mode of the files the programs write: what the umask leaves of 0666, for new and replaced
+// files alike.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -33,8 +34,10 @@ TEST(OutputMode, DatabaseAndListingGetWhatTheUmaskLeaves) {
       }
       ASSERT_EQ(built.exitStatus, 0) << built.output;
       ASSERT_EQ(listed.exitStatus, 0) << listed.output;
-      EXPECT_EQ(PermissionsOf(dir.File("out.pdb")), c.mode) << std::oct << "umask " << c.umask << ", existing " << existing;
-      EXPECT_EQ(PermissionsOf(dir.File("out.txt")), c.mode) << std::oct << "umask " << c.umask << ", existing " << existing;
+      EXPECT_EQ(PermissionsOf(dir.File("out.pdb")), c.mode)
+          << std::oct << "umask " << c.umask << ", existing " << existing;
+      EXPECT_EQ(PermissionsOf(dir.File("out.txt")), c.mode)
+          << std::oct << "umask " << c.umask << ", existing " << existing;
     }
   }
 }

@@ -57,7 +57,8 @@ TEST(FolioviewExample, SourceAndDatabaseGiveTheSameScreens) {
   for (const char* page : {"1", "2", "3", "4", "5"}) {
     EXPECT_NE(html.find(std::string("<svg class=\"screen\" data-page=\"") + page + "\""), std::string::npos) << page;
   }
-  EXPECT_NE(html.find("<g class=\"object\" data-label=\"ln0008\" data-kind=\"GOTO\"><rect class=\"button filled\" x=\"120\" y=\"145\" width=\"35\" height=\"12\"/>"),
+  EXPECT_NE(html.find("<g class=\"object\" data-label=\"ln0008\" data-kind=\"GOTO\"><rect class=\"button filled\" "
+                      "x=\"120\" y=\"145\" width=\"35\" height=\"12\"/>"),
             std::string::npos);
   EXPECT_NE(html.find(">Tap &lt;b&gt;Next&lt;/b&gt; to go on.</text>"), std::string::npos);
   // Running again gives the same bytes.
@@ -102,10 +103,22 @@ TEST(Folioview, FailuresAndRequestsWriteNothing) {
     int status;
   };
   const Case cases[] = {
-      {"wrong password", {"locked.pdb", "out.html", "-q"}, "wrong\n", kPasswordPrompt + "Password Incorrect.  Program ending.", 255},
-      {"no password at all", {"locked.pdb", "out.html", "-q"}, "", kPasswordPrompt + "Password Incorrect.  Program ending.", 255},
+      {"wrong password",
+       {"locked.pdb", "out.html", "-q"},
+       "wrong\n",
+       kPasswordPrompt + "Password Incorrect.  Program ending.",
+       255},
+      {"no password at all",
+       {"locked.pdb", "out.html", "-q"},
+       "",
+       kPasswordPrompt + "Password Incorrect.  Program ending.",
+       255},
       {"missing input", {"missing.pdb", "out.html", "-q"}, "", "Error: Can't read file missing.pdb\n", 1},
-      {"output directory missing", {"locked.pdb", "no/such/out.html", "-q"}, "", "Error: Can't create file no/such/out.html\n", 1},
+      {"output directory missing",
+       {"locked.pdb", "no/such/out.html", "-q"},
+       "",
+       "Error: Can't create file no/such/out.html\n",
+       1},
       {"no input named", {}, "", kBanner + kUsage, 1},
       {"usage asked for", {"locked.pdb", "--help"}, "", kBanner + kUsage, 0},
       {"unknown option", {"locked.pdb", "out.html", "--frames"}, "", kBanner + kUsage, 2},
@@ -137,10 +150,10 @@ TEST(Folioview, HostileDatabasesGiveWellFormedPages) {
   truncated.resize(truncated.size() - 4);
   Bytes damaged = fixture::ObjectBytes(fixture::Object(7), {"@00001@<"});
   damaged[8 + 2] = 0x7F;  // kind 32519: not an object
-  const std::string image = fixture::Image({fixture::ObjectBytes(wild, {"\t\t\r\r</svg><script>x</script>", "!@1"}),
-                                            truncated, damaged, fixture::BytesOf("CREC\xFF\xFF\xFF\xFF"),
-                                            fixture::TresBytes({"<b>\x80\xFF"})},
-                                           "<h1>\"");
+  const std::string image =
+      fixture::Image({fixture::ObjectBytes(wild, {"\t\t\r\r</svg><script>x</script>", "!@1"}), truncated, damaged,
+                      fixture::BytesOf("CREC\xFF\xFF\xFF\xFF"), fixture::TresBytes({"<b>\x80\xFF"})},
+                     "<h1>\"");
   TempDir dir;
   dir.Write("wild.pdb", image);
   ProgramResult r = Folioview(dir, {"wild.pdb", "-q"});

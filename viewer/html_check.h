@@ -17,17 +17,19 @@ namespace folio {
 // exactly one script. Text from a database can only break one of these rules.
 inline std::optional<std::string> CheckPreviewHtml(std::string_view html) {
   constexpr std::array<std::string_view, 29> kElements = {
-      "html", "head", "meta", "title", "style", "body", "header", "h1", "h2", "h3", "p", "div", "button", "label",
-      "input", "span", "main", "section", "figure", "figcaption", "svg", "rect", "g", "text", "tspan", "path",
-      "circle", "aside", "ul"};
+      "html", "head", "meta",   "title", "style", "body", "header", "h1",      "h2",     "h3",
+      "p",    "div",  "button", "label", "input", "span", "main",   "section", "figure", "figcaption",
+      "svg",  "rect", "g",      "text",  "tspan", "path", "circle", "aside",   "ul"};
   constexpr std::array<std::string_view, 4> kMore = {"li", "pre", "script", "!DOCTYPE"};
   constexpr std::array<std::string_view, 2> kVoid = {"meta", "input"};
   auto known = [&](std::string_view name) {
     return std::find(kElements.begin(), kElements.end(), name) != kElements.end() ||
            std::find(kMore.begin(), kMore.end(), name) != kMore.end();
   };
-  auto isNameChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == 'D' ||
-                                        c == 'O' || c == 'C' || c == 'T' || c == 'Y' || c == 'P' || c == 'E'; };
+  auto isNameChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == 'D' || c == 'O' || c == 'C' ||
+           c == 'T' || c == 'Y' || c == 'P' || c == 'E';
+  };
   std::vector<std::string_view> open;
   int scripts = 0;
   std::size_t i = 0;
@@ -55,10 +57,12 @@ inline std::optional<std::string> CheckPreviewHtml(std::string_view html) {
     if (tagEnd == std::string_view::npos) return "an unclosed tag at " + std::to_string(i);
     const std::string_view tag = html.substr(i + 1, tagEnd - i - 1);
     if (tag.find('<') != std::string_view::npos) return "a < inside a tag at " + std::to_string(i);
-    if (std::count(tag.begin(), tag.end(), '"') % 2 != 0) return "an odd number of quotes in a tag at " + std::to_string(i);
+    if (std::count(tag.begin(), tag.end(), '"') % 2 != 0)
+      return "an odd number of quotes in a tag at " + std::to_string(i);
     i = tagEnd + 1;
     if (closing) {
-      if (open.empty() || open.back() != name) return "</" + std::string(name) + "> closes nothing open at " + std::to_string(i);
+      if (open.empty() || open.back() != name)
+        return "</" + std::string(name) + "> closes nothing open at " + std::to_string(i);
       open.pop_back();
       continue;
     }

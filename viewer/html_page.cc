@@ -224,7 +224,8 @@ void TextOpen(Writer& w, int font, bool light, std::string_view more, int x, int
 // A nested viewport clips what it holds to the box; inside it, the box's
 // corner is the origin.
 void ClipOpen(Writer& w, const Box& box, bool popup = false) {
-  w << (popup ? "<svg class=\"popup\" x=\"" : "<svg x=\"") << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w << "\" height=\"" << box.h << "\">";
+  w << (popup ? "<svg class=\"popup\" x=\"" : "<svg x=\"") << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w
+    << "\" height=\"" << box.h << "\">";
 }
 
 void Rect(Writer& w, std::string_view classes, const Box& box, int corner) {
@@ -319,7 +320,9 @@ void Object(Writer& w, const FolioView& view, const ViewObject& o) {
           for (const TextRun& run : line.runs) {
             int width = 0;
             for (const TextPiece& piece : run.pieces) width += static_cast<int>(piece.text.size()) * font.charWidth;
-            int left = run.anchor == Anchor::kStart ? run.x : run.anchor == Anchor::kEnd ? run.x - width : run.x - width / 2;
+            int left = run.anchor == Anchor::kStart ? run.x
+                       : run.anchor == Anchor::kEnd ? run.x - width
+                                                    : run.x - width / 2;
             Rect(w, "inverted", Box{left - 1, line.baseline - font.lineHeight + 3, width + 2, font.lineHeight}, 0);
           }
         }
@@ -405,7 +408,8 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
   }
   std::string notDrawn;
   for (int bit = 0; bit < kStyleCount; ++bit) {
-    if ((o.fields.style >> bit & 1u) != 0 && !o.Has(bit)) Append(notDrawn, {" ", StyleNames[static_cast<std::size_t>(bit)]});
+    if ((o.fields.style >> bit & 1u) != 0 && !o.Has(bit))
+      Append(notDrawn, {" ", StyleNames[static_cast<std::size_t>(bit)]});
   }
   if (!notDrawn.empty()) w << "<p>Styles not drawn:" << notDrawn << "</p>";
   w << "</div>\n";
@@ -468,7 +472,8 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
                 << static_cast<int>(view.objects.size()) << " objects, " << static_cast<int>(view.pages.size())
                 << " pages shown, " << static_cast<int>(view.problems.size()) << " problems</p></header>\n";
   w << "<div class=\"controls\"><button id=\"prev\" title=\"Previous page (left arrow)\">\xE2\x97\x80</button>";
-  for (const ViewPage& page : view.pages) w << "<button data-go=\"" << page.number << "\">" << page.number << "</button>";
+  for (const ViewPage& page : view.pages)
+    w << "<button data-go=\"" << page.number << "\">" << page.number << "</button>";
   w << "<button id=\"next\" title=\"Next page (right arrow)\">\xE2\x96\xB6</button>"
        "<label>Scale <input id=\"scale\" type=\"range\" min=\"1\" max=\"4\" step=\"1\" value=\"2\"></label>"
        "<span id=\"scale-shown\">2\xC3\x97</span></div>\n<main>\n<section class=\"screens\">\n";
@@ -476,7 +481,8 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   for (const ViewPage& page : view.pages) {
     w << "<figure data-page=\"" << page.number << "\"><figcaption>Page " << page.number << "</figcaption>\n"
       << "<svg class=\"screen\" data-page=\"" << page.number
-      << "\" viewBox=\"0 0 160 160\" xmlns=\"http://www.w3.org/2000/svg\">\n<rect class=\"lcd\" width=\"160\" height=\"160\"/>\n";
+      << "\" viewBox=\"0 0 160 160\" xmlns=\"http://www.w3.org/2000/svg\">\n<rect class=\"lcd\" width=\"160\" "
+         "height=\"160\"/>\n";
     for (std::size_t index : page.objects) {
       // An object is drawn the same on every page it is on: drawn once, copied after.
       const ViewObject& o = view.objects[index];

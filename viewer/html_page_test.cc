@@ -72,7 +72,8 @@ TEST(HtmlPage, ScreensAndObjects) {
               std::string::npos);
   }
   EXPECT_EQ(html.find("data-page=\"3\""), std::string::npos);
-  EXPECT_NE(html.find("<g class=\"object\" data-label=\"ln0001\" data-kind=\"RECT\"><rect class=\"area filled\" x=\"5\" y=\"20\" width=\"150\" height=\"40\" rx=\"4\"/></g>"),
+  EXPECT_NE(html.find("<g class=\"object\" data-label=\"ln0001\" data-kind=\"RECT\"><rect class=\"area filled\" "
+                      "x=\"5\" y=\"20\" width=\"150\" height=\"40\" rx=\"4\"/></g>"),
             std::string::npos);
   EXPECT_NE(html.find("<p>Styles not drawn: REGISTER</p>"), std::string::npos);
   EXPECT_NE(html.find("<li class=\"problem\" data-label=\"ln0002\">ln0002: button (170,0,40,10) extends beyond the "

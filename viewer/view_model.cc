@@ -1,4 +1,5 @@
-// The preview's model of a folio: which objects each page shows, their boxes and laid-out texts, and the problems found.
+// The preview's model of a folio: which objects each page shows, their boxes and laid-out texts, and the problems
+// found.
 #include "viewer/view_model.h"
 
 #include <algorithm>
@@ -148,9 +149,8 @@ void FindOverlaps(const FolioView& view, const ViewPage& page, std::vector<std::
     begins[static_cast<std::size_t>(s.x0)] = true;
   }
   // Rows sorted once; each column then takes the spans that cover it in that order.
-  std::sort(spans.begin(), spans.end(), [](const ScreenSpan& a, const ScreenSpan& b) {
-    return a.y0 != b.y0 ? a.y0 < b.y0 : a.object < b.object;
-  });
+  std::sort(spans.begin(), spans.end(),
+            [](const ScreenSpan& a, const ScreenSpan& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.object < b.object; });
   for (int x = 0; x < kScreenSize; ++x) {
     if (!begins[static_cast<std::size_t>(x)]) continue;
     const ScreenSpan* lowest = nullptr;  // of the spans above, the one reaching farthest down
@@ -236,7 +236,8 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
       const int columnEnd = std::max(k + 1 < runs.size() ? next : right, x);
       Anchor anchor = base;
       if (k == 0) anchor = AnchorOf(styles, kStyleAlignLeftStart, kStyleAlignRightStart, kStyleAlignCenterStart, base);
-      if (k > 0 && k + 1 == runs.size()) anchor = AnchorOf(styles, kStyleAlignLeftEnd, kStyleAlignRightEnd, kStyleAlignCenterEnd, base);
+      if (k > 0 && k + 1 == runs.size())
+        anchor = AnchorOf(styles, kStyleAlignLeftEnd, kStyleAlignRightEnd, kStyleAlignCenterEnd, base);
       if (runs[k].empty()) continue;
       TextRun run;
       run.anchor = anchor;
@@ -279,8 +280,8 @@ FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
   view.objectOfRecord.assign(records.size(), -1);
   const LabelFormat labels = LabelFormatFor(records.size());
   std::array<std::vector<std::size_t>, kPageCount> onPage;
-  view.objects.reserve(static_cast<std::size_t>(
-      std::count_if(records.begin(), records.end(), [](const std::optional<FolioObject>& r) { return r.has_value(); })));
+  view.objects.reserve(static_cast<std::size_t>(std::count_if(
+      records.begin(), records.end(), [](const std::optional<FolioObject>& r) { return r.has_value(); })));
 
   for (std::size_t n = 0; n < records.size(); ++n) {
     // The reader gives no other kinds; a record made otherwise is no object either.
@@ -315,7 +316,8 @@ FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
     if (!o.placed || f.pages == 0) view.unplaced.push_back(index);
   }
   for (int p = 0; p < kPageCount; ++p) {
-    if (!onPage[static_cast<std::size_t>(p)].empty()) view.pages.push_back({p + 1, std::move(onPage[static_cast<std::size_t>(p)])});
+    if (!onPage[static_cast<std::size_t>(p)].empty())
+      view.pages.push_back({p + 1, std::move(onPage[static_cast<std::size_t>(p)])});
   }
 
   // Overlapping buttons, page by page; each object's are named in the order of the pages.
@@ -332,7 +334,8 @@ FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
       if (partner[index]) overlaps.push_back({index, *partner[index], page.number});
     }
   }
-  std::stable_sort(overlaps.begin(), overlaps.end(), [](const Overlap& a, const Overlap& b) { return a.object < b.object; });
+  std::stable_sort(overlaps.begin(), overlaps.end(),
+                   [](const Overlap& a, const Overlap& b) { return a.object < b.object; });
 
   std::vector<std::string> reasons;
   auto next = overlaps.begin();

@@ -1,4 +1,5 @@
-// The preview's model of a folio: which objects each page shows, their boxes and laid-out texts, and the problems found.
+// The preview's model of a folio: which objects each page shows, their boxes and laid-out texts, and the problems
+// found.
 #pragma once
 
 #include <array>
@@ -87,15 +88,15 @@ struct ViewObject {
   std::string label;
   const ObjectRecord& fields;  // the view's own record, tab positions trimmed as the listing trims them
   bool compressed = false;
-  std::optional<Box> area;    // kinds with X, Y, W, H
-  std::optional<Box> button;  // kinds with BX, BY, BW, BH
-  bool atPoint = false;       // LABEL and GRAFFITI: drawn at X, Y
-  bool placed = false;        // the kind has a place on the screen
+  std::optional<Box> area;            // kinds with X, Y, W, H
+  std::optional<Box> button;          // kinds with BX, BY, BW, BH
+  bool atPoint = false;               // LABEL and GRAFFITI: drawn at X, Y
+  bool placed = false;                // the kind has a place on the screen
   const std::string* text = nullptr;  // the first string, shown in the area (or at X, Y)
-  std::string_view caption;   // BTEXT in the record, up to its zero byte
-  std::uint8_t linkCount = 0;  // links[0 .. linkCount): the records LINKS names, as the listing lists them
+  std::string_view caption;           // BTEXT in the record, up to its zero byte
+  std::uint8_t linkCount = 0;         // links[0 .. linkCount): the records LINKS names, as the listing lists them
   std::array<std::size_t, kMaxLinks> links{};
-  std::uint32_t drawnStyles = 0;   // the style bits the preview draws for this kind
+  std::uint32_t drawnStyles = 0;  // the style bits the preview draws for this kind
 
   bool Has(int styleBit) const { return (drawnStyles >> styleBit & 1u) != 0; }
 };

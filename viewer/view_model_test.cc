@@ -56,8 +56,14 @@ TEST(ViewModel, PagesShowPlacedObjectsInRecordOrder) {
   onNoPage.record.pages = 0;
   FolioObject onThirtyTwo = Make(kGraffiti);
   onThirtyTwo.record.pages = 0x80000000u;
-  const Records records = {Make(kKindTextResource, {"shared"}), onTwoAndThree, std::nullopt, Area(kWindow, 0, 0, 10, 10),
-                           Make(kYear), onNoPage, Make(kKindTextObject), onThirtyTwo};
+  const Records records = {Make(kKindTextResource, {"shared"}),
+                           onTwoAndThree,
+                           std::nullopt,
+                           Area(kWindow, 0, 0, 10, 10),
+                           Make(kYear),
+                           onNoPage,
+                           Make(kKindTextObject),
+                           onThirtyTwo};
   const FolioView view = BuildView(records);
 
   ASSERT_EQ(view.pages.size(), 4u);
@@ -129,7 +135,8 @@ TEST(ViewModel, Problems) {
         {"ln0003", "button overlaps the button of ln0001 on page 1"},
         {"ln0004", "button overlaps the button of ln0005 on page 2"},
         {"ln0005", "button overlaps the button of ln0004 on page 2"}}},
-      {"links", {linking, Make(kKindTextResource, {"t"}), std::nullopt, Make(kYear)},
+      {"links",
+       {linking, Make(kKindTextResource, {"t"}), std::nullopt, Make(kYear)},
        {{"ln0001", "link to ln0003, which is not an object"}, {"ln0001", "link to ln0008, which is not an object"}}},
       {"no links listed", {unlisted, std::nullopt}, {}},
       {"links past record 32,767",
@@ -169,13 +176,14 @@ TEST(ViewModel, TextLinesTabsReferencesAndClipping) {
   const std::vector<TextLine> resource = TextOf(view, view.objects[2]);
   ASSERT_EQ(resource.size(), 1u);
   EXPECT_EQ(Shown(resource[0].runs[0]), std::vector<std::string>{"shared text"});
-  EXPECT_EQ(Shown(TextOf(view, view.objects[3]).at(0).runs.at(0)), std::vector<std::string>{"@ln0005"});  // no text to show
+  EXPECT_EQ(Shown(TextOf(view, view.objects[3]).at(0).runs.at(0)),
+            std::vector<std::string>{"@ln0005"});  // no text to show
 }
 
 TEST(ViewModel, OnlyWhatTheScreenCanShowIsLaidOut) {
   // Rows wholly above the screen and runs that start past the area's right edge are left out.
-  const FolioView view = BuildView({Area(kWindow, 0, -30, 60, 60, {"1\r2\r3\r4\r5\r6"}),
-                                    Area(kWindow, 0, 0, 30, 20, {"ab\tcd\tef\tgh"})});
+  const FolioView view =
+      BuildView({Area(kWindow, 0, -30, 60, 60, {"1\r2\r3\r4\r5\r6"}), Area(kWindow, 0, 0, 30, 20, {"ab\tcd\tef\tgh"})});
   const std::vector<TextLine> rows = TextOf(view, view.objects[0]);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].baseline, -30 + 1 + 2 * 11 + 8);
@@ -196,8 +204,8 @@ TEST(ViewModel, AlignmentAndFonts) {
   };
   const Case cases[] = {
       {0, 0, {{2, Anchor::kStart}, {50, Anchor::kStart}}, 9},
-      {1u << 8, 0, {{50, Anchor::kEnd}, {98, Anchor::kEnd}}, 9},              // ALIGN_RIGHT
-      {1u << 9, 1, {{26, Anchor::kMiddle}, {74, Anchor::kMiddle}}, 9},        // ALIGN_CENTER
+      {1u << 8, 0, {{50, Anchor::kEnd}, {98, Anchor::kEnd}}, 9},                  // ALIGN_RIGHT
+      {1u << 9, 1, {{26, Anchor::kMiddle}, {74, Anchor::kMiddle}}, 9},            // ALIGN_CENTER
       {1u << 12 | 1u << 14, 2, {{26, Anchor::kMiddle}, {98, Anchor::kEnd}}, 12},  // ALIGN_CENTER_START, ALIGN_RIGHT_END
   };
   for (const Case& c : cases) {

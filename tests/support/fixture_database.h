@@ -35,7 +35,9 @@ inline Bytes ObjectBytes(ObjectRecord record, const std::vector<std::string>& st
   return out;
 }
 
-inline Bytes TresBytes(const std::vector<std::string>& strings) { return ObjectBytes(Object(kKindTextResource), strings); }
+inline Bytes TresBytes(const std::vector<std::string>& strings) {
+  return ObjectBytes(Object(kKindTextResource), strings);
+}
 
 // A pair table whose first entries are pairs that object records are full of.
 inline PairTable SomePairTable() {

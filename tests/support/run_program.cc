@@ -30,9 +30,8 @@ void ResetSignals() {
 
 }  // namespace
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input, const std::string& directory,
-                         const std::string& programName) {
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                         const std::string& directory, const std::string& programName) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
@@ -117,8 +116,7 @@ ProgramResult RunUnprivileged(const TempDir& dir, const std::string& program, co
 
 namespace {
 
-[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& directory) {
+[[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args, const std::string& directory) {
   ResetSignals();
   if (chdir(directory.c_str()) != 0) _exit(127);
   std::vector<std::string> copy = args;

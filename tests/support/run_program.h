@@ -21,8 +21,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
 // Where a program's standard output goes, for the tests of failed writes.
 enum class StdoutTarget {
-  kClosed,                  // no descriptor 1 at all
-  kFullDevice,              // /dev/full: every write fails with ENOSPC
+  kClosed,                    // no descriptor 1 at all
+  kFullDevice,                // /dev/full: every write fails with ENOSPC
   kPipeClosedAfterFirstLine,  // a pipe whose reader stops after the first line, as "| head -1" does
 };
 

@@ -1,4 +1,5 @@
-// Files for tests: temporary directories removed with everything in them when the test ends, a file's whole contents, modes and the umask.
+// Files for tests: temporary directories removed with everything in them when the test ends, a file's whole contents,
+// modes and the umask.
 #pragma once
 
 #include <sys/stat.h>

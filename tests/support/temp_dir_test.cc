@@ -1,10 +1,9 @@
 // Tests that a temporary directory goes with everything in it, and that a file reads back whole.
 #include "tests/support/temp_dir.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
