@@ -16,16 +16,14 @@ namespace folio {
 // "&" always starts an entity, no ">" stands outside a tag, and the page holds
 // exactly one script. Text from a database can only break one of these rules.
 inline std::optional<std::string> CheckPreviewHtml(std::string_view html) {
-  constexpr std::array<std::string_view, 29> kElements = {
-      "html", "head", "meta",   "title", "style", "body", "header", "h1",      "h2",     "h3",
-      "p",    "div",  "button", "label", "input", "span", "main",   "section", "figure", "figcaption",
-      "svg",  "rect", "g",      "text",  "tspan", "path", "circle", "aside",   "ul"};
-  constexpr std::array<std::string_view, 4> kMore = {"li", "pre", "script", "!DOCTYPE"};
+  // Sorted, so that a name is found in a few comparisons.
+  constexpr std::array<std::string_view, 33> kElements = {
+      "!DOCTYPE", "aside", "body",   "button",  "circle", "div",   "figcaption", "figure", "g",     "h1",    "h2",
+      "h3",       "head",  "header", "html",    "input",  "label", "li",         "main",   "meta",  "p",     "path",
+      "pre",      "rect",  "script", "section", "span",   "style", "svg",        "text",   "title", "tspan", "ul"};
+  static_assert(std::is_sorted(kElements.begin(), kElements.end()));
   constexpr std::array<std::string_view, 2> kVoid = {"meta", "input"};
-  auto known = [&](std::string_view name) {
-    return std::find(kElements.begin(), kElements.end(), name) != kElements.end() ||
-           std::find(kMore.begin(), kMore.end(), name) != kMore.end();
-  };
+  auto known = [&](std::string_view name) { return std::binary_search(kElements.begin(), kElements.end(), name); };
   auto isNameChar = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == 'D' || c == 'O' || c == 'C' ||
            c == 'T' || c == 'Y' || c == 'P' || c == 'E';
