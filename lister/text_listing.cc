@@ -28,16 +28,19 @@ class QuotedText {
     for (std::size_t i = 0; i < text.size();) {
       // A run of bytes written as they are, blanks among them, is copied at once.
       std::size_t run = i;
-      bool notBlank = false;
-      for (; run < text.size() && !kNeedsCare[static_cast<unsigned char>(text[run])]; ++run)
-        notBlank |= text[run] != ' ';
+      while (run < text.size() && !kNeedsCare[static_cast<unsigned char>(text[run])]) ++run;
       if (run > i) {
-        out_.append(text.substr(i, run - i));
-        if (notBlank) {
-          Other();  // each byte that is not a blank clears the state; blanks after it keep it clear
-        } else {
-          blanksAfterQuote_ = afterQuote_ || blanksAfterQuote_;
-          afterQuote_ = false;
+        const std::string_view plain = text.substr(i, run - i);
+        out_.append(plain);
+        // Each byte that is not a blank clears the state and blanks after it
+        // keep it clear, so only a state that is set needs the run looked at.
+        if (afterQuote_ || blanksAfterQuote_) {
+          if (plain.find_first_not_of(' ') != std::string_view::npos) {
+            Other();
+          } else {
+            blanksAfterQuote_ = true;
+            afterQuote_ = false;
+          }
         }
         i = run;
         continue;

@@ -1,6 +1,8 @@
 // The walk over a database's records: object blocks, text-resource blocks, the document password and field lines.
 #include "lister/walk_records.h"
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -52,20 +54,19 @@ void NumericLine(std::string& out, int field, int value) {
 
 // The caption as it can stand between the quotes of one source line: line
 // ends and Ctrl-Z would end the line there, so they are left out.
-std::string CaptionText(const ObjectRecord& record) {
-  std::string caption;
+void AppendCaption(std::string& out, const ObjectRecord& record) {
   for (char c : record.buttonText) {
     if (c == '\0') break;
     if (c == '\r' || c == '\n' || c == '\x1a') continue;
-    caption += c;
+    out += c;
   }
-  return caption;
 }
 
 void StyleLines(std::string& out, std::uint32_t style) {
   int onLine = 0;
-  for (int bit = 0; bit < kStyleCount; ++bit) {
-    if ((style >> bit & 1u) == 0) continue;
+  for (std::uint32_t bits = style; bits != 0; bits &= bits - 1) {
+    const int bit = std::countr_zero(bits);
+    if (bit >= kStyleCount) break;
     if (onLine == kWordsPerLine) {
       out += '\n';
       onLine = 0;
@@ -102,13 +103,18 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
     case kFieldLinks:
       if (const ListedLinkRecords listed = ListedLinks(r.links); listed.count != 0) {
         FieldStart(out, field);
-        for (std::size_t k = 0; k < listed.count; ++k) out += labels.Label(listed.records[k]) + ' ';
+        for (std::size_t k = 0; k < listed.count; ++k) {
+          labels.AppendLabel(out, listed.records[k]);
+          out += ' ';
+        }
         out += '\n';
       }
       break;
     case kFieldBtext:
       FieldStart(out, field);
-      out += '"' + CaptionText(r) + "\"\n";
+      out += '"';
+      AppendCaption(out, r);
+      out += "\"\n";
       break;
     case kFieldKey:
       if (!passkey.empty()) {
@@ -147,18 +153,28 @@ std::optional<std::string> CheckDocumentPassword(const ObjectRecord& record, Con
 
 void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, std::string& out,
                      std::string_view passkey) {
-  for (int field = 0; field < kFieldCount; ++field) {
-    if (FieldSupported(record.kind, field)) WriteFieldLine(record, field, labels, passkey, out);
+  if (record.kind < 0 || record.kind >= kKindCount) return;
+  // The kind's fields, lowest FieldId first: only they are looked at.
+  const KindRow& row = kKinds[static_cast<std::size_t>(record.kind)];
+  for (std::uint32_t fields = row.requiredFields | row.optionalFields; fields != 0; fields &= fields - 1) {
+    const int field = std::countr_zero(fields);
+    if (field < kFieldCount) WriteFieldLine(record, field, labels, passkey, out);
   }
 }
 
 WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console,
-                       const ListingSink& sink) {
+                       const ListingSink& sink, ProgressLines progress) {
   constexpr std::size_t kChunk = 1 << 20;
   const LabelFormat labels = LabelFormatFor(recordCount);
   const FolioRecords records = OpenFolioRecords(file, recordCount);
   std::string line;  // each progress line is made here
   RecordView view;   // each record is read here
+  // Room for a chunk and the record that passes it, so the listing is not moved as it grows.
+  if (sink) out.reserve(out.size() + kChunk + kChunk / 4);
+  const bool written = progress == ProgressLines::kWritten;
+  auto report = [&](std::size_t number, std::string_view found, std::string_view name = {}) {
+    if (written) Progress(console, line, number, found, name);
+  };
 
   for (std::size_t n = 0; n < recordCount; ++n) {
     if (sink && out.size() >= kChunk) {
@@ -171,7 +187,7 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
         ObjectRecord& record = view.record;
         TrimTabs(record);
         std::string_view kindName = KindNames[record.kind];
-        Progress(console, line, n, "Found object type ", kindName);
+        report(n, "Found object type ", kindName);
         out += kindName;
         out += ' ';
         labels.AppendLabel(out, n);
@@ -187,15 +203,15 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
         break;
       }
       case RecordForm::kTextResource:
-        Progress(console, line, n, "Found TRES text resource");
+        report(n, "Found TRES text resource");
         out += "TRES ";
         labels.AppendLabel(out, n);
         out += '\n';
         if (view.compressed) out += "\tCOMPRESS\n";
         WriteTextStrings(view.strings, out, kKindTextResource, labels);
         break;
-      case RecordForm::kUnknownObject: Progress(console, line, n, "Found unknown object"); break;
-      case RecordForm::kOther: Progress(console, line, n, "Skipping Drawmere image record"); break;
+      case RecordForm::kUnknownObject: report(n, "Found unknown object"); break;
+      case RecordForm::kOther: report(n, "Skipping Drawmere image record"); break;
     }
   }
   return WalkResult::kFinished;

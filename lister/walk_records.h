@@ -16,6 +16,10 @@ namespace folio {
 
 enum class WalkResult { kFinished, kRefused };
 
+// Whether the walk writes its progress line per record; a quiet run, whose
+// console would leave them out, spares the walk making them.
+enum class ProgressLines { kWritten, kLeftOut };
+
 // Takes the listing as it grows, so that a database whose records overlap
 // cannot make the whole listing stand in memory at once.
 using ListingSink = std::function<void(std::string_view)>;
@@ -27,7 +31,7 @@ using ListingSink = std::function<void(std::string_view)>;
 // With a sink, out is handed over and emptied whenever it holds a mebibyte;
 // what remains at the end stays in out.
 WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console,
-                       const ListingSink& sink = {});
+                       const ListingSink& sink = {}, ProgressLines progress = ProgressLines::kWritten);
 
 // Asks for the document password. When its hash is the object's key, gives
 // the passkey that the object's KEY line carries (ListedPasskey); nothing
