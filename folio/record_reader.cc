@@ -62,23 +62,24 @@ std::vector<std::string> ReadTextSection(ByteReader& in, int count) {
 
 void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& view) {
   view.form = RecordForm::kOther;
-  view.record = ObjectRecord{};
   view.strings.clear();
   view.compressed = false;
-  if (n >= records.recordCount) return;
+  if (n >= records.recordCount) {
+    view.record = ObjectRecord{};
+    return;
+  }
   ByteSpan bytes = RecordBytes(records.file, n);
-  if (records.pairs && TagOf(bytes) == kCrecTag) {
-    if (std::optional<Bytes> decoded = DecodePairs(*records.pairs, bytes)) {
-      const std::uint32_t tag = TagOf(*decoded);
-      if (tag == kIhdrTag || tag == kTresTag) {
-        view.plain = std::move(*decoded);
-        bytes = view.plain;
-        view.compressed = true;
-      }
+  // The decoded bytes go to the view's buffer, whose room is kept from record to record.
+  if (records.pairs && TagOf(bytes) == kCrecTag && DecodePairsInto(*records.pairs, bytes, view.plain)) {
+    const std::uint32_t tag = TagOf(view.plain);
+    if (tag == kIhdrTag || tag == kTresTag) {
+      bytes = view.plain;
+      view.compressed = true;
     }
   }
   ByteReader in{bytes};
   const std::uint32_t tag = GetBE32(in);
+  if (tag != kIhdrTag) view.record = ObjectRecord{};  // an object header sets every member below
   if (tag == kIhdrTag) {
     view.record = ReadObjectHeader(in);
     const ObjectRecord& r = view.record;
