@@ -87,20 +87,27 @@ bool DecodePairsInto(const PairTable& table, ByteSpan crecRecord, Bytes& out) {
   std::uint32_t length = GetBE32(in);
   if (length < kCrecLengthExtra) return false;
   std::size_t plainSize = length - kCrecLengthExtra;
-  out.reserve(std::min<std::size_t>(plainSize, 2 * crecRecord.size()));
-  for (std::size_t i = kCrecHeaderSize; i < crecRecord.size() && out.size() <= plainSize; ++i) {
+  // A byte of the encoding gives at most two, and decoding stops once more
+  // than plainSize are out: the room below is never overrun.
+  out.resize(std::min<std::size_t>(plainSize + 2, 2 * (crecRecord.size() - kCrecHeaderSize)));
+  std::size_t made = 0;
+  for (std::size_t i = kCrecHeaderSize; i < crecRecord.size() && made <= plainSize; ++i) {
     std::uint8_t b = crecRecord[i];
     if (b < kEscapeByte) {
-      out.push_back(b);
+      out[made++] = b;
     } else if (b == kEscapeByte) {
-      if (++i >= crecRecord.size()) return false;
-      out.push_back(crecRecord[i]);
+      if (++i >= crecRecord.size()) {
+        out.resize(made);
+        return false;
+      }
+      out[made++] = crecRecord[i];
     } else {
-      out.push_back(table[b - 128][0]);
-      out.push_back(table[b - 128][1]);
+      out[made++] = table[b - 128][0];
+      out[made++] = table[b - 128][1];
     }
   }
-  return out.size() == plainSize;
+  out.resize(made);
+  return made == plainSize;
 }
 
 }  // namespace folio

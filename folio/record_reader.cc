@@ -14,6 +14,9 @@ namespace {
 // version, reserved byte and kind.
 constexpr std::size_t kTresFieldsLength = 4 + kTresSectionLength;
 
+// The record of a view that holds no object header: every member at its default.
+constexpr ObjectRecord kUnread{};
+
 std::uint32_t TagOf(ByteSpan record) {
   ByteReader in{record};
   return record.size() >= 4 ? GetBE32(in) : 0;
@@ -65,7 +68,7 @@ void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& vie
   view.strings.clear();
   view.compressed = false;
   if (n >= records.recordCount) {
-    view.record = ObjectRecord{};
+    view.record = kUnread;
     return;
   }
   ByteSpan bytes = RecordBytes(records.file, n);
@@ -79,7 +82,7 @@ void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& vie
   }
   ByteReader in{bytes};
   const std::uint32_t tag = GetBE32(in);
-  if (tag != kIhdrTag) view.record = ObjectRecord{};  // an object header sets every member below
+  if (tag != kIhdrTag) view.record = kUnread;  // an object header sets every member below
   if (tag == kIhdrTag) {
     view.record = ReadObjectHeader(in);
     const ObjectRecord& r = view.record;

@@ -20,18 +20,18 @@ namespace {
 // added after a blank.
 class QuotedText {
  public:
-  QuotedText(std::string& out, bool listReferences, const LabelFormat& labels)
+  QuotedText(ListingWriter& out, bool listReferences, const LabelFormat& labels)
       : out_(out), listReferences_(listReferences), labels_(labels) {}
 
   void Write(std::string_view text) {
-    out_ += "\n\t\t\"";
+    out_.Add("\n\t\t\"");
     for (std::size_t i = 0; i < text.size();) {
       // A run of bytes written as they are, blanks among them, is copied at once.
       std::size_t run = i;
       while (run < text.size() && !kNeedsCare[static_cast<unsigned char>(text[run])]) ++run;
       if (run > i) {
         const std::string_view plain = text.substr(i, run - i);
-        out_.append(plain);
+        out_.Add(plain);
         // Each byte that is not a blank clears the state and blanks after it
         // keep it clear, so only a state that is set needs the run looked at.
         if (afterQuote_ || blanksAfterQuote_) {
@@ -55,39 +55,39 @@ class QuotedText {
           break;
         case '\t':
           if (blanksAfterQuote_) NewPiece("\"\\\n\t\t\"");
-          out_ += "\" \"";
+          out_.Add("\" \"");
           Other();
           break;
         case '"':
           if (blanksAfterQuote_) NewPiece("\"\\\n\t\t\"");
-          out_ += "\"\"";
+          out_.Add("\"\"");
           afterQuote_ = true;
           break;
         case ' ':
-          out_ += ' ';
+          out_.Add(' ');
           blanksAfterQuote_ = afterQuote_ || blanksAfterQuote_;
           afterQuote_ = false;
           break;
         case kInlineMark:
           if (std::optional<std::size_t> record =
                   listReferences_ ? InlineReference(text, i, labels_.recordCount) : std::nullopt) {
-            out_ += kInlineMark;
+            out_.Add(kInlineMark);
             labels_.AppendLabel(out_, *record);
             i += kInlineReferenceLength;
             Other();
             continue;
           }
-          out_ += c;
+          out_.Add(c);
           Other();
           break;
         default:
-          out_ += c;
+          out_.Add(c);
           Other();
           break;
       }
       ++i;
     }
-    out_ += "\"\n";
+    out_.Add("\"\n");
   }
 
  private:
@@ -98,13 +98,13 @@ class QuotedText {
     return care;
   }();
 
-  void NewPiece(const char* separator) {
-    out_ += separator;
+  void NewPiece(std::string_view separator) {
+    out_.Add(separator);
     Other();
   }
   void Other() { afterQuote_ = blanksAfterQuote_ = false; }
 
-  std::string& out_;
+  ListingWriter& out_;
   bool listReferences_;
   const LabelFormat& labels_;
   bool afterQuote_ = false;        // the last character of the piece is a double quote of the text
@@ -120,8 +120,13 @@ std::string LabelFormat::Label(std::size_t recordNumber) const {
 }
 
 void LabelFormat::AppendLabel(std::string& out, std::size_t recordNumber) const {
-  out += "ln";
-  AppendDecimal(out, recordNumber + 1, width > 0 ? static_cast<std::size_t>(width) : 0);
+  ListingWriter writer(out);
+  AppendLabel(writer, recordNumber);
+}
+
+void LabelFormat::AppendLabel(ListingWriter& out, std::size_t recordNumber) const {
+  out.Add("ln");
+  out.AddDecimal(recordNumber + 1, width > 0 ? static_cast<std::size_t>(width) : 0);
 }
 
 LabelFormat LabelFormatFor(std::size_t recordCount) {
@@ -133,23 +138,35 @@ LabelFormat LabelFormatFor(std::size_t recordCount) {
 }
 
 void WriteTextString(std::string_view text, std::string_view label, int kind, const LabelFormat& labels,
-                     std::string& out) {
-  out += '\t';
-  out += label;
+                     ListingWriter& out) {
+  out.Add('\t');
+  out.Add(label);
   if (std::optional<std::size_t> record = ResourceReference(text, labels.recordCount)) {
-    out += ' ';
-    out += kSourceReferenceMark;
+    out.Add(' ');
+    out.Add(kSourceReferenceMark);
     labels.AppendLabel(out, *record);
-    out += '\n';
+    out.Add('\n');
     return;
   }
   QuotedText(out, ScansInlineReferences(kind), labels).Write(text);
 }
 
-void WriteTextStrings(const std::vector<std::string_view>& strings, std::string& out, int kind,
+void WriteTextString(std::string_view text, std::string_view label, int kind, const LabelFormat& labels,
+                     std::string& out) {
+  ListingWriter writer(out);
+  WriteTextString(text, label, kind, labels, writer);
+}
+
+void WriteTextStrings(const std::vector<std::string_view>& strings, ListingWriter& out, int kind,
                       const LabelFormat& labels) {
   std::string_view label = FieldNames[TextLabelField(kind)];
   for (std::string_view text : strings) WriteTextString(text, label, kind, labels, out);
+}
+
+void WriteTextStrings(const std::vector<std::string_view>& strings, std::string& out, int kind,
+                      const LabelFormat& labels) {
+  ListingWriter writer(out);
+  WriteTextStrings(strings, writer, kind, labels);
 }
 
 }  // namespace folio

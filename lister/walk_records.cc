@@ -15,75 +15,73 @@ namespace folio {
 
 namespace {
 
-// A number in decimal with its sign, appended without a temporary string.
-void AppendSigned(std::string& out, long value) {
-  if (value < 0) out += '-';
-  AppendDecimal(out, value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value));
-}
-
 // One progress line: "   ", the record number, ". " and what was found.
 void Progress(Console& console, std::string& line, std::size_t number, std::string_view found,
               std::string_view name = {}) {
-  line.assign("   ");
-  AppendSigned(line, static_cast<long>(static_cast<int>(number)));
-  line += ". ";
-  line += found;
-  line += name;
-  line += '\n';
+  line.clear();
+  {
+    ListingWriter out(line);
+    out.Add("   ");
+    out.AddSigned(static_cast<int>(number));
+    out.Add(". ");
+    out.Add(found);
+    out.Add(name);
+    out.Add('\n');
+  }
   console.Write(line);
 }
 
-void FieldStart(std::string& out, int field) {
-  out += '\t';
-  out += FieldNames[field];
-  out += ' ';
+void FieldStart(ListingWriter& out, int field) {
+  out.Add('\t');
+  out.Add(FieldNames[field]);
+  out.Add(' ');
 }
 
 // A negative value is written as a difference, since the compiler reads a
 // minus sign in front of a number as no sign at all.
-void NumericLine(std::string& out, int field, int value) {
+void NumericLine(ListingWriter& out, int field, int value) {
   FieldStart(out, field);
   if (value < 0) {
-    out += "0-";
-    AppendSigned(out, -static_cast<long>(value));
+    out.Add("0-");
+    out.AddSigned(-static_cast<long>(value));
   } else {
-    AppendSigned(out, value);
+    out.AddSigned(value);
   }
-  out += '\n';
+  out.Add('\n');
 }
 
 // The caption as it can stand between the quotes of one source line: line
 // ends and Ctrl-Z would end the line there, so they are left out.
-void AppendCaption(std::string& out, const ObjectRecord& record) {
+void AppendCaption(ListingWriter& out, const ObjectRecord& record) {
   for (char c : record.buttonText) {
     if (c == '\0') break;
     if (c == '\r' || c == '\n' || c == '\x1a') continue;
-    out += c;
+    out.Add(c);
   }
 }
 
-void StyleLines(std::string& out, std::uint32_t style) {
+void StyleLines(ListingWriter& out, std::uint32_t style) {
   int onLine = 0;
   for (std::uint32_t bits = style; bits != 0; bits &= bits - 1) {
     const int bit = std::countr_zero(bits);
     if (bit >= kStyleCount) break;
     if (onLine == kWordsPerLine) {
-      out += '\n';
+      out.Add('\n');
       onLine = 0;
     }
     if (onLine == 0) FieldStart(out, kFieldStyle);
-    out += StyleNames[bit];
-    out += ' ';
+    out.Add(StyleNames[bit]);
+    out.Add(' ');
     ++onLine;
   }
-  if (onLine > 0) out += '\n';
+  if (onLine > 0) out.Add('\n');
 }
 
 // What a field holds when no line set it.
 constexpr ObjectRecord kDefaultRecord{};
 
 void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels, std::string_view passkey,
-                    std::string& out) {
+                    ListingWriter& out) {
   if (IsNumberField(field)) {
     if (std::optional<int> number = ListedNumber(r, field)) NumericLine(out, field, *number);
     return;
@@ -93,10 +91,10 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       if (r.tabCount > 0) {
         FieldStart(out, field);
         for (int k = 0; k < r.tabCount && k < kMaxTabs; ++k) {
-          AppendSigned(out, r.tabs[k]);
-          out += ' ';
+          out.AddSigned(r.tabs[k]);
+          out.Add(' ');
         }
-        out += '\n';
+        out.Add('\n');
       }
       break;
     case kFieldStyle: StyleLines(out, r.style); break;
@@ -105,22 +103,22 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
         FieldStart(out, field);
         for (std::size_t k = 0; k < listed.count; ++k) {
           labels.AppendLabel(out, listed.records[k]);
-          out += ' ';
+          out.Add(' ');
         }
-        out += '\n';
+        out.Add('\n');
       }
       break;
     case kFieldBtext:
       FieldStart(out, field);
-      out += '"';
+      out.Add('"');
       AppendCaption(out, r);
-      out += "\"\n";
+      out.Add("\"\n");
       break;
     case kFieldKey:
       if (!passkey.empty()) {
         FieldStart(out, field);
-        out += passkey;
-        out += '\n';
+        out.Add(passkey);
+        out.Add('\n');
       }
       break;
     case kFieldPages:
@@ -128,11 +126,11 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
         FieldStart(out, field);
         for (int bit = 0; bit < kPageCount; ++bit) {
           if ((r.pages >> bit & 1u) != 0) {
-            AppendSigned(out, bit + 1);
-            out += ' ';
+            out.AddSigned(bit + 1);
+            out.Add(' ');
           }
         }
-        out += '\n';
+        out.Add('\n');
       }
       break;
     default:  // TEXT, DATABASE and TARGET are the texts; COMPRESS is the record's form
@@ -152,6 +150,12 @@ std::optional<std::string> CheckDocumentPassword(const ObjectRecord& record, Con
 }
 
 void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, std::string& out,
+                     std::string_view passkey) {
+  ListingWriter writer(out);
+  WriteFieldLines(record, labels, writer, passkey);
+}
+
+void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, ListingWriter& out,
                      std::string_view passkey) {
   if (record.kind < 0 || record.kind >= kKindCount) return;
   // The kind's fields, lowest FieldId first: only they are looked at.
@@ -175,9 +179,11 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
   auto report = [&](std::size_t number, std::string_view found, std::string_view name = {}) {
     if (written) Progress(console, line, number, found, name);
   };
+  ListingWriter listing(out);  // every line of the listing goes through it
 
   for (std::size_t n = 0; n < recordCount; ++n) {
-    if (sink && out.size() >= kChunk) {
+    if (sink && listing.Size() >= kChunk) {
+      listing.Flush();
       sink(out);
       out.clear();
     }
@@ -188,27 +194,27 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
         TrimTabs(record);
         std::string_view kindName = KindNames[record.kind];
         report(n, "Found object type ", kindName);
-        out += kindName;
-        out += ' ';
-        labels.AppendLabel(out, n);
-        out += '\n';
+        listing.Add(kindName);
+        listing.Add(' ');
+        labels.AppendLabel(listing, n);
+        listing.Add('\n');
         std::optional<std::string> passkey;
         if (record.kind == kKindPassword) {
           passkey = CheckDocumentPassword(record, console);
           if (!passkey) return WalkResult::kRefused;
         }
-        WriteFieldLines(record, labels, out, passkey.value_or(std::string()));
-        if (view.compressed) out += "\tCOMPRESS\n";
-        WriteTextStrings(view.strings, out, record.kind, labels);
+        WriteFieldLines(record, labels, listing, passkey.value_or(std::string()));
+        if (view.compressed) listing.Add("\tCOMPRESS\n");
+        WriteTextStrings(view.strings, listing, record.kind, labels);
         break;
       }
       case RecordForm::kTextResource:
         report(n, "Found TRES text resource");
-        out += "TRES ";
-        labels.AppendLabel(out, n);
-        out += '\n';
-        if (view.compressed) out += "\tCOMPRESS\n";
-        WriteTextStrings(view.strings, out, kKindTextResource, labels);
+        listing.Add("TRES ");
+        labels.AppendLabel(listing, n);
+        listing.Add('\n');
+        if (view.compressed) listing.Add("\tCOMPRESS\n");
+        WriteTextStrings(view.strings, listing, kKindTextResource, labels);
         break;
       case RecordForm::kUnknownObject: report(n, "Found unknown object"); break;
       case RecordForm::kOther: report(n, "Skipping Drawmere image record"); break;

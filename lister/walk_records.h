@@ -10,6 +10,7 @@
 #include "container/pdb_container.h"
 #include "folio/console.h"
 #include "folio/object_record.h"
+#include "lister/listing_writer.h"
 #include "lister/text_listing.h"
 
 namespace folio {
@@ -41,6 +42,8 @@ std::optional<std::string> CheckDocumentPassword(const ObjectRecord& record, Con
 // Appends the field lines of the fields the object's kind supports, in FieldId
 // order. A KEY line is written when the passkey is not empty.
 void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, std::string& out,
+                     std::string_view passkey = {});
+void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, ListingWriter& out,
                      std::string_view passkey = {});
 
 }  // namespace folio
