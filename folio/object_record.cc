@@ -1,6 +1,8 @@
 // The object record, its defaults, and the IHDR, TRES, TOFF and TDAT layouts both programs share.
 #include "folio/object_record.h"
 
+#include <cstring>
+
 #include "folio/format.h"
 #include "folio/vocabulary.h"
 
@@ -166,7 +168,12 @@ ObjectRecord ReadObjectHeader(ByteReader& in) {
   r.by = GetBE16(in);
   r.bw = GetBE16(in);
   r.bh = GetBE16(in);
-  for (char& c : r.buttonText) c = static_cast<char>(ReadByte(in));
+  if (in.Remaining() >= r.buttonText.size()) {
+    std::memcpy(r.buttonText.data(), in.data.data() + in.pos, r.buttonText.size());
+    in.Seek(in.pos + r.buttonText.size());
+  } else {
+    for (char& c : r.buttonText) c = static_cast<char>(ReadByte(in));
+  }
   r.recordOrKey = GetBE16(in);
   GetBE16(in);  // reserved
   r.defaultValue = GetBE16(in);

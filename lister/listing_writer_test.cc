@@ -52,8 +52,9 @@ TEST(ListingWriter, Numbers) {
     std::int64_t value;
     const char* expected;
   };
-  const Case cases[] = {{0, "0"}, {7, "7"}, {-7, "-7"}, {10, "10"}, {-32768, "-32768"},
-                        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"}};
+  const Case cases[] = {{0, "0"},           {7, "7"},
+                        {-7, "-7"},         {10, "10"},
+                        {-32768, "-32768"}, {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"}};
   for (const Case& c : cases) {
     std::string out;
     ListingWriter(out).AddSigned(c.value);

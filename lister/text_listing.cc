@@ -1,7 +1,10 @@
 // The texts of one listed object: resource references, quoted pieces, line breaks, tabs and inline references.
 #include "lister/text_listing.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "folio/vocabulary.h"
@@ -9,6 +12,41 @@
 namespace folio {
 
 namespace {
+
+// The bytes that QuotedText handles one by one.
+constexpr std::array<bool, 256> kNeedsCare = [] {
+  std::array<bool, 256> care{};
+  for (unsigned char c : {'\r', '\n', '\x1a', '\t', '"', kInlineMark}) care[c] = true;
+  return care;
+}();
+
+// Where the bytes from `from` on that are written as they are end: the first
+// byte that needs care, or the end of the text. Eight bytes are looked at at
+// once for any below a blank, a double quote or an inline mark (a superset of
+// the bytes that need care, which are then told apart one by one).
+std::size_t PlainRunEnd(std::string_view text, std::size_t from) {
+  static_assert('\r' < ' ' && '\n' < ' ' && '\x1a' < ' ' && '\t' < ' ');
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  auto hasZeroByte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+  std::size_t at = from;
+  for (;;) {
+    for (; text.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      const std::uint64_t belowBlank = (word - kOnes * ' ') & ~word & kHighs;
+      const std::uint64_t quote = hasZeroByte(word ^ (kOnes * static_cast<unsigned char>('"')));
+      const std::uint64_t mark = hasZeroByte(word ^ (kOnes * static_cast<unsigned char>(kInlineMark)));
+      if ((belowBlank | quote | mark) != 0) break;
+    }
+    // The word that may hold one, or the last bytes, one by one.
+    const std::size_t stop = std::min(text.size(), at + sizeof(std::uint64_t));
+    for (; at < stop; ++at) {
+      if (kNeedsCare[static_cast<unsigned char>(text[at])]) return at;
+    }
+    if (at == text.size()) return at;
+  }
+}
 
 // Writes a text as quoted pieces that the compiler reads back as the same
 // string. Inside a piece a double quote is doubled, a tab becomes the boundary
@@ -27,8 +65,7 @@ class QuotedText {
     out_.Add("\n\t\t\"");
     for (std::size_t i = 0; i < text.size();) {
       // A run of bytes written as they are, blanks among them, is copied at once.
-      std::size_t run = i;
-      while (run < text.size() && !kNeedsCare[static_cast<unsigned char>(text[run])]) ++run;
+      const std::size_t run = PlainRunEnd(text, i);
       if (run > i) {
         const std::string_view plain = text.substr(i, run - i);
         out_.Add(plain);
@@ -91,13 +128,6 @@ class QuotedText {
   }
 
  private:
-  // The bytes that the switch below handles one by one.
-  static constexpr std::array<bool, 256> kNeedsCare = [] {
-    std::array<bool, 256> care{};
-    for (unsigned char c : {'\r', '\n', '\x1a', '\t', '"', kInlineMark}) care[c] = true;
-    return care;
-  }();
-
   void NewPiece(std::string_view separator) {
     out_.Add(separator);
     Other();
