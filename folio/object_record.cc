@@ -63,6 +63,15 @@ std::int16_t LeadingTabs(const std::array<std::int16_t, kMaxTabs>& tabs) {
 
 void TrimTabs(ObjectRecord& record) {
   if (record.tabCount > kMaxTabs) record.tabCount = kMaxTabs;
+  // A record without tab positions may count all 64 of them, every one 0:
+  // four at a time while they are all 0, then one at a time.
+  constexpr int kAtOnce = sizeof(std::uint64_t) / sizeof(std::int16_t);
+  while (record.tabCount >= kAtOnce) {
+    std::uint64_t four;
+    std::memcpy(&four, &record.tabs[static_cast<std::size_t>(record.tabCount - kAtOnce)], sizeof four);
+    if (four != 0) break;
+    record.tabCount = static_cast<std::int16_t>(record.tabCount - kAtOnce);
+  }
   while (record.tabCount > 0 && record.tabs[static_cast<std::size_t>(record.tabCount - 1)] == 0) --record.tabCount;
 }
 

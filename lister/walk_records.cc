@@ -168,7 +168,7 @@ void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, List
 
 WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console,
                        const ListingSink& sink, ProgressLines progress) {
-  constexpr std::size_t kChunk = 1 << 20;
+  constexpr std::size_t kChunk = 1 << 18;
   const LabelFormat labels = LabelFormatFor(recordCount);
   const FolioRecords records = OpenFolioRecords(file, recordCount);
   std::string line;  // each progress line is made here

@@ -29,8 +29,8 @@ using ListingSink = std::function<void(std::string_view)>;
 // progress line per record on the console. A CREC record is decoded with the
 // pair table of record 0 and listed as the record it holds. Stops at once,
 // with kRefused, when the document password of a PASSWORD object is wrong.
-// With a sink, out is handed over and emptied whenever it holds a mebibyte;
-// what remains at the end stays in out.
+// With a sink, out is handed over and emptied whenever it holds a quarter of
+// a mebibyte; what remains at the end stays in out.
 WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console,
                        const ListingSink& sink = {}, ProgressLines progress = ProgressLines::kWritten);
 
