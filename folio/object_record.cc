@@ -24,6 +24,17 @@ void PutTabDeltas(Bytes& out, const std::array<std::int16_t, kMaxTabs>& tabs, in
 
 void ReadTabDeltas(ByteReader& in, std::array<std::int16_t, kMaxTabs>& tabs, int count) {
   std::uint16_t position = 0;
+  const std::size_t length = 2 * static_cast<std::size_t>(count);
+  if (in.Remaining() >= length) {
+    // All there: the words are taken without a check each.
+    const ByteSpan words = in.data.subspan(in.pos, length);
+    for (std::size_t k = 0; k < length / 2; ++k) {
+      position = static_cast<std::uint16_t>(position + (words[2 * k] << 8 | words[2 * k + 1]));
+      tabs[k] = static_cast<std::int16_t>(position);
+    }
+    in.Seek(in.pos + length);
+    return;
+  }
   for (int k = 0; k < count; ++k) {
     position = static_cast<std::uint16_t>(position + static_cast<std::uint16_t>(GetBE16(in)));
     tabs[k] = static_cast<std::int16_t>(position);
@@ -148,7 +159,14 @@ void WriteTextSections(Bytes& out, const std::vector<std::string>& strings) {
 }
 
 ObjectRecord ReadObjectHeader(ByteReader& in) {
-  ObjectRecord r = DefaultObjectRecord();
+  ObjectRecord r;
+  ReadObjectHeader(in, r);
+  return r;
+}
+
+void ReadObjectHeader(ByteReader& in, ObjectRecord& r) {
+  static constexpr ObjectRecord kDefault{};  // DefaultObjectRecord(), copied at once
+  r = kDefault;
   std::uint32_t length = GetBE32(in);
   std::size_t payloadStart = in.pos;
   r.version = ReadByte(in);
@@ -201,7 +219,6 @@ ObjectRecord ReadObjectHeader(ByteReader& in) {
   }
   std::size_t sectionEnd = payloadStart + length;
   if (length <= in.data.size() && payloadStart <= in.data.size() - length) in.Seek(sectionEnd);
-  return r;
 }
 
 }  // namespace folio

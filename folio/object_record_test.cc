@@ -146,6 +146,25 @@ TEST(ObjectRecord, ReadObjectHeaderGivesBackWhatWasWritten) {
   EXPECT_EQ(back, r);
 }
 
+// A header cut short reads every missing byte as 0xFF, whether the cut falls
+// in the fields, the tab words or the caption, which are read several at a time.
+TEST(ObjectRecord, HeaderCutShortReadsAsIfPaddedWithFF) {
+  ObjectRecord r = WithTabs(kKindTable, {3, 9, 12, 40, 41, 42, 43, 44, 45, 46, 47, 48});
+  std::copy_n("Caption", 8, r.buttonText.begin());
+  Bytes whole;
+  WriteHeaderSection(whole, Finished(r));
+  for (std::size_t cut = 4; cut <= whole.size(); ++cut) {
+    Bytes shortened(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    Bytes padded = shortened;
+    padded.resize(whole.size(), 0xFF);
+    ByteReader a{shortened};
+    ByteReader b{padded};
+    a.Seek(4);
+    b.Seek(4);
+    EXPECT_EQ(ReadObjectHeader(a), ReadObjectHeader(b)) << "cut after " << cut << " bytes";
+  }
+}
+
 TEST(ObjectRecord, OldVersionsCarryNoTrailerForTheReader) {
   ObjectRecord r = DefaultObjectRecord(3);
   r.kind = kKindLabel;

@@ -84,7 +84,7 @@ void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& vie
   const std::uint32_t tag = GetBE32(in);
   if (tag != kIhdrTag) view.record = kUnread;  // an object header sets every member below
   if (tag == kIhdrTag) {
-    view.record = ReadObjectHeader(in);
+    ReadObjectHeader(in, view.record);
     const ObjectRecord& r = view.record;
     if (r.kind < 0 || r.kind >= kKindCount || r.tabCount < 0 || r.tabCount > kMaxTabs) {
       view.form = RecordForm::kUnknownObject;
