@@ -1,6 +1,8 @@
 // The listing's pieces gathered in a room on the stack and appended to the listing string a room at a time.
 #include "lister/listing_writer.h"
 
+#include <bit>
+
 namespace folio {
 
 namespace {
@@ -15,12 +17,27 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
+// 10 to the power of the index: 1 to 10^19.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;  // wraps once, after the last power is kept
+  }
+  return powers;
+}();
+
 }  // namespace
 
 void ListingWriter::AddDecimal(std::uint64_t value, std::size_t minDigits) {
   constexpr std::size_t kMostDigits = 20;  // the most a 64-bit number takes
-  std::size_t count = 1;
-  for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++count;
+  // The number of digits from the number of bits: 1233 / 4096 is just above
+  // log10(2), so the estimate is the count or one short of it. (value | 1 has
+  // as many digits as value, and gives 0 one digit.)
+  const std::uint64_t odd = value | 1;
+  const auto estimate = static_cast<std::size_t>(std::bit_width(odd)) * 1233 >> 12;
+  const std::size_t count = estimate + (odd >= kPowersOfTen[estimate] ? 1 : 0);
   for (; minDigits > count; --minDigits) Add('0');
   static_assert(kMostDigits <= sizeof room_);
   if (room_.size() - used_ < kMostDigits) Flush();

@@ -60,6 +60,14 @@ TEST(ListingWriter, Numbers) {
     ListingWriter(out).AddSigned(c.value);
     EXPECT_EQ(out, c.expected);
   }
+  // Around each power of ten, where the count of digits changes.
+  for (std::uint64_t power = 1, k = 0; k < 20; ++k, power *= 10) {
+    for (std::uint64_t value : {power - 1, power, power + 1, 2 * power - 1}) {
+      std::string out;
+      ListingWriter(out).AddDecimal(value);
+      EXPECT_EQ(out, std::to_string(value));
+    }
+  }
   std::string padded;
   {
     ListingWriter writer(padded);

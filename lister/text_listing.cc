@@ -1,11 +1,13 @@
 // The texts of one listed object: resource references, quoted pieces, line breaks, tabs and inline references.
 #include "lister/text_listing.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
+#include <bit>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "folio/vocabulary.h"
 
@@ -21,31 +23,31 @@ constexpr std::array<bool, 256> kNeedsCare = [] {
 }();
 
 // Where the bytes from `from` on that are written as they are end: the first
-// byte that needs care, or the end of the text. Eight bytes are looked at at
-// once for any below a blank, a double quote or an inline mark (a superset of
-// the bytes that need care, which are then told apart one by one).
+// byte that needs care, or the end of the text. Sixteen bytes are looked at
+// at once for any below a blank, a double quote or an inline mark (a superset
+// of the bytes that need care, which are then told apart one by one).
 std::size_t PlainRunEnd(std::string_view text, std::size_t from) {
-  static_assert('\r' < ' ' && '\n' < ' ' && '\x1a' < ' ' && '\t' < ' ');
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  auto hasZeroByte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
   std::size_t at = from;
-  for (;;) {
-    for (; text.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + at, sizeof word);
-      const std::uint64_t belowBlank = (word - kOnes * ' ') & ~word & kHighs;
-      const std::uint64_t quote = hasZeroByte(word ^ (kOnes * static_cast<unsigned char>('"')));
-      const std::uint64_t mark = hasZeroByte(word ^ (kOnes * static_cast<unsigned char>(kInlineMark)));
-      if ((belowBlank | quote | mark) != 0) break;
+#if defined(__SSE2__)
+  static_assert('\r' < ' ' && '\n' < ' ' && '\x1a' < ' ' && '\t' < ' ');
+  const __m128i belowBlankMost = _mm_set1_epi8(' ' - 1);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i mark = _mm_set1_epi8(kInlineMark);
+  constexpr std::size_t kAtOnce = sizeof(__m128i);
+  for (; text.size() - at >= kAtOnce; at += kAtOnce) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i belowBlank = _mm_cmpeq_epi8(_mm_min_epu8(bytes, belowBlankMost), bytes);
+    const __m128i found =
+        _mm_or_si128(belowBlank, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, mark)));
+    for (auto candidates = static_cast<unsigned>(_mm_movemask_epi8(found)); candidates != 0;
+         candidates &= candidates - 1) {
+      const std::size_t byte = at + static_cast<std::size_t>(std::countr_zero(candidates));
+      if (kNeedsCare[static_cast<unsigned char>(text[byte])]) return byte;
     }
-    // The word that may hold one, or the last bytes, one by one.
-    const std::size_t stop = std::min(text.size(), at + sizeof(std::uint64_t));
-    for (; at < stop; ++at) {
-      if (kNeedsCare[static_cast<unsigned char>(text[at])]) return at;
-    }
-    if (at == text.size()) return at;
   }
+#endif
+  while (at < text.size() && !kNeedsCare[static_cast<unsigned char>(text[at])]) ++at;
+  return at;
 }
 
 // Writes a text as quoted pieces that the compiler reads back as the same

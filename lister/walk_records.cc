@@ -1,6 +1,7 @@
 // The walk over a database's records: object blocks, text-resource blocks, the document password and field lines.
 #include "lister/walk_records.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -31,10 +32,25 @@ void Progress(Console& console, std::string& line, std::size_t number, std::stri
   console.Write(line);
 }
 
+// The start of each field's line: a tab, the keyword and a blank, made once.
+struct FieldLead {
+  std::array<char, 16> bytes{};
+  std::size_t size = 0;
+};
+constexpr std::array<FieldLead, kFieldCount> kFieldLeads = [] {
+  std::array<FieldLead, kFieldCount> leads{};
+  for (std::size_t field = 0; field < leads.size(); ++field) {
+    FieldLead& lead = leads[field];
+    lead.bytes[lead.size++] = '\t';
+    for (char c : FieldNames[field]) lead.bytes[lead.size++] = c;  // a keyword too long stops the build
+    lead.bytes[lead.size++] = ' ';
+  }
+  return leads;
+}();
+
 void FieldStart(ListingWriter& out, int field) {
-  out.Add('\t');
-  out.Add(FieldNames[field]);
-  out.Add(' ');
+  const FieldLead& lead = kFieldLeads[static_cast<std::size_t>(field)];
+  out.Add(std::string_view(lead.bytes.data(), lead.size));
 }
 
 // A negative value is written as a difference, since the compiler reads a
