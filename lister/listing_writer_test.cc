@@ -68,14 +68,19 @@ TEST(ListingWriter, Numbers) {
       EXPECT_EQ(out, std::to_string(value));
     }
   }
-  std::string padded;
-  {
-    ListingWriter writer(padded);
-    writer.AddDecimal(0, 4);
-    writer.Add(' ');
-    writer.AddDecimal(12345, 4);
+  struct Padded {
+    std::uint64_t value;
+    std::size_t minDigits;
+    std::string expected;
+  };
+  const Padded padded[] = {{0, 4, "0000"},   {12345, 4, "12345"}, {7, 3, "007"},
+                           {42, 5, "00042"}, {9, 1, "9"},         {10, 1, "10"},
+                           {5, 2, "05"},     {0, 0, "0"},         {7, 25, std::string(24, '0') + "7"}};
+  for (const Padded& p : padded) {
+    std::string out;
+    ListingWriter(out).AddDecimal(p.value, p.minDigits);
+    EXPECT_EQ(out, p.expected) << p.value << " in " << p.minDigits << " digits";
   }
-  EXPECT_EQ(padded, "0000 12345");
 }
 
 }  // namespace
