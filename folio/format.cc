@@ -1,6 +1,8 @@
 // What a folio database is, byte by byte: the encode and parse pair of each text form.
 #include "folio/format.h"
 
+#include <array>
+
 namespace folio {
 
 namespace {
@@ -37,14 +39,16 @@ std::optional<std::size_t> ResourceReference(std::string_view text, std::size_t 
 }
 
 void AppendDecimal(std::string& out, std::uint64_t value, std::size_t minDigits) {
-  char digits[20];  // the most a 64-bit number takes
-  std::size_t n = 0;
+  // The digits are made from the last one back, then appended at once.
+  std::array<char, 20> digits;  // the most a 64-bit number takes
+  std::size_t first = digits.size();
   do {
-    digits[n++] = static_cast<char>('0' + value % 10);
+    digits[--first] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
+  const std::size_t n = digits.size() - first;
   if (n < minDigits) out.append(minDigits - n, '0');
-  while (n > 0) out.push_back(digits[--n]);
+  out.append(digits.data() + first, n);
 }
 
 void AppendInlineDigits(std::string& out, int recordNumber) {

@@ -1,6 +1,8 @@
 // The object record, its defaults, and the IHDR, TRES, TOFF and TDAT layouts both programs share.
 #include "folio/object_record.h"
 
+#include <cstring>
+
 #include "folio/format.h"
 #include "folio/vocabulary.h"
 
@@ -22,6 +24,17 @@ void PutTabDeltas(Bytes& out, const std::array<std::int16_t, kMaxTabs>& tabs, in
 
 void ReadTabDeltas(ByteReader& in, std::array<std::int16_t, kMaxTabs>& tabs, int count) {
   std::uint16_t position = 0;
+  const std::size_t length = 2 * static_cast<std::size_t>(count);
+  if (in.Remaining() >= length) {
+    // All there: the words are taken without a check each.
+    const ByteSpan words = in.data.subspan(in.pos, length);
+    for (std::size_t k = 0; k < length / 2; ++k) {
+      position = static_cast<std::uint16_t>(position + (words[2 * k] << 8 | words[2 * k + 1]));
+      tabs[k] = static_cast<std::int16_t>(position);
+    }
+    in.Seek(in.pos + length);
+    return;
+  }
   for (int k = 0; k < count; ++k) {
     position = static_cast<std::uint16_t>(position + static_cast<std::uint16_t>(GetBE16(in)));
     tabs[k] = static_cast<std::int16_t>(position);
@@ -61,6 +74,15 @@ std::int16_t LeadingTabs(const std::array<std::int16_t, kMaxTabs>& tabs) {
 
 void TrimTabs(ObjectRecord& record) {
   if (record.tabCount > kMaxTabs) record.tabCount = kMaxTabs;
+  // A record without tab positions may count all 64 of them, every one 0:
+  // four at a time while they are all 0, then one at a time.
+  constexpr int kAtOnce = sizeof(std::uint64_t) / sizeof(std::int16_t);
+  while (record.tabCount >= kAtOnce) {
+    std::uint64_t four;
+    std::memcpy(&four, &record.tabs[static_cast<std::size_t>(record.tabCount - kAtOnce)], sizeof four);
+    if (four != 0) break;
+    record.tabCount = static_cast<std::int16_t>(record.tabCount - kAtOnce);
+  }
   while (record.tabCount > 0 && record.tabs[static_cast<std::size_t>(record.tabCount - 1)] == 0) --record.tabCount;
 }
 
@@ -136,10 +158,53 @@ void WriteTextSections(Bytes& out, const std::vector<std::string>& strings) {
   if (offset & 1) PutByte(0, out);
 }
 
-ObjectRecord ReadObjectHeader(ByteReader& in) {
-  ObjectRecord r = DefaultObjectRecord();
-  std::uint32_t length = GetBE32(in);
-  std::size_t payloadStart = in.pos;
+namespace {
+
+// An IHDR payload's fields from the version byte to MAXVAL; the tab tail and
+// the trailer follow them.
+constexpr std::size_t kTrailerLength = 4 + 1 + 3 + 4;  // pages, compressed, reserved
+constexpr std::size_t kFixedFieldsLength = kIhdrBaseLength - kTrailerLength;
+
+// Bytes that are all there, read without a check each: the fixed fields of a
+// header that its record holds whole.
+struct HeldBytes {
+  ByteSpan data;
+  std::size_t pos = 0;
+};
+
+std::uint8_t ReadByte(HeldBytes& in) { return in.data[in.pos++]; }
+
+std::int16_t GetBE16(HeldBytes& in) {
+  const auto value = static_cast<std::uint16_t>(in.data[in.pos] << 8 | in.data[in.pos + 1]);
+  in.pos += 2;
+  return static_cast<std::int16_t>(value);
+}
+
+std::uint32_t GetBE32(HeldBytes& in) {
+  const auto high = static_cast<std::uint16_t>(GetBE16(in));
+  return static_cast<std::uint32_t>(high) << 16 | static_cast<std::uint16_t>(GetBE16(in));
+}
+
+void ReadTabDeltas(HeldBytes& in, std::array<std::int16_t, kMaxTabs>& tabs, int count) {
+  std::uint16_t position = 0;
+  for (int k = 0; k < count; ++k) {
+    position = static_cast<std::uint16_t>(position + static_cast<std::uint16_t>(GetBE16(in)));
+    tabs[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(position);
+  }
+}
+
+void ReadCaption(HeldBytes& in, std::array<char, kButtonTextSize>& caption) {
+  std::memcpy(caption.data(), in.data.data() + in.pos, caption.size());
+  in.pos += caption.size();
+}
+
+void ReadCaption(ByteReader& in, std::array<char, kButtonTextSize>& caption) {
+  for (char& c : caption) c = static_cast<char>(ReadByte(in));
+}
+
+// The fixed fields in their order, from a ByteReader or from HeldBytes.
+template <typename In>
+void ReadFixedFields(In& in, ObjectRecord& r) {
   r.version = ReadByte(in);
   r.reserved1 = ReadByte(in);
   r.kind = GetBE16(in);
@@ -166,11 +231,33 @@ ObjectRecord ReadObjectHeader(ByteReader& in) {
   r.by = GetBE16(in);
   r.bw = GetBE16(in);
   r.bh = GetBE16(in);
-  for (char& c : r.buttonText) c = static_cast<char>(ReadByte(in));
+  ReadCaption(in, r.buttonText);
   r.recordOrKey = GetBE16(in);
   GetBE16(in);  // reserved
   r.defaultValue = GetBE16(in);
   r.maxValue = GetBE16(in);
+}
+
+}  // namespace
+
+ObjectRecord ReadObjectHeader(ByteReader& in) {
+  ObjectRecord r;
+  ReadObjectHeader(in, r);
+  return r;
+}
+
+void ReadObjectHeader(ByteReader& in, ObjectRecord& r) {
+  static constexpr ObjectRecord kDefault{};  // DefaultObjectRecord(), copied at once
+  r = kDefault;
+  std::uint32_t length = GetBE32(in);
+  std::size_t payloadStart = in.pos;
+  if (in.Remaining() >= kFixedFieldsLength) {
+    HeldBytes held{in.data.subspan(in.pos, kFixedFieldsLength)};
+    ReadFixedFields(held, r);
+    in.Seek(in.pos + kFixedFieldsLength);
+  } else {
+    ReadFixedFields(in, r);
+  }
   if (r.tabCount > kTabHeadWords) {
     // A damaged count beyond the 64 positions reads no further than the member holds.
     int count = r.tabCount > kMaxTabs ? kMaxTabs : r.tabCount;
@@ -185,7 +272,6 @@ ObjectRecord ReadObjectHeader(ByteReader& in) {
   }
   std::size_t sectionEnd = payloadStart + length;
   if (length <= in.data.size() && payloadStart <= in.data.size() - length) in.Seek(sectionEnd);
-  return r;
 }
 
 }  // namespace folio

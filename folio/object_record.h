@@ -103,5 +103,7 @@ void WriteTextSections(Bytes& out, const std::vector<std::string>& strings);
 // at payload start + length when that lies within the data, otherwise where
 // the fields read ended. Tab positions are not trimmed.
 ObjectRecord ReadObjectHeader(ByteReader& in);
+// The same into record, every member of which it sets.
+void ReadObjectHeader(ByteReader& in, ObjectRecord& record);
 
 }  // namespace folio

@@ -146,6 +146,25 @@ TEST(ObjectRecord, ReadObjectHeaderGivesBackWhatWasWritten) {
   EXPECT_EQ(back, r);
 }
 
+// A header cut short reads every missing byte as 0xFF, whether the cut falls
+// in the fields, the tab words or the caption, which are read several at a time.
+TEST(ObjectRecord, HeaderCutShortReadsAsIfPaddedWithFF) {
+  ObjectRecord r = WithTabs(kKindTable, {3, 9, 12, 40, 41, 42, 43, 44, 45, 46, 47, 48});
+  std::copy_n("Caption", 8, r.buttonText.begin());
+  Bytes whole;
+  WriteHeaderSection(whole, Finished(r));
+  for (std::size_t cut = 4; cut <= whole.size(); ++cut) {
+    Bytes shortened(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    Bytes padded = shortened;
+    padded.resize(whole.size(), 0xFF);
+    ByteReader a{shortened};
+    ByteReader b{padded};
+    a.Seek(4);
+    b.Seek(4);
+    EXPECT_EQ(ReadObjectHeader(a), ReadObjectHeader(b)) << "cut after " << cut << " bytes";
+  }
+}
+
 TEST(ObjectRecord, OldVersionsCarryNoTrailerForTheReader) {
   ObjectRecord r = DefaultObjectRecord(3);
   r.kind = kKindLabel;
@@ -173,6 +192,14 @@ TEST(ObjectRecord, TrimTabsDropsOnlyTrailingZeroPositions) {
       {{0, 0, 0}, 3, 0},
       {{}, 64, 0},  // an object without a TABS line
       {{0, 7}, 2, 2},
+      // Zeros are dropped several at a time: the last position that is not 0
+      // stands at each place of a group of four.
+      {{0, 0, 0, 0, 0, 9}, 64, 6},
+      {{0, 0, 0, 9}, 64, 4},
+      {{0, 0, 9}, 9, 3},
+      {{0, 0, 0, 0, 9}, 7, 5},
+      {{1, 2, 3, 4, 5, 6, 7, 8}, 8, 8},
+      {{0, 0, 0, 0, 0, 0, 0}, 7, 0},
   };
   for (const Case& c : cases) {
     ObjectRecord record = DefaultObjectRecord();
@@ -180,8 +207,13 @@ TEST(ObjectRecord, TrimTabsDropsOnlyTrailingZeroPositions) {
     std::copy(c.positions.begin(), c.positions.end(), record.tabs.begin());
     record.tabCount = c.count;
     TrimTabs(record);
-    EXPECT_EQ(record.tabCount, c.trimmed);
+    EXPECT_EQ(record.tabCount, c.trimmed) << c.positions.size() << " positions, " << c.count << " counted";
   }
+  ObjectRecord last = DefaultObjectRecord();
+  last.tabs[kMaxTabs - 1] = 3;
+  last.tabCount = 100;  // a damaged count is cut to the 64 positions
+  TrimTabs(last);
+  EXPECT_EQ(last.tabCount, kMaxTabs);
 }
 
 TEST(ObjectRecord, LeadingLinksAndTabsStopAtTheFirstUnsetOne) {

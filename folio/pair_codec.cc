@@ -74,28 +74,40 @@ std::optional<PairTable> ReadPairTable(ByteSpan ctabRecord) {
 }
 
 std::optional<Bytes> DecodePairs(const PairTable& table, ByteSpan crecRecord) {
-  if (!HasTag(crecRecord, kCrecTag) || crecRecord.size() < kCrecHeaderSize) return std::nullopt;
+  Bytes plain;
+  if (!DecodePairsInto(table, crecRecord, plain)) return std::nullopt;
+  return plain;
+}
+
+bool DecodePairsInto(const PairTable& table, ByteSpan crecRecord, Bytes& out) {
+  out.clear();
+  if (!HasTag(crecRecord, kCrecTag) || crecRecord.size() < kCrecHeaderSize) return false;
   ByteReader in{crecRecord};
   in.Seek(4);  // past the tag
   std::uint32_t length = GetBE32(in);
-  if (length < kCrecLengthExtra) return std::nullopt;
+  if (length < kCrecLengthExtra) return false;
   std::size_t plainSize = length - kCrecLengthExtra;
-  Bytes out;
-  out.reserve(std::min<std::size_t>(plainSize, 2 * crecRecord.size()));
-  for (std::size_t i = kCrecHeaderSize; i < crecRecord.size() && out.size() <= plainSize; ++i) {
+  // A byte of the encoding gives at most two, and decoding stops once more
+  // than plainSize are out: the room below is never overrun.
+  out.resize(std::min<std::size_t>(plainSize + 2, 2 * (crecRecord.size() - kCrecHeaderSize)));
+  std::size_t made = 0;
+  for (std::size_t i = kCrecHeaderSize; i < crecRecord.size() && made <= plainSize; ++i) {
     std::uint8_t b = crecRecord[i];
     if (b < kEscapeByte) {
-      out.push_back(b);
+      out[made++] = b;
     } else if (b == kEscapeByte) {
-      if (++i >= crecRecord.size()) return std::nullopt;
-      out.push_back(crecRecord[i]);
+      if (++i >= crecRecord.size()) {
+        out.resize(made);
+        return false;
+      }
+      out[made++] = crecRecord[i];
     } else {
-      out.push_back(table[b - 128][0]);
-      out.push_back(table[b - 128][1]);
+      out[made++] = table[b - 128][0];
+      out[made++] = table[b - 128][1];
     }
   }
-  if (out.size() != plainSize) return std::nullopt;
-  return out;
+  out.resize(made);
+  return made == plainSize;
 }
 
 }  // namespace folio

@@ -41,4 +41,8 @@ std::optional<PairTable> ReadPairTable(ByteSpan ctabRecord);
 // header gives.
 std::optional<Bytes> DecodePairs(const PairTable& table, ByteSpan crecRecord);
 
+// The same decoding into plain, emptied first and its room reused: true when
+// plain holds the whole record (on false it holds what was decoded so far).
+bool DecodePairsInto(const PairTable& table, ByteSpan crecRecord, Bytes& plain);
+
 }  // namespace folio

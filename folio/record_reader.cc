@@ -14,6 +14,9 @@ namespace {
 // version, reserved byte and kind.
 constexpr std::size_t kTresFieldsLength = 4 + kTresSectionLength;
 
+// The record of a view that holds no object header: every member at its default.
+constexpr ObjectRecord kUnread{};
+
 std::uint32_t TagOf(ByteSpan record) {
   ByteReader in{record};
   return record.size() >= 4 ? GetBE32(in) : 0;
@@ -62,25 +65,26 @@ std::vector<std::string> ReadTextSection(ByteReader& in, int count) {
 
 void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& view) {
   view.form = RecordForm::kOther;
-  view.record = ObjectRecord{};
   view.strings.clear();
   view.compressed = false;
-  if (n >= records.recordCount) return;
+  if (n >= records.recordCount) {
+    view.record = kUnread;
+    return;
+  }
   ByteSpan bytes = RecordBytes(records.file, n);
-  if (records.pairs && TagOf(bytes) == kCrecTag) {
-    if (std::optional<Bytes> decoded = DecodePairs(*records.pairs, bytes)) {
-      const std::uint32_t tag = TagOf(*decoded);
-      if (tag == kIhdrTag || tag == kTresTag) {
-        view.plain = std::move(*decoded);
-        bytes = view.plain;
-        view.compressed = true;
-      }
+  // The decoded bytes go to the view's buffer, whose room is kept from record to record.
+  if (records.pairs && TagOf(bytes) == kCrecTag && DecodePairsInto(*records.pairs, bytes, view.plain)) {
+    const std::uint32_t tag = TagOf(view.plain);
+    if (tag == kIhdrTag || tag == kTresTag) {
+      bytes = view.plain;
+      view.compressed = true;
     }
   }
   ByteReader in{bytes};
   const std::uint32_t tag = GetBE32(in);
+  if (tag != kIhdrTag) view.record = kUnread;  // an object header sets every member below
   if (tag == kIhdrTag) {
-    view.record = ReadObjectHeader(in);
+    ReadObjectHeader(in, view.record);
     const ObjectRecord& r = view.record;
     if (r.kind < 0 || r.kind >= kKindCount || r.tabCount < 0 || r.tabCount > kMaxTabs) {
       view.form = RecordForm::kUnknownObject;

@@ -147,7 +147,9 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
   if (!line.quiet) say.Write("Found database '" + name + "', " + std::to_string(header.recordCount) + " records\n");
 
   auto sink = [&output](std::string_view chunk) { output.Write(chunk); };
-  if (WalkRecords(*file, header.recordCount, listing, say, sink) == WalkResult::kRefused) return kStatusRefused;
+  const ProgressLines progress = line.quiet ? ProgressLines::kLeftOut : ProgressLines::kWritten;
+  if (WalkRecords(*file, header.recordCount, listing, say, sink, progress) == WalkResult::kRefused)
+    return kStatusRefused;
 
   if (!output.Commit(listing)) {
     if (!listingToStandardOutput) return cannotCreate();

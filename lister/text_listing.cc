@@ -2,13 +2,53 @@
 #include "lister/text_listing.h"
 
 #include <array>
+#include <bit>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "folio/vocabulary.h"
 
 namespace folio {
 
 namespace {
+
+// The bytes that QuotedText handles one by one.
+constexpr std::array<bool, 256> kNeedsCare = [] {
+  std::array<bool, 256> care{};
+  for (unsigned char c : {'\r', '\n', '\x1a', '\t', '"', kInlineMark}) care[c] = true;
+  return care;
+}();
+
+// Where the bytes from `from` on that are written as they are end: the first
+// byte that needs care, or the end of the text. Sixteen bytes are looked at
+// at once for any below a blank, a double quote or an inline mark (a superset
+// of the bytes that need care, which are then told apart one by one).
+std::size_t PlainRunEnd(std::string_view text, std::size_t from) {
+  std::size_t at = from;
+#if defined(__SSE2__)
+  static_assert('\r' < ' ' && '\n' < ' ' && '\x1a' < ' ' && '\t' < ' ');
+  const __m128i belowBlankMost = _mm_set1_epi8(' ' - 1);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i mark = _mm_set1_epi8(kInlineMark);
+  constexpr std::size_t kAtOnce = sizeof(__m128i);
+  for (; text.size() - at >= kAtOnce; at += kAtOnce) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i belowBlank = _mm_cmpeq_epi8(_mm_min_epu8(bytes, belowBlankMost), bytes);
+    const __m128i found =
+        _mm_or_si128(belowBlank, _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, mark)));
+    for (auto candidates = static_cast<unsigned>(_mm_movemask_epi8(found)); candidates != 0;
+         candidates &= candidates - 1) {
+      const std::size_t byte = at + static_cast<std::size_t>(std::countr_zero(candidates));
+      if (kNeedsCare[static_cast<unsigned char>(text[byte])]) return byte;
+    }
+  }
+#endif
+  while (at < text.size() && !kNeedsCare[static_cast<unsigned char>(text[at])]) ++at;
+  return at;
+}
 
 // Writes a text as quoted pieces that the compiler reads back as the same
 // string. Inside a piece a double quote is doubled, a tab becomes the boundary
@@ -20,24 +60,26 @@ namespace {
 // added after a blank.
 class QuotedText {
  public:
-  QuotedText(std::string& out, bool listReferences, const LabelFormat& labels)
+  QuotedText(ListingWriter& out, bool listReferences, const LabelFormat& labels)
       : out_(out), listReferences_(listReferences), labels_(labels) {}
 
   void Write(std::string_view text) {
-    out_ += "\n\t\t\"";
+    out_.Add("\n\t\t\"");
     for (std::size_t i = 0; i < text.size();) {
       // A run of bytes written as they are, blanks among them, is copied at once.
-      std::size_t run = i;
-      bool notBlank = false;
-      for (; run < text.size() && !kNeedsCare[static_cast<unsigned char>(text[run])]; ++run)
-        notBlank |= text[run] != ' ';
+      const std::size_t run = PlainRunEnd(text, i);
       if (run > i) {
-        out_.append(text.substr(i, run - i));
-        if (notBlank) {
-          Other();  // each byte that is not a blank clears the state; blanks after it keep it clear
-        } else {
-          blanksAfterQuote_ = afterQuote_ || blanksAfterQuote_;
-          afterQuote_ = false;
+        const std::string_view plain = text.substr(i, run - i);
+        out_.Add(plain);
+        // Each byte that is not a blank clears the state and blanks after it
+        // keep it clear, so only a state that is set needs the run looked at.
+        if (afterQuote_ || blanksAfterQuote_) {
+          if (plain.find_first_not_of(' ') != std::string_view::npos) {
+            Other();
+          } else {
+            blanksAfterQuote_ = true;
+            afterQuote_ = false;
+          }
         }
         i = run;
         continue;
@@ -52,56 +94,49 @@ class QuotedText {
           break;
         case '\t':
           if (blanksAfterQuote_) NewPiece("\"\\\n\t\t\"");
-          out_ += "\" \"";
+          out_.Add("\" \"");
           Other();
           break;
         case '"':
           if (blanksAfterQuote_) NewPiece("\"\\\n\t\t\"");
-          out_ += "\"\"";
+          out_.Add("\"\"");
           afterQuote_ = true;
           break;
         case ' ':
-          out_ += ' ';
+          out_.Add(' ');
           blanksAfterQuote_ = afterQuote_ || blanksAfterQuote_;
           afterQuote_ = false;
           break;
         case kInlineMark:
           if (std::optional<std::size_t> record =
                   listReferences_ ? InlineReference(text, i, labels_.recordCount) : std::nullopt) {
-            out_ += kInlineMark;
+            out_.Add(kInlineMark);
             labels_.AppendLabel(out_, *record);
             i += kInlineReferenceLength;
             Other();
             continue;
           }
-          out_ += c;
+          out_.Add(c);
           Other();
           break;
         default:
-          out_ += c;
+          out_.Add(c);
           Other();
           break;
       }
       ++i;
     }
-    out_ += "\"\n";
+    out_.Add("\"\n");
   }
 
  private:
-  // The bytes that the switch below handles one by one.
-  static constexpr std::array<bool, 256> kNeedsCare = [] {
-    std::array<bool, 256> care{};
-    for (unsigned char c : {'\r', '\n', '\x1a', '\t', '"', kInlineMark}) care[c] = true;
-    return care;
-  }();
-
-  void NewPiece(const char* separator) {
-    out_ += separator;
+  void NewPiece(std::string_view separator) {
+    out_.Add(separator);
     Other();
   }
   void Other() { afterQuote_ = blanksAfterQuote_ = false; }
 
-  std::string& out_;
+  ListingWriter& out_;
   bool listReferences_;
   const LabelFormat& labels_;
   bool afterQuote_ = false;        // the last character of the piece is a double quote of the text
@@ -117,8 +152,13 @@ std::string LabelFormat::Label(std::size_t recordNumber) const {
 }
 
 void LabelFormat::AppendLabel(std::string& out, std::size_t recordNumber) const {
-  out += "ln";
-  AppendDecimal(out, recordNumber + 1, width > 0 ? static_cast<std::size_t>(width) : 0);
+  ListingWriter writer(out);
+  AppendLabel(writer, recordNumber);
+}
+
+void LabelFormat::AppendLabel(ListingWriter& out, std::size_t recordNumber) const {
+  out.Add("ln");
+  out.AddDecimal(recordNumber + 1, width > 0 ? static_cast<std::size_t>(width) : 0);
 }
 
 LabelFormat LabelFormatFor(std::size_t recordCount) {
@@ -130,23 +170,35 @@ LabelFormat LabelFormatFor(std::size_t recordCount) {
 }
 
 void WriteTextString(std::string_view text, std::string_view label, int kind, const LabelFormat& labels,
-                     std::string& out) {
-  out += '\t';
-  out += label;
+                     ListingWriter& out) {
+  out.Add('\t');
+  out.Add(label);
   if (std::optional<std::size_t> record = ResourceReference(text, labels.recordCount)) {
-    out += ' ';
-    out += kSourceReferenceMark;
+    out.Add(' ');
+    out.Add(kSourceReferenceMark);
     labels.AppendLabel(out, *record);
-    out += '\n';
+    out.Add('\n');
     return;
   }
   QuotedText(out, ScansInlineReferences(kind), labels).Write(text);
 }
 
-void WriteTextStrings(const std::vector<std::string_view>& strings, std::string& out, int kind,
+void WriteTextString(std::string_view text, std::string_view label, int kind, const LabelFormat& labels,
+                     std::string& out) {
+  ListingWriter writer(out);
+  WriteTextString(text, label, kind, labels, writer);
+}
+
+void WriteTextStrings(const std::vector<std::string_view>& strings, ListingWriter& out, int kind,
                       const LabelFormat& labels) {
   std::string_view label = FieldNames[TextLabelField(kind)];
   for (std::string_view text : strings) WriteTextString(text, label, kind, labels, out);
+}
+
+void WriteTextStrings(const std::vector<std::string_view>& strings, std::string& out, int kind,
+                      const LabelFormat& labels) {
+  ListingWriter writer(out);
+  WriteTextStrings(strings, writer, kind, labels);
 }
 
 }  // namespace folio

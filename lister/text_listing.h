@@ -9,6 +9,7 @@
 
 #include "container/pdb_container.h"
 #include "folio/format.h"
+#include "lister/listing_writer.h"
 
 namespace folio {
 
@@ -24,6 +25,7 @@ struct LabelFormat {
   std::string Label(std::size_t recordNumber) const;
   // The same label appended to out.
   void AppendLabel(std::string& out, std::size_t recordNumber) const;
+  void AppendLabel(ListingWriter& out, std::size_t recordNumber) const;
 };
 
 LabelFormat LabelFormatFor(std::size_t recordCount);
@@ -31,10 +33,14 @@ LabelFormat LabelFormatFor(std::size_t recordCount);
 // Appends one text entry per string under the kind's text label.
 void WriteTextStrings(const std::vector<std::string_view>& strings, std::string& out, int kind,
                       const LabelFormat& labels);
+void WriteTextStrings(const std::vector<std::string_view>& strings, ListingWriter& out, int kind,
+                      const LabelFormat& labels);
 
 // Appends one text entry: "\t" and the label, then either " @label" for a
 // resource reference or the text as quoted pieces on the lines below.
 void WriteTextString(std::string_view text, std::string_view label, int kind, const LabelFormat& labels,
                      std::string& out);
+void WriteTextString(std::string_view text, std::string_view label, int kind, const LabelFormat& labels,
+                     ListingWriter& out);
 
 }  // namespace folio

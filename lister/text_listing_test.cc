@@ -65,6 +65,29 @@ TEST(WriteTextString, WritesTheFormsTheCompilerReadsBack) {
   }
 }
 
+// Plain bytes are copied in runs found several at a time: each byte that
+// needs care, and bytes that only look like one, must be found wherever they
+// stand in a long text.
+TEST(WriteTextString, FindsEveryByteThatNeedsCareWhereverItStands) {
+  struct Piece {
+    std::string text;
+    std::string listed;
+  };
+  const Piece pieces[] = {{"\r", "\"\n\t\t\""}, {"\n", "\"\n\t\t\""}, {"\x1a", ""},
+                          {"\t", "\" \""},      {"\"", "\"\""},       {"@00004@", "@ln0005"},
+                          {"\x01", "\x01"},     {"\x1f", "\x1f"},     {"!", "!"},
+                          {"#", "#"},           {"\x80", "\x80"},     {"\xff", "\xff"}};
+  constexpr std::size_t kLength = 20;
+  for (const Piece& p : pieces) {
+    for (std::size_t at = 0; at <= kLength; ++at) {
+      const std::string before(at, 'a');
+      const std::string after(kLength - at, 'a');
+      EXPECT_EQ(Entry(before + p.text + after), "\tTEXT\n\t\t\"" + before + p.listed + after + "\"\n")
+          << p.listed << " after " << at;
+    }
+  }
+}
+
 TEST(WriteTextString, LabelsWidenTogetherBeyondNineThousandNineHundredNinetyNineRecords) {
   EXPECT_EQ(Entry("@09998@", kKindLabel, 9999), "\tTEXT\n\t\t\"@ln9999\"\n");
   EXPECT_EQ(Entry("@00004@", kKindLabel, 10000), "\tTEXT\n\t\t\"@ln00005\"\n");

@@ -1,6 +1,9 @@
 // The walk over a database's records: object blocks, text-resource blocks, the document password and field lines.
 #include "lister/walk_records.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -13,76 +16,88 @@ namespace folio {
 
 namespace {
 
-// A number in decimal with its sign, appended without a temporary string.
-void AppendSigned(std::string& out, long value) {
-  if (value < 0) out += '-';
-  AppendDecimal(out, value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value));
-}
-
 // One progress line: "   ", the record number, ". " and what was found.
 void Progress(Console& console, std::string& line, std::size_t number, std::string_view found,
               std::string_view name = {}) {
-  line.assign("   ");
-  AppendSigned(line, static_cast<long>(static_cast<int>(number)));
-  line += ". ";
-  line += found;
-  line += name;
-  line += '\n';
+  line.clear();
+  {
+    ListingWriter out(line);
+    out.Add("   ");
+    out.AddSigned(static_cast<int>(number));
+    out.Add(". ");
+    out.Add(found);
+    out.Add(name);
+    out.Add('\n');
+  }
   console.Write(line);
 }
 
-void FieldStart(std::string& out, int field) {
-  out += '\t';
-  out += FieldNames[field];
-  out += ' ';
+// The start of each field's line: a tab, the keyword and a blank, made once.
+struct FieldLead {
+  std::array<char, 16> bytes{};
+  std::size_t size = 0;
+};
+constexpr std::array<FieldLead, kFieldCount> kFieldLeads = [] {
+  std::array<FieldLead, kFieldCount> leads{};
+  for (std::size_t field = 0; field < leads.size(); ++field) {
+    FieldLead& lead = leads[field];
+    lead.bytes[lead.size++] = '\t';
+    for (char c : FieldNames[field]) lead.bytes[lead.size++] = c;  // a keyword too long stops the build
+    lead.bytes[lead.size++] = ' ';
+  }
+  return leads;
+}();
+
+void FieldStart(ListingWriter& out, int field) {
+  const FieldLead& lead = kFieldLeads[static_cast<std::size_t>(field)];
+  out.Add(std::string_view(lead.bytes.data(), lead.size));
 }
 
 // A negative value is written as a difference, since the compiler reads a
 // minus sign in front of a number as no sign at all.
-void NumericLine(std::string& out, int field, int value) {
+void NumericLine(ListingWriter& out, int field, int value) {
   FieldStart(out, field);
   if (value < 0) {
-    out += "0-";
-    AppendSigned(out, -static_cast<long>(value));
+    out.Add("0-");
+    out.AddSigned(-static_cast<long>(value));
   } else {
-    AppendSigned(out, value);
+    out.AddSigned(value);
   }
-  out += '\n';
+  out.Add('\n');
 }
 
 // The caption as it can stand between the quotes of one source line: line
 // ends and Ctrl-Z would end the line there, so they are left out.
-std::string CaptionText(const ObjectRecord& record) {
-  std::string caption;
+void AppendCaption(ListingWriter& out, const ObjectRecord& record) {
   for (char c : record.buttonText) {
     if (c == '\0') break;
     if (c == '\r' || c == '\n' || c == '\x1a') continue;
-    caption += c;
+    out.Add(c);
   }
-  return caption;
 }
 
-void StyleLines(std::string& out, std::uint32_t style) {
+void StyleLines(ListingWriter& out, std::uint32_t style) {
   int onLine = 0;
-  for (int bit = 0; bit < kStyleCount; ++bit) {
-    if ((style >> bit & 1u) == 0) continue;
+  for (std::uint32_t bits = style; bits != 0; bits &= bits - 1) {
+    const int bit = std::countr_zero(bits);
+    if (bit >= kStyleCount) break;
     if (onLine == kWordsPerLine) {
-      out += '\n';
+      out.Add('\n');
       onLine = 0;
     }
     if (onLine == 0) FieldStart(out, kFieldStyle);
-    out += StyleNames[bit];
-    out += ' ';
+    out.Add(StyleNames[bit]);
+    out.Add(' ');
     ++onLine;
   }
-  if (onLine > 0) out += '\n';
+  if (onLine > 0) out.Add('\n');
 }
 
 // What a field holds when no line set it.
 constexpr ObjectRecord kDefaultRecord{};
 
 void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels, std::string_view passkey,
-                    std::string& out) {
+                    ListingWriter& out) {
   if (IsNumberField(field)) {
     if (std::optional<int> number = ListedNumber(r, field)) NumericLine(out, field, *number);
     return;
@@ -92,29 +107,34 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
       if (r.tabCount > 0) {
         FieldStart(out, field);
         for (int k = 0; k < r.tabCount && k < kMaxTabs; ++k) {
-          AppendSigned(out, r.tabs[k]);
-          out += ' ';
+          out.AddSigned(r.tabs[k]);
+          out.Add(' ');
         }
-        out += '\n';
+        out.Add('\n');
       }
       break;
     case kFieldStyle: StyleLines(out, r.style); break;
     case kFieldLinks:
       if (const ListedLinkRecords listed = ListedLinks(r.links); listed.count != 0) {
         FieldStart(out, field);
-        for (std::size_t k = 0; k < listed.count; ++k) out += labels.Label(listed.records[k]) + ' ';
-        out += '\n';
+        for (std::size_t k = 0; k < listed.count; ++k) {
+          labels.AppendLabel(out, listed.records[k]);
+          out.Add(' ');
+        }
+        out.Add('\n');
       }
       break;
     case kFieldBtext:
       FieldStart(out, field);
-      out += '"' + CaptionText(r) + "\"\n";
+      out.Add('"');
+      AppendCaption(out, r);
+      out.Add("\"\n");
       break;
     case kFieldKey:
       if (!passkey.empty()) {
         FieldStart(out, field);
-        out += passkey;
-        out += '\n';
+        out.Add(passkey);
+        out.Add('\n');
       }
       break;
     case kFieldPages:
@@ -122,11 +142,11 @@ void WriteFieldLine(const ObjectRecord& r, int field, const LabelFormat& labels,
         FieldStart(out, field);
         for (int bit = 0; bit < kPageCount; ++bit) {
           if ((r.pages >> bit & 1u) != 0) {
-            AppendSigned(out, bit + 1);
-            out += ' ';
+            out.AddSigned(bit + 1);
+            out.Add(' ');
           }
         }
-        out += '\n';
+        out.Add('\n');
       }
       break;
     default:  // TEXT, DATABASE and TARGET are the texts; COMPRESS is the record's form
@@ -147,21 +167,39 @@ std::optional<std::string> CheckDocumentPassword(const ObjectRecord& record, Con
 
 void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, std::string& out,
                      std::string_view passkey) {
-  for (int field = 0; field < kFieldCount; ++field) {
-    if (FieldSupported(record.kind, field)) WriteFieldLine(record, field, labels, passkey, out);
+  ListingWriter writer(out);
+  WriteFieldLines(record, labels, writer, passkey);
+}
+
+void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, ListingWriter& out,
+                     std::string_view passkey) {
+  if (record.kind < 0 || record.kind >= kKindCount) return;
+  // The kind's fields, lowest FieldId first: only they are looked at.
+  const KindRow& row = kKinds[static_cast<std::size_t>(record.kind)];
+  for (std::uint32_t fields = row.requiredFields | row.optionalFields; fields != 0; fields &= fields - 1) {
+    const int field = std::countr_zero(fields);
+    if (field < kFieldCount) WriteFieldLine(record, field, labels, passkey, out);
   }
 }
 
 WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console,
-                       const ListingSink& sink) {
-  constexpr std::size_t kChunk = 1 << 20;
+                       const ListingSink& sink, ProgressLines progress) {
+  constexpr std::size_t kChunk = 1 << 18;
   const LabelFormat labels = LabelFormatFor(recordCount);
   const FolioRecords records = OpenFolioRecords(file, recordCount);
   std::string line;  // each progress line is made here
   RecordView view;   // each record is read here
+  // Room for a chunk and the record that passes it, so the listing is not moved as it grows.
+  if (sink) out.reserve(out.size() + kChunk + kChunk / 4);
+  const bool written = progress == ProgressLines::kWritten;
+  auto report = [&](std::size_t number, std::string_view found, std::string_view name = {}) {
+    if (written) Progress(console, line, number, found, name);
+  };
+  ListingWriter listing(out);  // every line of the listing goes through it
 
   for (std::size_t n = 0; n < recordCount; ++n) {
-    if (sink && out.size() >= kChunk) {
+    if (sink && listing.Size() >= kChunk) {
+      listing.Flush();
       sink(out);
       out.clear();
     }
@@ -171,31 +209,31 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
         ObjectRecord& record = view.record;
         TrimTabs(record);
         std::string_view kindName = KindNames[record.kind];
-        Progress(console, line, n, "Found object type ", kindName);
-        out += kindName;
-        out += ' ';
-        labels.AppendLabel(out, n);
-        out += '\n';
+        report(n, "Found object type ", kindName);
+        listing.Add(kindName);
+        listing.Add(' ');
+        labels.AppendLabel(listing, n);
+        listing.Add('\n');
         std::optional<std::string> passkey;
         if (record.kind == kKindPassword) {
           passkey = CheckDocumentPassword(record, console);
           if (!passkey) return WalkResult::kRefused;
         }
-        WriteFieldLines(record, labels, out, passkey.value_or(std::string()));
-        if (view.compressed) out += "\tCOMPRESS\n";
-        WriteTextStrings(view.strings, out, record.kind, labels);
+        WriteFieldLines(record, labels, listing, passkey.value_or(std::string()));
+        if (view.compressed) listing.Add("\tCOMPRESS\n");
+        WriteTextStrings(view.strings, listing, record.kind, labels);
         break;
       }
       case RecordForm::kTextResource:
-        Progress(console, line, n, "Found TRES text resource");
-        out += "TRES ";
-        labels.AppendLabel(out, n);
-        out += '\n';
-        if (view.compressed) out += "\tCOMPRESS\n";
-        WriteTextStrings(view.strings, out, kKindTextResource, labels);
+        report(n, "Found TRES text resource");
+        listing.Add("TRES ");
+        labels.AppendLabel(listing, n);
+        listing.Add('\n');
+        if (view.compressed) listing.Add("\tCOMPRESS\n");
+        WriteTextStrings(view.strings, listing, kKindTextResource, labels);
         break;
-      case RecordForm::kUnknownObject: Progress(console, line, n, "Found unknown object"); break;
-      case RecordForm::kOther: Progress(console, line, n, "Skipping Drawmere image record"); break;
+      case RecordForm::kUnknownObject: report(n, "Found unknown object"); break;
+      case RecordForm::kOther: report(n, "Skipping Drawmere image record"); break;
     }
   }
   return WalkResult::kFinished;
