@@ -125,7 +125,7 @@ void StoreNumber(ObjectRecord& record, int field, std::int32_t value) {
 
 std::optional<int> ListedNumber(const ObjectRecord& record, int field) {
   if (!IsNumberField(field)) return std::nullopt;
-  constexpr ObjectRecord kDefaultRecord{};  // what a field holds when no line set it
+  static constexpr ObjectRecord kDefaultRecord{};  // what a field holds when no line set it
   const FieldRow& row = kFields[static_cast<std::size_t>(field)];
   int value = 0;
   bool isDefault = false;
