@@ -15,11 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using folio::fuzz::Expect;
   folio::FolioRecords records = folio::OpenFolioRecords(folio::ByteSpan(data, size));
   records.recordCount = folio::fuzz::RecordsTheFileCanHold(size, records.recordCount);
-  std::vector<std::optional<folio::FolioObject>> objects(records.recordCount);
+  // As folioview reads them: one record after another into reserved room.
+  std::vector<std::optional<folio::FolioObject>> objects;
+  objects.reserve(records.recordCount);
   std::size_t textBudget = folio::kPreviewTextBudget;
   for (std::size_t n = 0; n < records.recordCount; ++n) {
-    objects[n] = folio::ReadFolioObject(records, n);
-    if (objects[n]) folio::KeepShownText(*objects[n], textBudget);
+    std::optional<folio::FolioObject>& object = objects.emplace_back(folio::ReadFolioObject(records, n));
+    if (object) folio::KeepShownText(*object, textBudget);
   }
 
   const folio::FolioView view = folio::BuildView(std::move(objects));

@@ -23,7 +23,18 @@ inline std::optional<std::string> CheckPreviewHtml(std::string_view html) {
       "pre",      "rect",  "script", "section", "span",   "style", "svg",        "text",   "title", "tspan", "ul"};
   static_assert(std::is_sorted(kElements.begin(), kElements.end()));
   constexpr std::array<std::string_view, 2> kVoid = {"meta", "input"};
-  auto known = [&](std::string_view name) { return std::binary_search(kElements.begin(), kElements.end(), name); };
+  // Compared byte by byte: a memcmp call per comparison costs the fuzz target
+  // a tenth of its runs, since libFuzzer watches every one.
+  auto before = [](std::string_view a, std::string_view b) {
+    for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
+      if (a[k] != b[k]) return static_cast<unsigned char>(a[k]) < static_cast<unsigned char>(b[k]);
+    }
+    return a.size() < b.size();
+  };
+  auto known = [&](std::string_view name) {
+    const auto at = std::lower_bound(kElements.begin(), kElements.end(), name, before);
+    return at != kElements.end() && !before(name, *at);
+  };
   auto isNameChar = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == 'D' || c == 'O' || c == 'C' ||
            c == 'T' || c == 'Y' || c == 'P' || c == 'E';
