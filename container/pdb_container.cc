@@ -21,19 +21,6 @@ constexpr std::array<std::uint8_t, kHeaderSize> DatabaseHeaderTemplate = [] {
 
 }  // namespace
 
-void PutByte(unsigned value, Bytes& out) { out.push_back(static_cast<std::uint8_t>(value & 0xFF)); }
-
-void PutBE16(Bytes& out, unsigned value) {
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-}
-
-void PutBE32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
-}
-
-void PutText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
-
 int ByteReader::GetByte() {
   if (AtEnd()) return -1;
   return data[pos++];

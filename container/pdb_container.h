@@ -17,11 +17,28 @@ using ByteSpan = std::span<const std::uint8_t>;
 // The same bytes seen as characters, for text and for writing out.
 inline std::string_view AsText(ByteSpan bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
-// Writers append to a byte buffer, most significant byte first.
-void PutByte(unsigned value, Bytes& out);
-void PutBE16(Bytes& out, unsigned value);
-void PutBE32(Bytes& out, std::uint32_t value);
-void PutText(Bytes& out, std::string_view text);
+// Writers append to a byte buffer, most significant byte first. They are
+// called for every field of every record, so they are inline: one size
+// step and the bytes stored, rather than a push_back per byte.
+inline void PutByte(unsigned value, Bytes& out) { out.push_back(static_cast<std::uint8_t>(value & 0xFF)); }
+
+inline void PutBE16(Bytes& out, unsigned value) {
+  const std::size_t at = out.size();
+  out.resize(at + 2);
+  out[at] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  out[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+inline void PutBE32(Bytes& out, std::uint32_t value) {
+  const std::size_t at = out.size();
+  out.resize(at + 4);
+  out[at] = static_cast<std::uint8_t>((value >> 24) & 0xFF);
+  out[at + 1] = static_cast<std::uint8_t>((value >> 16) & 0xFF);
+  out[at + 2] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  out[at + 3] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+inline void PutText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
 // A read position over bytes. Reads past the end give the end-of-file values:
 // GetByte -1, and every missing byte of GetBE16 and GetBE32 counts as 0xFF.
