@@ -216,7 +216,7 @@ class Engine {
   }
 
   void RunPass() {
-    current_ = DefaultObjectRecord(options_.formatVersion);
+    current_ = defaultRecord_;
     previous_ = current_;
     store_.Clear();
     lineNumber_ = 0;
@@ -276,7 +276,7 @@ class Engine {
     if (BelongsToPass()) Emit();
     seenFields_ = 0;
     previous_ = current_;
-    current_ = DefaultObjectRecord(options_.formatVersion);
+    current_ = defaultRecord_;
     current_.idFlag = -1;
     std::string_view id = SecondWord(line);
     if (mode_ == Mode::kScanning) {
@@ -347,6 +347,7 @@ class Engine {
   Emission emission_;
   HeldConsole held_;
 
+  const ObjectRecord defaultRecord_ = DefaultObjectRecord(options_.formatVersion);  // every object starts from it
   Mode mode_ = Mode::kScanning;
   int lineNumber_ = 0;
   int textOrdinal_ = 0;

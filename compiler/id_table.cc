@@ -152,6 +152,9 @@ void IdTable::Link() const {
   firstChild_.assign(n + 1, 1);
   for (std::size_t u = 0; u < n; ++u) firstChild_[u + 1] = firstChild_[u] + children[u];
   Release(children);
+  rootChild_.fill(-1);
+  for (std::int32_t v = firstChild_[kRoot]; v < firstChild_[kRoot + 1]; ++v)
+    rootChild_[byte_[static_cast<std::size_t>(v)]] = v;
 
   // Failure links, shallower nodes first: a node's is found from its parent's.
   fail_.assign(n, kRoot);
@@ -195,9 +198,17 @@ void IdTable::RecoverKeys() {
 }
 
 std::int32_t IdTable::Child(std::int32_t node, unsigned char byte) const {
+  if (node == kRoot) return rootChild_[byte];
   const std::size_t u = static_cast<std::size_t>(node);
   const std::uint8_t* first = byte_.data() + firstChild_[u];
   const std::uint8_t* last = byte_.data() + firstChild_[u + 1];
+  if (first == last || byte < *first) return -1;
+  // Children often spell a run of bytes with none missing (the digits of
+  // numbered IDs): then the byte's place in the run is its place among them.
+  const std::size_t offset = static_cast<std::size_t>(byte - *first);
+  if (offset < static_cast<std::size_t>(last - first) && first[offset] == byte) {
+    return static_cast<std::int32_t>(first + offset - byte_.data());
+  }
   const std::uint8_t* at = last - first > 8 ? std::lower_bound(first, last, byte) : first;
   while (at != last && *at < byte) ++at;
   return at != last && *at == byte ? static_cast<std::int32_t>(at - byte_.data()) : -1;

@@ -2,7 +2,9 @@
 #include "folio/vocabulary.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "folio/case_fold.h"
@@ -53,6 +55,29 @@ constexpr PackedWord Packed(std::string_view word) {
   return packed;
 }
 
+// The same for a word being looked up: its bytes taken eight at a time and
+// the letters a to z of all eight folded at once.
+PackedWord PackedAtRunTime(std::string_view word) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return Packed(word);
+  } else {
+    std::array<char, sizeof(PackedWord)> bytes{};
+    std::memcpy(bytes.data(), word.data(), word.size());
+    PackedWord packed;
+    std::memcpy(packed.data(), bytes.data(), bytes.size());
+    constexpr std::uint64_t kEach = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = kEach * 0x80;
+    for (std::uint64_t& w : packed) {
+      const std::uint64_t low7 = w & ~kHigh;  // each byte below 0x80, so the sums below stay in their bytes
+      const std::uint64_t fromA = low7 + kEach * (0x80 - 'a');      // high bit: at least 'a'
+      const std::uint64_t pastZ = low7 + kEach * (0x80 - 'z' - 1);  // high bit: past 'z'
+      const std::uint64_t lower = fromA & ~pastZ & ~w & kHigh;      // a to z, and not a byte of 0x80 or above
+      w -= lower >> 2;                                              // 0x20 off each
+    }
+    return packed;
+  }
+}
+
 struct KeywordIndex {
   std::array<std::array<std::int8_t, 64>, kLongestKeyword + 1> first{};  // by length, then folded first byte % 64
   std::array<std::int8_t, kMostKeywords> next{};                         // the next keyword of the same bucket
@@ -79,7 +104,7 @@ int FindKeyword(const KeywordIndex& index, std::string_view word) {
   int k = index.first[word.size()][FoldCase(static_cast<unsigned char>(word[0])) % 64];
   if (k < 0) return -1;
   // Equal lengths, so equal packed numbers are equal folded bytes.
-  const PackedWord packed = Packed(word);
+  const PackedWord packed = PackedAtRunTime(word);
   for (; k >= 0; k = index.next[static_cast<std::size_t>(k)]) {
     if (index.packed[static_cast<std::size_t>(k)] == packed) return k;
   }
