@@ -125,9 +125,15 @@ class Database {
   // Whether AppendRecord would take a record of that size.
   bool CanAppend(std::size_t recordSize) const;
 
-  std::size_t RecordCount() const { return records_.size(); }
+  // Called while the database holds no record: from then on only the size of
+  // each record added is kept, not its bytes, for a scratch database whose
+  // records are read as they are added. Its record list and every limit stay
+  // as they would be; Record and Image are not to be used.
+  void KeepSizesOnly() { keepsBytes_ = false; }
+
+  std::size_t RecordCount() const { return keepsBytes_ ? records_.size() : sizes_.size(); }
   // True once no more records can be added.
-  bool Full() const { return records_.size() >= recordLimit_; }
+  bool Full() const { return RecordCount() >= recordLimit_; }
   const Bytes& Record(std::size_t index) const { return records_[index]; }
 
   // The byte-exact file image of the database.
@@ -139,7 +145,9 @@ class Database {
 
  private:
   std::array<std::uint8_t, kHeaderSize> header_;
-  std::vector<Bytes> records_;
+  std::vector<Bytes> records_;        // while the bytes are kept
+  std::vector<std::uint32_t> sizes_;  // of the records added once they are not; none is past the file's 4 GiB
+  bool keepsBytes_ = true;
   std::uint64_t dataSize_ = 0;  // the bytes of all records
   std::size_t recordLimit_ = kMaxRecords;
 };
