@@ -61,10 +61,14 @@ PackedWord PackedAtRunTime(std::string_view word) {
   if constexpr (std::endian::native != std::endian::little) {
     return Packed(word);
   } else {
-    std::array<char, sizeof(PackedWord)> bytes{};
-    std::memcpy(bytes.data(), word.data(), word.size());
-    PackedWord packed;
-    std::memcpy(packed.data(), bytes.data(), bytes.size());
+    // Whole numbers straight from the word while eight bytes are left, the
+    // rest byte by byte, missing bytes 0.
+    PackedWord packed{};
+    std::size_t i = 0;
+    for (; word.size() - i >= 8; i += 8) std::memcpy(&packed[i / 8], word.data() + i, 8);
+    for (std::size_t shift = 0; i < word.size(); ++i, shift += 8) {
+      packed[i / 8] |= std::uint64_t{static_cast<unsigned char>(word[i])} << shift;
+    }
     constexpr std::uint64_t kEach = 0x0101010101010101u;
     constexpr std::uint64_t kHigh = kEach * 0x80;
     for (std::uint64_t& w : packed) {
@@ -106,7 +110,8 @@ int FindKeyword(const KeywordIndex& index, std::string_view word) {
   // Equal lengths, so equal packed numbers are equal folded bytes.
   const PackedWord packed = PackedAtRunTime(word);
   for (; k >= 0; k = index.next[static_cast<std::size_t>(k)]) {
-    if (index.packed[static_cast<std::size_t>(k)] == packed) return k;
+    const PackedWord& name = index.packed[static_cast<std::size_t>(k)];
+    if (((name[0] ^ packed[0]) | (name[1] ^ packed[1]) | (name[2] ^ packed[2])) == 0) return k;
   }
   // NOLINTEND(bugprone-signed-char-misuse)
   return -1;
