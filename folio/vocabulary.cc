@@ -1,6 +1,7 @@
 // The folio vocabulary: keyword lookups and what the kind rows say of each kind.
 #include "folio/vocabulary.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -55,31 +56,23 @@ constexpr PackedWord Packed(std::string_view word) {
   return packed;
 }
 
-// The same for a word being looked up: its bytes taken eight at a time and
-// the letters a to z of all eight folded at once.
-PackedWord PackedAtRunTime(std::string_view word) {
-  if constexpr (std::endian::native != std::endian::little) {
-    return Packed(word);
+// Eight bytes of a word being looked up from at, as Packed lays them out,
+// the letters a to z of all eight folded at once; kept in a register, with
+// no buffer in memory between the bytes and the comparison.
+std::uint64_t PackedEight(std::string_view word, std::size_t at) {
+  std::uint64_t w = 0;
+  if (std::endian::native == std::endian::little && word.size() >= at + 8) {
+    std::memcpy(&w, word.data() + at, 8);
   } else {
-    // Whole numbers straight from the word while eight bytes are left, the
-    // rest byte by byte, missing bytes 0.
-    PackedWord packed{};
-    std::size_t i = 0;
-    for (; word.size() - i >= 8; i += 8) std::memcpy(&packed[i / 8], word.data() + i, 8);
-    for (std::size_t shift = 0; i < word.size(); ++i, shift += 8) {
-      packed[i / 8] |= std::uint64_t{static_cast<unsigned char>(word[i])} << shift;
-    }
-    constexpr std::uint64_t kEach = 0x0101010101010101u;
-    constexpr std::uint64_t kHigh = kEach * 0x80;
-    for (std::uint64_t& w : packed) {
-      const std::uint64_t low7 = w & ~kHigh;  // each byte below 0x80, so the sums below stay in their bytes
-      const std::uint64_t fromA = low7 + kEach * (0x80 - 'a');      // high bit: at least 'a'
-      const std::uint64_t pastZ = low7 + kEach * (0x80 - 'z' - 1);  // high bit: past 'z'
-      const std::uint64_t lower = fromA & ~pastZ & ~w & kHigh;      // a to z, and not a byte of 0x80 or above
-      w -= lower >> 2;                                              // 0x20 off each
-    }
-    return packed;
+    for (std::size_t i = std::min(word.size(), at + 8); i-- > at;) w = w << 8 | static_cast<unsigned char>(word[i]);
   }
+  constexpr std::uint64_t kEach = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = kEach * 0x80;
+  const std::uint64_t low7 = w & ~kHigh;                        // each byte below 0x80, so the sums stay in their bytes
+  const std::uint64_t fromA = low7 + kEach * (0x80 - 'a');      // high bit: at least 'a'
+  const std::uint64_t pastZ = low7 + kEach * (0x80 - 'z' - 1);  // high bit: past 'z'
+  const std::uint64_t lower = fromA & ~pastZ & ~w & kHigh;      // a to z, and not a byte of 0x80 or above
+  return w - (lower >> 2);                                      // 0x20 off each
 }
 
 struct KeywordIndex {
@@ -108,10 +101,12 @@ int FindKeyword(const KeywordIndex& index, std::string_view word) {
   int k = index.first[word.size()][FoldCase(static_cast<unsigned char>(word[0])) % 64];
   if (k < 0) return -1;
   // Equal lengths, so equal packed numbers are equal folded bytes.
-  const PackedWord packed = PackedAtRunTime(word);
+  const std::uint64_t head = PackedEight(word, 0);
+  const std::uint64_t middle = word.size() > 8 ? PackedEight(word, 8) : 0;
+  const std::uint64_t tail = word.size() > 16 ? PackedEight(word, 16) : 0;
   for (; k >= 0; k = index.next[static_cast<std::size_t>(k)]) {
     const PackedWord& name = index.packed[static_cast<std::size_t>(k)];
-    if (((name[0] ^ packed[0]) | (name[1] ^ packed[1]) | (name[2] ^ packed[2])) == 0) return k;
+    if (name[0] == head && name[1] == middle && name[2] == tail) return k;
   }
   // NOLINTEND(bugprone-signed-char-misuse)
   return -1;
