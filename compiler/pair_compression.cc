@@ -10,13 +10,15 @@ namespace {
 
 // The 128 first pairs in the order highest count, then lowest second byte,
 // then lowest first byte, from the counts of pairs (first byte * 256 +
-// second byte) and the pairs that occur, each once. Only the pairs that
-// occur are sorted; when fewer than 128 occur, the zero-count pairs fill up
-// in the same order. Each chosen pair's count becomes -1. No two pairs are
-// ordered alike, so the order of seen does not matter.
-PairStatistics ChoosePairs(const std::vector<std::uint32_t>& counts, std::vector<std::uint32_t>& seen) {
+// second byte). Only the pairs that occur are sorted; when fewer than 128
+// occur, the zero-count pairs fill up in the same order. Each chosen pair's
+// count becomes -1.
+PairStatistics ChoosePairs(const std::vector<std::uint32_t>& counts) {
   PairStatistics pairs;
-  for (std::uint32_t pair : seen) {
+  std::vector<std::uint32_t> seen;  // the pairs that occur
+  for (std::uint32_t pair = 0; pair < counts.size(); ++pair) {
+    if (counts[pair] == 0) continue;
+    seen.push_back(pair);
     std::unique_ptr<PairStatistics::Row>& row = pairs.rows[pair / 256];
     if (!row) row = std::make_unique<PairStatistics::Row>();
     (*row)[pair % 256] = static_cast<std::int32_t>(counts[pair]);
@@ -50,8 +52,7 @@ PairStatistics ChoosePairs(const std::vector<std::uint32_t>& counts, std::vector
 
 void PairCounter::Add(ByteSpan bytes) {
   for (const std::uint8_t c : bytes) {
-    const std::uint32_t pair = previous_ * 256 + c;
-    if (counts_[pair]++ == 0) seen_.push_back(pair);
+    ++counts_[previous_ * 256 + c];
     previous_ = c;
   }
 }
@@ -59,13 +60,13 @@ void PairCounter::Add(ByteSpan bytes) {
 PairStatistics PairCounter::Finish(const Database& scratch) {
   previous_ = 0;
   Add(ByteSpan(scratch.HeaderAndRecordList()).subspan(kEmptyDatabaseSize));
-  return ChoosePairs(counts_, seen_);
+  return ChoosePairs(counts_);
 }
 
 PairStatistics BuildPairTable(ByteSpan scratchImage) {
   PairCounter counter;
   if (scratchImage.size() > kEmptyDatabaseSize) counter.Add(scratchImage.subspan(kEmptyDatabaseSize));
-  return ChoosePairs(counter.counts_, counter.seen_);
+  return ChoosePairs(counter.counts_);
 }
 
 PairStatistics BuildPairTable(const Database& scratch) {

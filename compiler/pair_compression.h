@@ -48,8 +48,7 @@ class PairCounter {
 
   std::vector<std::uint32_t> counts_ =
       std::vector<std::uint32_t>(std::size_t{256} * 256);  // first byte * 256 + second byte
-  std::vector<std::uint32_t> seen_;  // the pairs that occur, each once, in the order they first occur
-  unsigned previous_ = 0;            // the byte before the next one counted
+  unsigned previous_ = 0;                                  // the byte before the next one counted
 };
 
 }  // namespace folio
