@@ -157,6 +157,7 @@ class Engine {
   Database Run() {
     PrintHeading(Pass::kScanning);
     mode_ = Mode::kScanning;
+    emission_.database.KeepSizesOnly();
     RunPass();
     EndScanningPass();
     PrintHeading(Pass::kTextResources);
@@ -216,7 +217,7 @@ class Engine {
   }
 
   void RunPass() {
-    current_ = DefaultObjectRecord(options_.formatVersion);
+    current_ = defaultRecord_;
     previous_ = current_;
     store_.Clear();
     lineNumber_ = 0;
@@ -276,7 +277,7 @@ class Engine {
     if (BelongsToPass()) Emit();
     seenFields_ = 0;
     previous_ = current_;
-    current_ = DefaultObjectRecord(options_.formatVersion);
+    current_ = defaultRecord_;
     current_.idFlag = -1;
     std::string_view id = SecondWord(line);
     if (mode_ == Mode::kScanning) {
@@ -310,7 +311,12 @@ class Engine {
     if (mode_ == Mode::kScanning) {
       ++compressedCount_;
       current_.compressed = 0;
-      EmitRecord(emission_, Pass::kScanning, current_, store_, seenFields_, diagnostics);
+      PreparedRecord prepared = PrepareRecord(current_, store_, seenFields_, diagnostics);
+      // The scratch database keeps no bytes: what it takes is counted first.
+      if (!scratchPairs_) scratchPairs_ = std::make_unique<PairCounter>();
+      if (emission_.database.CanAppend(prepared.plain.size())) scratchPairs_->AddRecord(prepared.plain);
+      AppendPreparedRecord(emission_, std::move(prepared), NextRecordNumber(emission_, Pass::kScanning),
+                           Pass::kScanning);
     } else if (IsText()) {
       EmitRecord(emission_, Pass::kTextResources, current_, store_, seenFields_, diagnostics);
     } else if (mode_ == Mode::kObjects) {
@@ -322,12 +328,13 @@ class Engine {
     }
   }
 
-  // The scratch database holds the plain records of the compressed objects:
-  // the pair table comes from it, then the database starts afresh. Without
-  // a compressed object there is no table to build.
+  // The scratch database holds the plain records of the compressed objects,
+  // counted as they came: the pair table comes from them, then the database
+  // starts afresh. Without a compressed object there is no table to build.
   void EndScanningPass() {
     Database& database = emission_.database;
-    if (compressedCount_ != 0) emission_.pairs = std::make_unique<PairStatistics>(BuildPairTable(database));
+    if (compressedCount_ != 0) emission_.pairs = std::make_unique<PairStatistics>(scratchPairs_->Finish(database));
+    scratchPairs_.reset();
     database = Database(settings_.databaseName, kCreator, kType, settings_.recordLimit);
     emission_.textCounter = 0;
     // With no room even for the pair table (a limit of no records), the text resources start at 0.
@@ -346,7 +353,9 @@ class Engine {
   Console& console_;
   Emission emission_;
   HeldConsole held_;
+  std::unique_ptr<PairCounter> scratchPairs_;  // from the first compressed object to the end of the scanning pass
 
+  const ObjectRecord defaultRecord_ = DefaultObjectRecord(options_.formatVersion);  // every object starts from it
   Mode mode_ = Mode::kScanning;
   int lineNumber_ = 0;
   int textOrdinal_ = 0;

@@ -23,12 +23,11 @@ Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
 }
 
 void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Diagnostics& diagnostics) {
-  if (record.pages == 0) return;
-  const std::string kind(KindNames[record.kind]);
+  if (record.pages == 0 || !diagnostics.printing) return;
   for (int i = 0; i < kFieldCount; ++i) {
     if (FieldRequired(record.kind, i) && !(seenFields >> i & 1u)) {
       diagnostics.Warning(LineForm::kLowerCase, "Required field %s missing from object %s",
-                          std::string(FieldNames[i]).c_str(), kind.c_str());
+                          std::string(FieldNames[i]).c_str(), std::string(KindNames[record.kind]).c_str());
     }
   }
 }

@@ -120,17 +120,16 @@ std::array<std::string_view, kWordsPerLine> WordList(std::string_view line) {
 void ParseStyle(std::string_view line, ObjectRecord& current, Diagnostics& diagnostics) {
   for (std::string_view word : WordList(line)) {
     if (word.empty()) continue;
-    const std::string text(word);
     std::uint32_t bits = StyleWordBits(word);
     for (int b = 0; b < kStyleCount; ++b) {
       if (!(bits >> b & 1u)) continue;
       if (!StyleSupported(current.kind, b)) {
-        diagnostics.Warning(LineForm::kCapitalised, "Style Tag %s not supported by object %s", text.c_str(),
-                            std::string(KindNames[current.kind]).c_str());
+        diagnostics.Warning(LineForm::kCapitalised, "Style Tag %s not supported by object %s",
+                            std::string(word).c_str(), std::string(KindNames[current.kind]).c_str());
       }
     }
     current.style |= bits;
-    if (bits == 0) diagnostics.Warning(LineForm::kCapitalised, "Unknown Style Tag %s", text.c_str());
+    if (bits == 0) diagnostics.Warning(LineForm::kCapitalised, "Unknown Style Tag %s", std::string(word).c_str());
   }
 }
 

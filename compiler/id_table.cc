@@ -17,6 +17,17 @@ std::string FoldedText(std::string_view text) {
   return folded;
 }
 
+// The first eight bytes of key as one number, the first byte the most
+// significant and missing bytes 0: numbers in order are keys in order, and
+// keys whose numbers are equal are told apart by the bytes that follow.
+std::uint64_t PackedHead(std::string_view key) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  }
+  return head;
+}
+
 // Empties a vector and gives its memory back.
 template <typename T>
 void Release(std::vector<T>& v) {
@@ -62,17 +73,27 @@ void IdTable::Link() const {
   std::vector<GrowingNode> growing{GrowingNode{-1, 0, kNone}};
   growing.reserve(keys_.size() * 2 + 1);
   {
-    std::vector<std::int32_t> sorted(keys_.size());
-    for (std::size_t k = 0; k < sorted.size(); ++k) sorted[k] = static_cast<std::int32_t>(k);
-    std::sort(sorted.begin(), sorted.end(), [this](std::int32_t a, std::int32_t b) {
-      const Key& x = keys_[static_cast<std::size_t>(a)];
-      const Key& y = keys_[static_cast<std::size_t>(b)];
-      return x.backwards != y.backwards ? x.backwards < y.backwards : x.entry < y.entry;
+    // Sorted by the first eight bytes packed into one number (most IDs are
+    // no longer), the rest of the key only where those agree.
+    struct SortKey {
+      std::uint64_t head;
+      std::int32_t key;
+    };
+    std::vector<SortKey> sorted(keys_.size());
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+      sorted[k] = SortKey{PackedHead(keys_[k].backwards), static_cast<std::int32_t>(k)};
+    }
+    std::sort(sorted.begin(), sorted.end(), [this](const SortKey& a, const SortKey& b) {
+      if (a.head != b.head) return a.head < b.head;
+      const Key& x = keys_[static_cast<std::size_t>(a.key)];
+      const Key& y = keys_[static_cast<std::size_t>(b.key)];
+      const int order = std::string_view(x.backwards).compare(y.backwards);
+      return order != 0 ? order < 0 : x.entry < y.entry;
     });
     std::vector<std::int32_t> path{kRoot};  // the nodes of the previous ID's spelling
     const std::string* previous = nullptr;
-    for (std::int32_t k : sorted) {
-      const Key& key = keys_[static_cast<std::size_t>(k)];
+    for (const SortKey& sortKey : sorted) {
+      const Key& key = keys_[static_cast<std::size_t>(sortKey.key)];
       std::size_t shared = 0;
       if (previous) {
         while (shared < previous->size() && shared < key.backwards.size() &&
@@ -131,6 +152,9 @@ void IdTable::Link() const {
   firstChild_.assign(n + 1, 1);
   for (std::size_t u = 0; u < n; ++u) firstChild_[u + 1] = firstChild_[u] + children[u];
   Release(children);
+  rootChild_.fill(-1);
+  for (std::int32_t v = firstChild_[kRoot]; v < firstChild_[kRoot + 1]; ++v)
+    rootChild_[byte_[static_cast<std::size_t>(v)]] = v;
 
   // Failure links, shallower nodes first: a node's is found from its parent's.
   fail_.assign(n, kRoot);
@@ -174,9 +198,17 @@ void IdTable::RecoverKeys() {
 }
 
 std::int32_t IdTable::Child(std::int32_t node, unsigned char byte) const {
+  if (node == kRoot) return rootChild_[byte];
   const std::size_t u = static_cast<std::size_t>(node);
   const std::uint8_t* first = byte_.data() + firstChild_[u];
   const std::uint8_t* last = byte_.data() + firstChild_[u + 1];
+  if (first == last || byte < *first) return -1;
+  // Children often spell a run of bytes with none missing (the digits of
+  // numbered IDs): then the byte's place in the run is its place among them.
+  const std::size_t offset = static_cast<std::size_t>(byte - *first);
+  if (offset < static_cast<std::size_t>(last - first) && first[offset] == byte) {
+    return static_cast<std::int32_t>(first + offset - byte_.data());
+  }
   const std::uint8_t* at = last - first > 8 ? std::lower_bound(first, last, byte) : first;
   while (at != last && *at < byte) ++at;
   return at != last && *at == byte ? static_cast<std::int32_t>(at - byte_.data()) : -1;

@@ -101,7 +101,9 @@ class IdTable {
   mutable std::vector<std::int32_t> firstChild_;  // per node, and one past the last
   mutable std::vector<std::int32_t> fail_;        // the node of the longest proper suffix in the trie
   mutable std::vector<std::int32_t> entry_;       // the first entry spelled by the node
-  mutable std::vector<std::int32_t> best_;        // the first entry along the failure chain, the node's own included
+  mutable std::array<std::int32_t, 256>
+      rootChild_{};                         // the root's child for each byte, -1 for none: most moves start there
+  mutable std::vector<std::int32_t> best_;  // the first entry along the failure chain, the node's own included
 };
 
 }  // namespace folio

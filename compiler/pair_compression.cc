@@ -8,30 +8,21 @@ namespace folio {
 
 namespace {
 
-// The pair counts of bytes that follow one another, fed piece by piece: a
-// pair may span two pieces.
-struct PairCount {
+// The 128 first pairs in the order highest count, then lowest second byte,
+// then lowest first byte, from the counts of pairs (first byte * 256 +
+// second byte). Only the pairs that occur are sorted; when fewer than 128
+// occur, the zero-count pairs fill up in the same order. Each chosen pair's
+// count becomes -1.
+PairStatistics ChoosePairs(const std::vector<std::uint32_t>& counts) {
   PairStatistics pairs;
-  std::vector<std::uint32_t> seen;  // the pairs that occur, each once, in the order they first occur
-  unsigned previous = 0;            // the first byte counts as following a zero byte
-
-  void Add(ByteSpan bytes) {
-    for (const std::uint8_t c : bytes) {
-      std::unique_ptr<PairStatistics::Row>& row = pairs.rows[previous];
-      if (!row) row = std::make_unique<PairStatistics::Row>();
-      if ((*row)[c]++ == 0) seen.push_back(previous * 256 + c);
-      previous = c;
-    }
+  std::vector<std::uint32_t> seen;  // the pairs that occur
+  for (std::uint32_t pair = 0; pair < counts.size(); ++pair) {
+    if (counts[pair] == 0) continue;
+    seen.push_back(pair);
+    std::unique_ptr<PairStatistics::Row>& row = pairs.rows[pair / 256];
+    if (!row) row = std::make_unique<PairStatistics::Row>();
+    (*row)[pair % 256] = static_cast<std::int32_t>(counts[pair]);
   }
-};
-
-PairStatistics ChoosePairs(PairCount count) {
-  PairStatistics& pairs = count.pairs;
-  std::vector<std::uint32_t>& seen = count.seen;
-  // The 128 first pairs in the order highest count, then lowest second
-  // byte, then lowest first byte. Only the pairs that occur are sorted; when
-  // fewer than 128 occur, the zero-count pairs fill up in the same order.
-  // Each chosen pair's count becomes -1.
   auto before = [&pairs](std::uint32_t a, std::uint32_t b) {
     const std::int32_t countA = pairs.Count(a), countB = pairs.Count(b);
     if (countA != countB) return countA > countB;
@@ -54,22 +45,34 @@ PairStatistics ChoosePairs(PairCount count) {
     }
   }
   pairs.index = IndexPairs(pairs.table);
-  return std::move(pairs);
+  return pairs;
 }
 
 }  // namespace
 
+void PairCounter::Add(ByteSpan bytes) {
+  for (const std::uint8_t c : bytes) {
+    ++counts_[previous_ * 256 + c];
+    previous_ = c;
+  }
+}
+
+PairStatistics PairCounter::Finish(const Database& scratch) {
+  previous_ = 0;
+  Add(ByteSpan(scratch.HeaderAndRecordList()).subspan(kEmptyDatabaseSize));
+  return ChoosePairs(counts_);
+}
+
 PairStatistics BuildPairTable(ByteSpan scratchImage) {
-  PairCount count;
-  if (scratchImage.size() > kEmptyDatabaseSize) count.Add(scratchImage.subspan(kEmptyDatabaseSize));
-  return ChoosePairs(std::move(count));
+  PairCounter counter;
+  if (scratchImage.size() > kEmptyDatabaseSize) counter.Add(scratchImage.subspan(kEmptyDatabaseSize));
+  return ChoosePairs(counter.counts_);
 }
 
 PairStatistics BuildPairTable(const Database& scratch) {
-  PairCount count;
-  count.Add(ByteSpan(scratch.HeaderAndRecordList()).subspan(kEmptyDatabaseSize));
-  for (std::size_t i = 0; i < scratch.RecordCount(); ++i) count.Add(scratch.Record(i));
-  return ChoosePairs(std::move(count));
+  PairCounter counter;
+  for (std::size_t i = 0; i < scratch.RecordCount(); ++i) counter.AddRecord(scratch.Record(i));
+  return counter.Finish(scratch);
 }
 
 }  // namespace folio

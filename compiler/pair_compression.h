@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "container/pdb_container.h"
 #include "folio/pair_codec.h"
@@ -29,5 +30,25 @@ PairStatistics BuildPairTable(ByteSpan scratchImage);
 // The same over the image of the scratch database, read record by record
 // rather than made whole.
 PairStatistics BuildPairTable(const Database& scratch);
+
+// The same, for a scratch database that keeps only the sizes of its records:
+// each record's bytes are counted as it is added, the record list at the end.
+// The records follow the list's last byte, the gap's 0, so they are counted
+// from a zero byte, as the list is.
+class PairCounter {
+ public:
+  // The next record the scratch database takes.
+  void AddRecord(ByteSpan record) { Add(record); }
+  // The table, once every record is added.
+  PairStatistics Finish(const Database& scratch);
+
+ private:
+  friend PairStatistics BuildPairTable(ByteSpan scratchImage);
+  void Add(ByteSpan bytes);
+
+  std::vector<std::uint32_t> counts_ =
+      std::vector<std::uint32_t>(std::size_t{256} * 256);  // first byte * 256 + second byte
+  unsigned previous_ = 0;                                  // the byte before the next one counted
+};
 
 }  // namespace folio

@@ -102,6 +102,17 @@ TEST(PairTable, ReadRecordByRecordAsTheWholeImage) {
     const PairStatistics byRecord = BuildPairTable(scratch);
     ASSERT_EQ(byRecord.table, whole.table) << records;
     for (std::uint32_t pair = 0; pair < 65536; ++pair) ASSERT_EQ(byRecord.Count(pair), whole.Count(pair)) << pair;
+    // Counted as they are added to a scratch database that keeps only their sizes.
+    Database sizes("scratch", "Crea", "Type");
+    sizes.KeepSizesOnly();
+    PairCounter counter;
+    for (std::size_t r = 0; r < scratch.RecordCount(); ++r) {
+      counter.AddRecord(scratch.Record(r));
+      ASSERT_TRUE(sizes.AppendRecord(scratch.Record(r)));
+    }
+    const PairStatistics asAdded = counter.Finish(sizes);
+    ASSERT_EQ(asAdded.table, whole.table) << records;
+    for (std::uint32_t pair = 0; pair < 65536; ++pair) ASSERT_EQ(asAdded.Count(pair), whole.Count(pair)) << pair;
   }
 }
 

@@ -2,8 +2,13 @@
 #include "compiler/source_reader.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace folio {
 
@@ -19,6 +24,42 @@ constexpr std::array<bool, 256> kStopsScan = [] {
   for (char c : {kLf, kCr, kCtrlZ, '\0'}) stops[static_cast<unsigned char>(c)] = true;
   return stops;
 }();
+
+// The position of the first byte at or after from that stops the scan (a line
+// end, a Ctrl-Z or a NUL), or data.size().
+std::size_t NextStop(std::string_view data, std::size_t from) {
+  const std::size_t size = data.size();
+  std::size_t at = from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8(kLf);
+  const __m128i cr = _mm_set1_epi8(kCr);
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  const __m128i zero = _mm_setzero_si128();
+  while (size - at >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + at));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(block, ctrlZ), _mm_cmpeq_epi8(block, zero)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
+    at += 16;
+  }
+#else
+  // Eight bytes at a time while none of them stops the scan.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  auto holds = [](std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+  };
+  while (size - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data.data() + at, 8);
+    if (holds(word, kLf) || holds(word, kCr) || holds(word, kCtrlZ) || holds(word, 0)) break;
+    at += 8;
+  }
+#endif
+  while (at < size && !kStopsScan[static_cast<unsigned char>(data[at])]) ++at;
+  return at;
+}
 
 // The word that starts at or after from, and where it ends.
 std::string_view WordAt(std::string_view line, std::size_t& from) {
@@ -41,26 +82,16 @@ bool ReadSourceLine(SourceReader& reader, std::string_view& line) {
     reader.pos = start + 1;
     return false;
   }
-  // One look at each byte finds the line end and the first NUL.
+  // One look at each byte finds the line end and the first NUL: sixteen or
+  // eight bytes at a time, the first byte that stops the scan picked out of
+  // the block's mask.
   std::size_t end = start;
   std::size_t nul = std::string_view::npos;
-  // Eight bytes at a time while none of them stops the scan.
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  auto holds = [](std::uint64_t word, unsigned char byte) {
-    const std::uint64_t x = word ^ (kOnes * byte);
-    return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
-  };
-  while (size - end >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data.data() + end, 8);
-    if (holds(word, kLf) || holds(word, kCr) || holds(word, kCtrlZ) || holds(word, 0)) break;
-    end += 8;
-  }
-  for (; end < size; ++end) {
-    const unsigned char c = static_cast<unsigned char>(data[end]);
-    if (!kStopsScan[c]) continue;
-    if (c != 0) break;
+  for (;;) {
+    end = NextStop(data, end);
+    if (end == size || data[end] != '\0') break;
     if (nul == std::string_view::npos) nul = end - start;
+    ++end;
   }
   std::size_t length = end - start;
   if (end == size) {

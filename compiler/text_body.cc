@@ -128,7 +128,7 @@ struct Body {
     }
     std::size_t from;
     if (fresh) {
-      AddString(std::string(piece));
+      AddString(store.Reused(piece));
       from = 0;
     } else {
       std::string& last_string = store.strings.back();

@@ -21,19 +21,6 @@ constexpr std::array<std::uint8_t, kHeaderSize> DatabaseHeaderTemplate = [] {
 
 }  // namespace
 
-void PutByte(unsigned value, Bytes& out) { out.push_back(static_cast<std::uint8_t>(value & 0xFF)); }
-
-void PutBE16(Bytes& out, unsigned value) {
-  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-}
-
-void PutBE32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
-}
-
-void PutText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
-
 int ByteReader::GetByte() {
   if (AtEnd()) return -1;
   return data[pos++];
@@ -70,14 +57,18 @@ Database::Database(std::string_view name, std::string_view creator, std::string_
 
 bool Database::CanAppend(std::size_t recordSize) const {
   if (Full()) return false;
-  const std::uint64_t fileSize = kEmptyDatabaseSize + kRecordEntrySize * (records_.size() + 1) + dataSize_ + recordSize;
+  const std::uint64_t fileSize = kEmptyDatabaseSize + kRecordEntrySize * (RecordCount() + 1) + dataSize_ + recordSize;
   return fileSize <= 0xFFFFFFFFu;
 }
 
 bool Database::AppendRecord(Bytes record) {
   if (!CanAppend(record.size())) return false;
   dataSize_ += record.size();
-  records_.push_back(std::move(record));
+  if (keepsBytes_) {
+    records_.push_back(std::move(record));
+  } else {
+    sizes_.push_back(static_cast<std::uint32_t>(record.size()));
+  }
   return true;
 }
 
@@ -89,16 +80,17 @@ Bytes Database::Image() const {
 }
 
 Bytes Database::HeaderAndRecordList() const {
-  const std::size_t dataStart = kEmptyDatabaseSize + kRecordEntrySize * records_.size();
+  const std::size_t count = RecordCount();
+  const std::size_t dataStart = kEmptyDatabaseSize + kRecordEntrySize * count;
   Bytes out;
   out.reserve(dataStart);
   out.insert(out.end(), header_.begin(), header_.end());
-  PutBE16(out, static_cast<unsigned>(records_.size()));
+  PutBE16(out, static_cast<unsigned>(count));
   std::size_t offset = dataStart;
-  for (const Bytes& r : records_) {
+  for (std::size_t i = 0; i < count; ++i) {
     PutBE32(out, static_cast<std::uint32_t>(offset));
     PutBE32(out, 0);
-    offset += r.size();
+    offset += keepsBytes_ ? records_[i].size() : sizes_[i];
   }
   PutBE16(out, 0);  // the record gap
   return out;

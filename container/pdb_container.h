@@ -17,11 +17,28 @@ using ByteSpan = std::span<const std::uint8_t>;
 // The same bytes seen as characters, for text and for writing out.
 inline std::string_view AsText(ByteSpan bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
-// Writers append to a byte buffer, most significant byte first.
-void PutByte(unsigned value, Bytes& out);
-void PutBE16(Bytes& out, unsigned value);
-void PutBE32(Bytes& out, std::uint32_t value);
-void PutText(Bytes& out, std::string_view text);
+// Writers append to a byte buffer, most significant byte first. They are
+// called for every field of every record, so they are inline: one size
+// step and the bytes stored, rather than a push_back per byte.
+inline void PutByte(unsigned value, Bytes& out) { out.push_back(static_cast<std::uint8_t>(value & 0xFF)); }
+
+inline void PutBE16(Bytes& out, unsigned value) {
+  const std::size_t at = out.size();
+  out.resize(at + 2);
+  out[at] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  out[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+inline void PutBE32(Bytes& out, std::uint32_t value) {
+  const std::size_t at = out.size();
+  out.resize(at + 4);
+  out[at] = static_cast<std::uint8_t>((value >> 24) & 0xFF);
+  out[at + 1] = static_cast<std::uint8_t>((value >> 16) & 0xFF);
+  out[at + 2] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  out[at + 3] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+inline void PutText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
 // A read position over bytes. Reads past the end give the end-of-file values:
 // GetByte -1, and every missing byte of GetBE16 and GetBE32 counts as 0xFF.
@@ -108,9 +125,15 @@ class Database {
   // Whether AppendRecord would take a record of that size.
   bool CanAppend(std::size_t recordSize) const;
 
-  std::size_t RecordCount() const { return records_.size(); }
+  // Called while the database holds no record: from then on only the size of
+  // each record added is kept, not its bytes, for a scratch database whose
+  // records are read as they are added. Its record list and every limit stay
+  // as they would be; Record and Image are not to be used.
+  void KeepSizesOnly() { keepsBytes_ = false; }
+
+  std::size_t RecordCount() const { return keepsBytes_ ? records_.size() : sizes_.size(); }
   // True once no more records can be added.
-  bool Full() const { return records_.size() >= recordLimit_; }
+  bool Full() const { return RecordCount() >= recordLimit_; }
   const Bytes& Record(std::size_t index) const { return records_[index]; }
 
   // The byte-exact file image of the database.
@@ -122,7 +145,9 @@ class Database {
 
  private:
   std::array<std::uint8_t, kHeaderSize> header_;
-  std::vector<Bytes> records_;
+  std::vector<Bytes> records_;        // while the bytes are kept
+  std::vector<std::uint32_t> sizes_;  // of the records added once they are not; none is past the file's 4 GiB
+  bool keepsBytes_ = true;
   std::uint64_t dataSize_ = 0;  // the bytes of all records
   std::size_t recordLimit_ = kMaxRecords;
 };

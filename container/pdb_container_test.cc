@@ -64,6 +64,22 @@ TEST(PdbContainer, AppendsMoveEveryRecordEightBytesOn) {
   EXPECT_EQ(RecordBytes(two, 1)[0], 0xBB);
 }
 
+TEST(PdbContainer, SizesOnlyDatabaseListsItsRecordsAndKeepsItsLimit) {
+  Database whole("Scratch", "Vrnl", "Vfol", 3);
+  Database sizes("Scratch", "Vrnl", "Vfol", 3);
+  sizes.KeepSizesOnly();
+  for (std::size_t size : {10u, 0u, 300u}) {
+    EXPECT_FALSE(sizes.Full());
+    ASSERT_TRUE(whole.AppendRecord(Filled(size, 0xAA)));
+    ASSERT_TRUE(sizes.AppendRecord(Filled(size, 0xAA)));
+  }
+  EXPECT_EQ(sizes.RecordCount(), 3u);
+  EXPECT_TRUE(sizes.Full());
+  EXPECT_FALSE(sizes.CanAppend(0));
+  EXPECT_FALSE(sizes.AppendRecord({}));
+  EXPECT_EQ(sizes.HeaderAndRecordList(), whole.HeaderAndRecordList());
+}
+
 TEST(PdbContainer, AppendFailsPastTheSixteenBitCount) {
   Database db = CreateDatabase("Big", "Vrnl", "Vfol");
   for (std::size_t i = 0; i < kMaxRecords; ++i) ASSERT_TRUE(db.AppendRecord({}));

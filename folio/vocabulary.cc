@@ -1,6 +1,11 @@
 // The folio vocabulary: keyword lookups and what the kind rows say of each kind.
 #include "folio/vocabulary.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "folio/case_fold.h"
@@ -33,12 +38,47 @@ constexpr unsigned SelectWeight(int bit) {
 }
 
 // Keywords by length and first letter: a lookup compares the word with the
-// few keywords that share both, not with the whole list.
+// few keywords that share both, not with the whole list. Each keyword is
+// kept folded and packed into three numbers, so a comparison is three
+// number comparisons rather than a loop over folded bytes.
 constexpr std::size_t kLongestKeyword = 18;  // "ALIGN_CENTER_START"
+constexpr std::size_t kMostKeywords = 64;
+
+using PackedWord = std::array<std::uint64_t, (kLongestKeyword + 7) / 8>;
+
+// The word folded, eight bytes to a number, missing bytes 0; the word is
+// no longer than kLongestKeyword.
+constexpr PackedWord Packed(std::string_view word) {
+  PackedWord packed{};
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    packed[i / 8] |= std::uint64_t{FoldCase(static_cast<unsigned char>(word[i]))} << (8 * (i % 8));
+  }
+  return packed;
+}
+
+// Eight bytes of a word being looked up from at, as Packed lays them out,
+// the letters a to z of all eight folded at once; kept in a register, with
+// no buffer in memory between the bytes and the comparison.
+std::uint64_t PackedEight(std::string_view word, std::size_t at) {
+  std::uint64_t w = 0;
+  if (std::endian::native == std::endian::little && word.size() >= at + 8) {
+    std::memcpy(&w, word.data() + at, 8);
+  } else {
+    for (std::size_t i = std::min(word.size(), at + 8); i-- > at;) w = w << 8 | static_cast<unsigned char>(word[i]);
+  }
+  constexpr std::uint64_t kEach = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = kEach * 0x80;
+  const std::uint64_t low7 = w & ~kHigh;                        // each byte below 0x80, so the sums stay in their bytes
+  const std::uint64_t fromA = low7 + kEach * (0x80 - 'a');      // high bit: at least 'a'
+  const std::uint64_t pastZ = low7 + kEach * (0x80 - 'z' - 1);  // high bit: past 'z'
+  const std::uint64_t lower = fromA & ~pastZ & ~w & kHigh;      // a to z, and not a byte of 0x80 or above
+  return w - (lower >> 2);                                      // 0x20 off each
+}
 
 struct KeywordIndex {
   std::array<std::array<std::int8_t, 64>, kLongestKeyword + 1> first{};  // by length, then folded first byte % 64
-  std::array<std::int8_t, 64> next{};                                    // the next keyword of the same bucket
+  std::array<std::int8_t, kMostKeywords> next{};                         // the next keyword of the same bucket
+  std::array<PackedWord, kMostKeywords> packed{};                        // each keyword, folded
 };
 
 constexpr KeywordIndex IndexKeywords(std::span<const std::string_view> names) {
@@ -50,20 +90,31 @@ constexpr KeywordIndex IndexKeywords(std::span<const std::string_view> names) {
     std::int8_t& head = index.first[name.size()][FoldCase(static_cast<unsigned char>(name[0])) % 64];
     index.next[k] = head;
     head = static_cast<std::int8_t>(k);
+    index.packed[k] = Packed(name);
   }
   return index;
 }
 
-int FindKeyword(const KeywordIndex& index, std::span<const std::string_view> names, std::string_view word) {
+int FindKeyword(const KeywordIndex& index, std::string_view word) {
   if (word.empty() || word.size() > kLongestKeyword) return -1;
   // NOLINTBEGIN(bugprone-signed-char-misuse): the index holds small numbers, -1 for none, not characters
-  for (int k = index.first[word.size()][FoldCase(static_cast<unsigned char>(word[0])) % 64]; k >= 0;
-       k = index.next[static_cast<std::size_t>(k)]) {
-    // NOLINTEND(bugprone-signed-char-misuse)
-    if (KeywordEquals(word, names[static_cast<std::size_t>(k)])) return k;
+  int k = index.first[word.size()][FoldCase(static_cast<unsigned char>(word[0])) % 64];
+  if (k < 0) return -1;
+  // Equal lengths, so equal packed numbers are equal folded bytes.
+  const std::uint64_t head = PackedEight(word, 0);
+  const std::uint64_t middle = word.size() > 8 ? PackedEight(word, 8) : 0;
+  const std::uint64_t tail = word.size() > 16 ? PackedEight(word, 16) : 0;
+  for (; k >= 0; k = index.next[static_cast<std::size_t>(k)]) {
+    const PackedWord& name = index.packed[static_cast<std::size_t>(k)];
+    if (name[0] == head && name[1] == middle && name[2] == tail) return k;
   }
+  // NOLINTEND(bugprone-signed-char-misuse)
   return -1;
 }
+
+static_assert(KindNames.size() <= kMostKeywords && FieldNames.size() <= kMostKeywords &&
+              StyleNames.size() <= kMostKeywords && ScrollButtonNames.size() <= kMostKeywords &&
+              SelectButtonNames.size() <= kMostKeywords);
 
 constexpr KeywordIndex kKindIndex = IndexKeywords(KindNames);
 constexpr KeywordIndex kFieldIndex = IndexKeywords(FieldNames);
@@ -73,9 +124,9 @@ constexpr KeywordIndex kSelectIndex = IndexKeywords(SelectButtonNames);
 
 }  // namespace
 
-int FindKind(std::string_view word) { return FindKeyword(kKindIndex, KindNames, word); }
+int FindKind(std::string_view word) { return FindKeyword(kKindIndex, word); }
 
-int FindField(std::string_view word) { return FindKeyword(kFieldIndex, FieldNames, word); }
+int FindField(std::string_view word) { return FindKeyword(kFieldIndex, word); }
 
 bool FieldSupported(int kind, int field) {
   if (!ValidKind(kind) || field < 0 || field >= 32) return false;
@@ -154,9 +205,9 @@ std::uint32_t StyleWordBits(std::string_view word) {
   // The word equals at most one name of the three lists: its button number
   // sets the bits whose weight it holds, a style name its own bit.
   std::uint32_t bits = 0;
-  const int scroll = FindKeyword(kScrollIndex, ScrollButtonNames, word);
-  const int select = scroll < 0 ? FindKeyword(kSelectIndex, SelectButtonNames, word) : -1;
-  const int style = scroll < 0 && select < 0 ? FindKeyword(kStyleIndex, StyleNames, word) : -1;
+  const int scroll = FindKeyword(kScrollIndex, word);
+  const int select = scroll < 0 ? FindKeyword(kSelectIndex, word) : -1;
+  const int style = scroll < 0 && select < 0 ? FindKeyword(kStyleIndex, word) : -1;
   for (int b = 0; b < kStyleCount; ++b) {
     bool match = false;
     if (scroll >= 0) match = ((scroll + 1) & ScrollWeight(b)) != 0;

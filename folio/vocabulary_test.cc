@@ -107,6 +107,20 @@ TEST(Vocabulary, LookupsIgnoreCase) {
   EXPECT_EQ(FindField("compress"), 28);
   EXPECT_EQ(FindField("Text"), 17);
   EXPECT_EQ(FindField("TEXTS"), -1);
+  // Words are compared eight bytes at a time: past the first eight and the
+  // first sixteen, and with bytes next to a to z or of 0x80 and above.
+  const std::uint32_t longest = StyleWordBits("ALIGN_CENTER_START");
+  EXPECT_NE(longest, 0u);
+  EXPECT_EQ(StyleWordBits("align_center_start"), longest);
+  EXPECT_EQ(StyleWordBits("Align_Center_StarT"), longest);
+  for (std::string_view near : {"ALIGN_CENTER_STARX", "ALIGN_CENTER_STAR", "ALIGN_CENTER_STARTS", "ALIGN`CENTER_START",
+                                "ALIGN_CENTER_ST\xc1RT", "ALIGN_CENTER_ST\xe1RT", "ALIGN_CENTER\x7fSTART"}) {
+    EXPECT_EQ(StyleWordBits(near), 0u) << near;
+  }
+  EXPECT_EQ(FindKind("$$UNUSED4$$"), 27);
+  EXPECT_EQ(FindKind("$$unused4$\x04"), -1);
+  EXPECT_EQ(FindField("T\xc5XT"), -1);
+  EXPECT_EQ(FindField("t\xe5xt"), -1);
 }
 
 TEST(Vocabulary, StyleWordDecoding) {
