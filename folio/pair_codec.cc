@@ -24,27 +24,36 @@ PairIndex IndexPairs(const PairTable& table) {
 
 Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain) {
   Bytes out;
-  out.reserve(kCrecHeaderSize + plain.size());
+  out.reserve(kCrecHeaderSize + 2 * plain.size());
   PutBE32(out, kCrecTag);
   PutBE32(out, static_cast<std::uint32_t>(plain.size() + kCrecLengthExtra));
   PutByte(kPairRecordVersion, out);
   PutByte(0, out);
   PutBE16(out, kCrecMarker);
+  // Written through a pointer into room for the worst case, two bytes for
+  // every byte, then cut to what was written and given back the rest, since
+  // a database holds every record it is handed.
+  const std::size_t head = out.size();
+  out.resize(head + 2 * plain.size());
+  std::uint8_t* const start = out.data() + head;
+  std::uint8_t* at = start;
   for (std::size_t i = 0; i < plain.size();) {
-    unsigned c = plain[i];
-    unsigned slot = i + 1 < plain.size() ? index.slot[c * 256 + plain[i + 1]] : 0;
+    const unsigned c = plain[i];
+    const unsigned slot = i + 1 < plain.size() ? index.slot[c * 256 + plain[i + 1]] : 0;
     if (c >= kEscapeByte) {
-      PutByte(kEscapeByte, out);
-      PutByte(c, out);
+      *at++ = kEscapeByte;
+      *at++ = static_cast<std::uint8_t>(c);
       ++i;
     } else if (slot != 0) {
-      PutByte(128u + slot - 1, out);
+      *at++ = static_cast<std::uint8_t>(128u + slot - 1);
       i += 2;
     } else {
-      PutByte(c, out);
+      *at++ = static_cast<std::uint8_t>(c);
       ++i;
     }
   }
+  out.resize(head + static_cast<std::size_t>(at - start));
+  out.shrink_to_fit();
   return out;
 }
 
