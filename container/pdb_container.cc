@@ -21,12 +21,8 @@ constexpr std::array<std::uint8_t, kHeaderSize> DatabaseHeaderTemplate = [] {
 
 }  // namespace
 
-int ByteReader::GetByte() {
-  if (AtEnd()) return -1;
-  return data[pos++];
-}
-
 std::int16_t GetBE16Slowly(ByteReader& in) {
+  if (in.AtEnd()) return -1;  // every field of a record cut short reads so
   std::uint32_t value = 0;
   for (int i = 0; i < 2; ++i) {
     int c = in.GetByte();
@@ -36,6 +32,7 @@ std::int16_t GetBE16Slowly(ByteReader& in) {
 }
 
 std::uint32_t GetBE32Slowly(ByteReader& in) {
+  if (in.AtEnd()) return 0xFFFFFFFFu;
   std::uint32_t value = 0;
   for (int i = 0; i < 4; ++i) {
     int c = in.GetByte();

@@ -48,7 +48,7 @@ struct ByteReader {
 
   bool AtEnd() const { return pos >= data.size(); }
   std::size_t Remaining() const { return AtEnd() ? 0 : data.size() - pos; }
-  int GetByte();
+  int GetByte() { return AtEnd() ? -1 : data[pos++]; }
   void Seek(std::size_t position) { pos = position; }
 };
 

@@ -105,7 +105,7 @@ void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& vie
 std::optional<FolioObject> ReadFolioObject(const FolioRecords& records, std::size_t n) {
   RecordView view;
   ReadFolioRecord(records, n, view);
-  if (view.form != RecordForm::kObject && view.form != RecordForm::kTextResource) return std::nullopt;
+  if (!HoldsObject(view)) return std::nullopt;
   FolioObject object;
   object.record = view.record;
   object.strings.assign(view.strings.begin(), view.strings.end());

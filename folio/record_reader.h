@@ -65,6 +65,11 @@ struct RecordView {
 // positions are as read, not trimmed.
 void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& view);
 
+// Whether a record read so is an object or a text resource.
+inline bool HoldsObject(const RecordView& view) {
+  return view.form == RecordForm::kObject || view.form == RecordForm::kTextResource;
+}
+
 // Record n decoded, or nothing when it is not an object or a text resource.
 std::optional<FolioObject> ReadFolioObject(const FolioRecords& records, std::size_t n);
 

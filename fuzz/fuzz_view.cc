@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::optional<folio::FolioObject>> objects;
   objects.reserve(records.recordCount);
   std::size_t textBudget = folio::kPreviewTextBudget;
+  folio::RecordView reading;
   for (std::size_t n = 0; n < records.recordCount; ++n) {
-    std::optional<folio::FolioObject>& object = objects.emplace_back(folio::ReadFolioObject(records, n));
-    if (object) folio::KeepShownText(*object, textBudget);
+    objects.emplace_back(folio::ReadShownObject(records, n, reading, textBudget));
   }
 
   const folio::FolioView view = folio::BuildView(std::move(objects));

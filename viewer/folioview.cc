@@ -112,10 +112,10 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
   std::vector<std::optional<FolioObject>> objects;
   objects.reserve(records.recordCount);
   std::size_t textBudget = kPreviewTextBudget;
+  RecordView reading;
   for (std::size_t n = 0; n < records.recordCount; ++n) {
-    std::optional<FolioObject>& object = objects.emplace_back(ReadFolioObject(records, n));
+    std::optional<FolioObject>& object = objects.emplace_back(ReadShownObject(records, n, reading, textBudget));
     if (!object) continue;
-    KeepShownText(*object, textBudget);
     if (object->record.kind == kKindPassword && !CheckDocumentPassword(object->record, console)) return kStatusRefused;
   }
 

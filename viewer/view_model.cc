@@ -252,16 +252,37 @@ std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fi
   return lines;
 }
 
+namespace {
+
+// What the preview keeps of an object's first string, taken from the budget.
+std::string_view ShownPart(std::string_view text, std::size_t& budget) {
+  const std::size_t kept = std::min({text.size(), kMaxObjectText, budget});
+  budget -= kept;
+  return text.substr(0, kept);
+}
+
+}  // namespace
+
 void KeepShownText(FolioObject& object, std::size_t& budget) {
   if (object.strings.empty()) return;
   object.strings.resize(1);
   std::string& text = object.strings[0];
-  const std::size_t kept = std::min({text.size(), kMaxObjectText, budget});
+  const std::size_t kept = ShownPart(text, budget).size();
   if (kept < text.size()) {
     text.resize(kept);
     text.shrink_to_fit();
   }
-  budget -= kept;
+}
+
+std::optional<FolioObject> ReadShownObject(const FolioRecords& records, std::size_t n, RecordView& view,
+                                           std::size_t& budget) {
+  ReadFolioRecord(records, n, view);
+  if (!HoldsObject(view)) return std::nullopt;
+  FolioObject object;
+  object.record = view.record;
+  object.compressed = view.compressed;
+  if (!view.strings.empty()) object.strings.emplace_back(ShownPart(view.strings[0], budget));
+  return object;
 }
 
 std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& o) {

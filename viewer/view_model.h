@@ -139,6 +139,12 @@ constexpr std::size_t kPreviewTextBudget = std::size_t{64} << 20;
 // left, which it takes from.
 void KeepShownText(FolioObject& object, std::size_t& budget);
 
+// Record n as the preview keeps it: ReadFolioObject then KeepShownText, but
+// only the kept text is copied out of the record. The view is reused from
+// one record to the next.
+std::optional<FolioObject> ReadShownObject(const FolioRecords& records, std::size_t n, RecordView& view,
+                                           std::size_t& budget);
+
 // Builds the model from the records of a database, each decoded or not an object.
 FolioView BuildView(std::vector<std::optional<FolioObject>> records);
 

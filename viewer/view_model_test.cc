@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "folio/pair_codec.h"
 #include "folio/vocabulary.h"
+#include "tests/support/fixture_database.h"
 
 namespace folio {
 namespace {
@@ -249,6 +251,38 @@ TEST(ViewModel, KeepShownText) {
     EXPECT_EQ(object.strings, c.kept);
     EXPECT_EQ(budget, c.left);
   }
+}
+
+// Reading only the kept text gives what reading everything and then keeping
+// gives, record by record through one reused view, the budget running out.
+TEST(ViewModel, ReadShownObjectKeepsWhatKeepShownTextKeeps) {
+  const PairTable table = fixture::SomePairTable();
+  const std::string image = fixture::Image({
+      CtabRecord(table),
+      fixture::TresBytes({"shared text", "more"}),
+      fixture::ObjectBytes(fixture::Object(kWindow), {std::string(kMaxObjectText + 5, 'x'), "second"}),
+      fixture::Compressed(fixture::ObjectBytes(fixture::Object(kWindow), {"packed text"}), table),
+      fixture::BytesOf("not a record"),
+      fixture::ObjectBytes(fixture::Object(kWindow)),
+      fixture::ObjectBytes(fixture::Object(kWindow), {"past the budget"}),
+  });
+  const FolioRecords records = OpenFolioRecords(fixture::AsBytes(image));
+  ASSERT_EQ(records.recordCount, 7u);
+  std::size_t expectedBudget = kMaxObjectText + 20;
+  std::size_t budget = expectedBudget;
+  RecordView view;
+  for (std::size_t n = 0; n < records.recordCount; ++n) {
+    std::optional<FolioObject> expected = ReadFolioObject(records, n);
+    if (expected) KeepShownText(*expected, expectedBudget);
+    const std::optional<FolioObject> shown = ReadShownObject(records, n, view, budget);
+    ASSERT_EQ(shown.has_value(), expected.has_value()) << n;
+    if (!shown) continue;
+    EXPECT_EQ(shown->record, expected->record) << n;
+    EXPECT_EQ(shown->strings, expected->strings) << n;
+    EXPECT_EQ(shown->compressed, expected->compressed) << n;
+    EXPECT_EQ(budget, expectedBudget) << n;
+  }
+  EXPECT_EQ(budget, 0u);
 }
 
 }  // namespace
