@@ -184,7 +184,9 @@ void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, List
 
 WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console,
                        const ListingSink& sink, ProgressLines progress) {
-  constexpr std::size_t kChunk = 1 << 18;
+  // A mebibyte at a time: the listing on standard output is written as it
+  // is handed on, so the size fixes what a run that stops early has printed.
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
   const LabelFormat labels = LabelFormatFor(recordCount);
   const FolioRecords records = OpenFolioRecords(file, recordCount);
   std::string line;  // each progress line is made here
