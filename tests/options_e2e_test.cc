@@ -368,6 +368,24 @@ TEST(FolioreadOptions, ListingOnStandardOutputCompilesBackLikeAListingToAFile) {
   EXPECT_TRUE(fromFile == dir.Read("from-pipe.pdb"));
 }
 
+// The listing goes to standard output in whole pieces of a mebibyte or more,
+// each ending with an object: a run refused at a password later on has
+// printed exactly the objects of its first pieces.
+TEST(FolioreadOptions, ARefusalPartWayLeavesTheListingsFirstMebibyteOfWholeObjects) {
+  TempDir dir;
+  std::string source;
+  for (int i = 0; i < 6000; ++i) source += "LABEL\n X 1\n Y 1\n TEXT \"" + std::string(294, 'x') + "\"\n";
+  dir.Write("big.txt", source + "PASSWORD\n KEY open sesame\n TEXT \"locked\"\n");
+  ASSERT_EQ(RunProgram(kBuild, {"big.txt", "big.pdb", "-q"}, "", dir.path()).exitStatus, 0);
+  ASSERT_EQ(RunProgram(kRead, {"big.pdb", "full.txt", "-q"}, "open sesame\n", dir.path()).exitStatus, 0);
+  const std::string listing = dir.Read("full.txt");
+  const std::size_t firstPiece = listing.find("\nLABEL ", std::size_t{1} << 20) + 1;
+  ASSERT_GT(firstPiece, 1u);
+  ProgramResult refused = RunProgram(kRead, {"big.pdb", "-", "-q"}, "wrong\n", dir.path());
+  EXPECT_EQ(refused.exitStatus, 255);
+  EXPECT_TRUE(refused.output == listing.substr(0, firstPiece)) << refused.output.size() << " " << firstPiece;
+}
+
 TEST(FolioreadOptions, AListingIntoAPipeClosedEarlyIsAWriteError) {
   TempDir dir;
   CompileLargeFolio(dir);
