@@ -69,7 +69,14 @@ bool Database::AppendRecord(Bytes record) {
   return true;
 }
 
+void Database::KeepSizesOnly() {
+  for (const Bytes& record : records_) sizes_.push_back(static_cast<std::uint32_t>(record.size()));
+  std::vector<Bytes>().swap(records_);
+  keepsBytes_ = false;
+}
+
 Bytes Database::Image() const {
+  assert(keepsBytes_);
   Bytes out = HeaderAndRecordList();
   out.reserve(out.size() + dataSize_);
   for (const Bytes& r : records_) out.insert(out.end(), r.begin(), r.end());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -129,12 +130,15 @@ class Database {
   // each record added is kept, not its bytes, for a scratch database whose
   // records are read as they are added. Its record list and every limit stay
   // as they would be; Record and Image are not to be used.
-  void KeepSizesOnly() { keepsBytes_ = false; }
+  void KeepSizesOnly();
 
   std::size_t RecordCount() const { return keepsBytes_ ? records_.size() : sizes_.size(); }
   // True once no more records can be added.
   bool Full() const { return RecordCount() >= recordLimit_; }
-  const Bytes& Record(std::size_t index) const { return records_[index]; }
+  const Bytes& Record(std::size_t index) const {
+    assert(keepsBytes_);
+    return records_[index];
+  }
 
   // The byte-exact file image of the database.
   Bytes Image() const;
