@@ -1,4 +1,5 @@
 // Fuzz target: arbitrary database bytes previewed as HTML in memory; the page must be well formed whatever the bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using folio::fuzz::Expect;
   folio::FolioRecords records = folio::OpenFolioRecords(folio::ByteSpan(data, size));
-  records.recordCount = folio::fuzz::RecordsTheFileCanHold(size, records.recordCount);
+  // At most the records a fuzzed database holds, as in the other targets:
+  // a preview of more records takes no other path, only longer.
+  records.recordCount =
+      std::min(folio::fuzz::RecordsTheFileCanHold(size, records.recordCount), folio::fuzz::kRecordLimit);
   // As folioview reads them: one record after another into reserved room.
   std::vector<std::optional<folio::FolioObject>> objects;
   objects.reserve(records.recordCount);
