@@ -1,6 +1,7 @@
 // The walk over a database's records: object blocks, text-resource blocks, the document password and field lines.
 #include "lister/walk_records.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -191,8 +192,9 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
   const FolioRecords records = OpenFolioRecords(file, recordCount);
   std::string line;  // each progress line is made here
   RecordView view;   // each record is read here
-  // Room for a chunk and the record that passes it, so the listing is not moved as it grows.
-  if (sink) out.reserve(out.size() + kChunk + kChunk / 4);
+  // Room for a chunk and the record that passes it, so the listing is not
+  // moved as it grows; a small database gets room in step with its size.
+  if (sink) out.reserve(out.size() + std::min(kChunk + kChunk / 4, 2 * file.size() + 4096));
   const bool written = progress == ProgressLines::kWritten;
   auto report = [&](std::size_t number, std::string_view found, std::string_view name = {}) {
     if (written) Progress(console, line, number, found, name);
