@@ -6,6 +6,7 @@
 #include "container/pdb_container.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/large_folio.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/run_program.h"
 
 namespace folio::testing {
@@ -13,29 +14,6 @@ namespace {
 
 const std::string kBuild = FOLIOBUILD_PATH;
 
-const std::string kBanner =
-    "foliobuild v4.00\n"
-    "   Folio creation utility\n"
-    "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
-const std::string kUsage =
-    "   Usage: foliobuild <input text file> <output .pdb file> [<pilot database name> [<input image .pdb file>]] "
-    "[/v<version>]\n"
-    "          foliobuild [<input text file>]   (the rest from its directives or prompts)\n"
-    "   Switches, anywhere; a quiet switch counts as a position unless it is the last argument:\n"
-    "      -q, /q                    quiet: no banner, version message or progress lines\n"
-    "      -v<version>, /v<version>  the format version of every record (default 6)\n"
-    "   Options, anywhere, never a position:\n"
-    "      --quiet                   as -q\n"
-    "      --strict                  exit status 2 when any warning or error was printed\n"
-    "      --diagnostics=gnu         each warning and error once, on standard error, as\n"
-    "                                <source>:<line>: warning: <text>  (or error:)\n"
-    "      --diagnostics=legacy      warnings and errors among the other lines (the default)\n"
-    "      --help                    this text (also ?, -? or -h as the first argument)\n"
-    "      --version                 the version line alone\n";
-const std::string kPasses =
-    "Scanning for compressed records...\n"
-    "\nAdding text resources...\n\n"
-    "\nAdding objects...\n\n";
 const std::string kLabel = "LABEL l\n X 1\n Y 2\n TEXT \"hi\"\n";
 
 std::string NameOf(const std::string& image) { return image.substr(0, image.find('\0')); }
@@ -52,7 +30,7 @@ TEST(FoliobuildStartup, EmptySourceGivesEightyBytes) {
   TempDir dir;
   dir.Write("doc.txt", "; no objects\n");
   ProgramResult r = RunProgram(kBuild, {"doc.txt", "Doc.PDB"}, "", dir.path());
-  EXPECT_EQ(r.output, kBanner + kPasses + "\n");
+  EXPECT_EQ(r.output, kBuildBanner + kPasses + "\n");
   EXPECT_EQ(r.exitStatus, 0);
   std::string db = dir.Read("Doc.pdb");
   ASSERT_EQ(db.size(), 80u);
@@ -110,7 +88,7 @@ TEST(FoliobuildStartup, VersionSwitch) {
   TempDir dir;
   dir.Write("doc.txt", kLabel);
   ProgramResult r = RunProgram(kBuild, {"doc.txt", "out.pdb", "-v7"}, "", dir.path());
-  EXPECT_EQ(r.output, kBanner + "Setting format version number to 7.\n" + kPasses +
+  EXPECT_EQ(r.output, kBuildBanner + "Setting format version number to 7.\n" + kPasses +
                           "  0) Object Type LABEL at (1,2,150,130)\n\n");
   std::string db = dir.Read("out.pdb");
   EXPECT_EQ(NameOf(db), "out.pdb");
@@ -130,16 +108,16 @@ TEST(FoliobuildStartup, UsageRequestsAndVersion) {
   for (std::string arg : {"?", "-?", "x?", "-h", "--help"}) {
     TempDir dir;
     ProgramResult r = RunProgram(kBuild, {arg, "b"}, "", dir.path());
-    EXPECT_EQ(r.output, kBanner + kUsage + "\n") << arg;
+    EXPECT_EQ(r.output, kBuildBanner + kBuildUsage + "\n") << arg;
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_TRUE(dir.Entries().empty());
   }
-  EXPECT_EQ(RunProgram(kBuild, {"?", "-q"}).output, kUsage + "\n");
+  EXPECT_EQ(RunProgram(kBuild, {"?", "-q"}).output, kBuildUsage + "\n");
   EXPECT_EQ(RunProgram(kBuild, {"--version", "-q"}).output, "foliobuild v4.00\n");
 
   TempDir dir;  // "/h" is a source path
   ProgramResult r = RunProgram(kBuild, {"/h", "o"}, "", dir.path());
-  EXPECT_EQ(r.output, kBanner + "Can't read text file /h.\n\n");
+  EXPECT_EQ(r.output, kBuildBanner + "Can't read text file /h.\n\n");
 }
 
 TEST(FoliobuildStartup, PromptsInOrder) {
@@ -202,7 +180,7 @@ TEST(FoliobuildStartup, FailuresLeaveExistingOutputsAlone) {
   TempDir dir;
   dir.Write("out.pdb", "precious");
   ProgramResult r = RunProgram(kBuild, {"missing.txt", "out.pdb"}, "", dir.path());
-  EXPECT_EQ(r.output, kBanner + "Can't read text file missing.txt.\n\n");
+  EXPECT_EQ(r.output, kBuildBanner + "Can't read text file missing.txt.\n\n");
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(dir.Read("out.pdb"), "precious");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"out.pdb"}));
@@ -314,10 +292,10 @@ TEST(FoliobuildImages, ImportEdgeCases) {
   Bytes emptyImage = empty.Image();
   dir.Write("empty.pdb", std::string(emptyImage.begin(), emptyImage.end()));
   ProgramResult r = RunProgram(kBuild, {"doc.txt", "out.pdb", "n", "empty.pdb"}, "", dir.path());
-  EXPECT_EQ(r.output,
-            kBanner + kPasses + "  0) Object Type LABEL at (1,2,150,130)\n" + "Adding image database (0 records)\n");
+  EXPECT_EQ(r.output, kBuildBanner + kPasses + "  0) Object Type LABEL at (1,2,150,130)\n" +
+                          "Adding image database (0 records)\n");
   r = RunProgram(kBuild, {"doc.txt", "out.pdb", "n", "./nosuch.pdb"}, "", dir.path());
-  EXPECT_EQ(r.output, kBanner + kPasses + "  0) Object Type LABEL at (1,2,150,130)\n" +
+  EXPECT_EQ(r.output, kBuildBanner + kPasses + "  0) Object Type LABEL at (1,2,150,130)\n" +
                           "Can't open image database ./nosuch.pdb.\n\n");
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(ReadDatabaseHeader(fixture::BytesOf(dir.Read("out.pdb"))).recordCount, 1);

@@ -13,34 +13,22 @@
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
 #include "tests/support/fixture_database.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/run_program.h"
 
 namespace folio {
 namespace {
 
 using folio::testing::CanRunUnprivileged;
+using folio::testing::kHint;
+using folio::testing::kInputPrompt;
+using folio::testing::kOutputPrompt;
+using folio::testing::kReadBanner;
+using folio::testing::kReadUsage;
 using folio::testing::ProgramResult;
 using folio::testing::RunProgram;
 using folio::testing::RunUnprivileged;
 using folio::testing::TempDir;
-
-const std::string kBanner =
-    "folioread v4.00\n"
-    "   Quillet disassembly utility\n"
-    "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
-const std::string kHint = "Done.  Choose 'Quit' from the 'File' menu to exit.\n";
-const std::string kInputPrompt = "Enter Name of Source database file (e.g. DataRef.PDB) -> ";
-const std::string kOutputPrompt = "Enter Name text file to create (e.g. DataRef.TXT) -> ";
-const std::string kUsage =
-    "   Usage: folioread <input .pdb file> <output text file>\n"
-    "          folioread <input .pdb file> -   (the listing on standard output, the rest on standard error)\n"
-    "          folioread [<input .pdb file>]   (asks for the names not given)\n"
-    "   Switches, anywhere; a quiet switch counts as a position unless it is the last argument:\n"
-    "      -q         quiet: no banner, progress lines or closing line; prompts and errors stay\n"
-    "   Options, anywhere, never a position:\n"
-    "      --quiet    as -q\n"
-    "      --help     this text (also ? or -? as the first argument)\n"
-    "      --version  the version line alone\n";
 
 std::string CommentBlock(const std::string& name) {
   return "#\n# Vornel folio source file for '" + name + "'\n# This file generated using folioread.\n#\n\n";
@@ -107,12 +95,13 @@ TEST(Folioread, NamesResolveFromTheCommandLineAndFromThePrompts) {
   for (const Case& c : cases) {
     TempDir dir;
     ProgramResult fromArguments = Folioread(dir, {c.given, "out.txt"});
-    EXPECT_EQ(fromArguments.output, kBanner + "Error: Can't read file " + c.onCommandLine + "\n" + kHint) << c.given;
+    EXPECT_EQ(fromArguments.output, kReadBanner + "Error: Can't read file " + c.onCommandLine + "\n" + kHint)
+        << c.given;
     EXPECT_EQ(fromArguments.exitStatus, 1);
 
     ProgramResult fromPrompts = Folioread(dir, {}, c.given + "\nout.txt\n");
     EXPECT_EQ(fromPrompts.output,
-              kBanner + kInputPrompt + kOutputPrompt + "Error: Can't read file " + c.atPrompt + "\n" + kHint)
+              kReadBanner + kInputPrompt + kOutputPrompt + "Error: Can't read file " + c.atPrompt + "\n" + kHint)
         << c.given;
     EXPECT_EQ(fromPrompts.exitStatus, 1);
     EXPECT_TRUE(dir.Entries().empty()) << c.given;
@@ -123,14 +112,14 @@ TEST(Folioread, UsageRequestsTouchNoFile) {
   for (const char* request : {"?", "-?", "x?", "??", "--help"}) {
     TempDir dir;
     ProgramResult result = Folioread(dir, {request, "out.txt"});
-    EXPECT_EQ(result.output, kBanner + kUsage + kHint) << request;
+    EXPECT_EQ(result.output, kReadBanner + kReadUsage + kHint) << request;
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_TRUE(dir.Entries().empty());
   }
   for (const char* name : {"-h", "x"}) {
     TempDir dir;
     ProgramResult result = Folioread(dir, {name, "out.txt"});
-    EXPECT_EQ(result.output, kBanner + "Error: Can't read file " + name + ".PDB\n" + kHint) << name;
+    EXPECT_EQ(result.output, kReadBanner + "Error: Can't read file " + name + ".PDB\n" + kHint) << name;
   }
 }
 
@@ -143,7 +132,7 @@ TEST(Folioread, ClosingHintDependsOnTheProgramName) {
        {Case{"FOLIOREAD.EXE", false}, Case{"x.Exe", false}, Case{".exe", true}, Case{"folioread", true}}) {
     TempDir dir;
     ProgramResult result = Folioread(dir, {"?"}, "", c.programName);
-    EXPECT_EQ(result.output, kBanner + kUsage + (c.hint ? kHint : "")) << c.programName;
+    EXPECT_EQ(result.output, kReadBanner + kReadUsage + (c.hint ? kHint : "")) << c.programName;
   }
 }
 
@@ -185,7 +174,7 @@ TEST(Folioread, FailuresLeaveAnExistingOutputAsItWas) {
     std::vector<std::string> before = dir.Entries();
 
     ProgramResult result = Folioread(dir, {"Doc", c.output});
-    EXPECT_EQ(result.output, kBanner + c.message + kHint) << c.name;
+    EXPECT_EQ(result.output, kReadBanner + c.message + kHint) << c.name;
     EXPECT_EQ(result.exitStatus, 1) << c.name;
     EXPECT_EQ(dir.Read("out.txt"), "an earlier listing\n") << c.name;
     EXPECT_EQ(dir.Entries(), before) << c.name;
@@ -198,7 +187,7 @@ TEST(Folioread, WriteFailuresAreReportedAndLeaveNoFile) {
   dir.Write("out.txt", "an earlier listing\n");
 
   ProgramResult full = Folioread(dir, {"Doc", "/dev/full"});
-  EXPECT_EQ(full.output, kBanner + "Found database 'Doc', 1 records\n   0. Found TRES text resource\n" +
+  EXPECT_EQ(full.output, kReadBanner + "Found database 'Doc', 1 records\n   0. Found TRES text resource\n" +
                              "Error: Can't create file /dev/full\n" + kHint);
   EXPECT_EQ(full.exitStatus, 1);
 
@@ -213,7 +202,7 @@ TEST(Folioread, WriteFailuresAreReportedAndLeaveNoFile) {
   ASSERT_EQ(mkdir(dir.File("ro").c_str(), 0555), 0);
   ASSERT_TRUE(CanRunUnprivileged());
   ProgramResult readOnly = RunUnprivileged(dir, FOLIOREAD_PATH, {"Doc", "ro/out.txt"});
-  EXPECT_EQ(readOnly.output, kBanner + "Error: Can't create file ro/out.txt\n" + kHint);
+  EXPECT_EQ(readOnly.output, kReadBanner + "Error: Can't create file ro/out.txt\n" + kHint);
   EXPECT_EQ(readOnly.exitStatus, 1);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Doc.PDB", "out.txt", "ro"}));
 }
@@ -236,7 +225,7 @@ TEST(Folioread, DatabaseWithoutRecordsGivesTheCommentBlockOnly) {
     dir.Write("Doc.PDB", image);
     dir.Write("out.txt", "an earlier listing\n");
     ProgramResult result = Folioread(dir, {"Doc.pdb", "out.txt"});
-    EXPECT_EQ(result.output, kBanner + "Found database '" + c.shown + "', 0 records\n" + kHint);
+    EXPECT_EQ(result.output, kReadBanner + "Found database '" + c.shown + "', 0 records\n" + kHint);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(dir.Read("out.txt"), CommentBlock(c.inComment));
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Doc.PDB", "out.txt"}));
@@ -247,11 +236,11 @@ TEST(Folioread, OneArgumentAsksForTheOutputName) {
   TempDir dir;
   dir.Write("Doc.PDB", fixture::Image({}));
   ProgramResult answered = Folioread(dir, {"Doc"}, "listing.txt\n");
-  EXPECT_EQ(answered.output, kBanner + kOutputPrompt + "Found database 'Doc', 0 records\n" + kHint);
+  EXPECT_EQ(answered.output, kReadBanner + kOutputPrompt + "Found database 'Doc', 0 records\n" + kHint);
   EXPECT_EQ(dir.Read("listing.txt"), CommentBlock("Doc"));
 
   ProgramResult endOfInput = Folioread(dir, {"Doc"});  // the end of the input is an empty answer
-  EXPECT_EQ(endOfInput.output, kBanner + kOutputPrompt + "Error: Can't create file \n" + kHint);
+  EXPECT_EQ(endOfInput.output, kReadBanner + kOutputPrompt + "Error: Can't create file \n" + kHint);
   EXPECT_EQ(endOfInput.exitStatus, 1);
 }
 
@@ -262,13 +251,14 @@ TEST(Folioread, InputEndingsInMixedCase) {
   TempDir dir;
   dir.Write("Mixed.Pdb", fixture::Image({}));
   ProgramResult fromArguments = Folioread(dir, {"Mixed.Pdb", "out.txt"});
-  EXPECT_EQ(fromArguments.output, kBanner + "Error: Can't read file Mixed.PDB\n" + kHint);
+  EXPECT_EQ(fromArguments.output, kReadBanner + "Error: Can't read file Mixed.PDB\n" + kHint);
   ProgramResult fromPrompt = Folioread(dir, {}, "Mixed.Pdb\nout.txt\n");
-  EXPECT_EQ(fromPrompt.output, kBanner + kInputPrompt + kOutputPrompt + "Found database 'Doc', 0 records\n" + kHint);
+  EXPECT_EQ(fromPrompt.output,
+            kReadBanner + kInputPrompt + kOutputPrompt + "Found database 'Doc', 0 records\n" + kHint);
 
   ASSERT_EQ(std::rename(dir.File("Mixed.Pdb").c_str(), dir.File("Mixed.pdb").c_str()), 0);
   fromArguments = Folioread(dir, {"Mixed.Pdb", "out.txt"});
-  EXPECT_EQ(fromArguments.output, kBanner + "Found database 'Doc', 0 records\n" + kHint);
+  EXPECT_EQ(fromArguments.output, kReadBanner + "Found database 'Doc', 0 records\n" + kHint);
 }
 
 // A device is written directly: the listing follows the progress lines.
@@ -276,7 +266,7 @@ TEST(Folioread, ListsStraightToADevice) {
   TempDir dir;
   dir.Write("Doc.PDB", fixture::Image({fixture::ObjectBytes(fixture::Object(kKindLabel), {"x"})}));
   ProgramResult result = Folioread(dir, {"Doc", "/dev/stdout"});
-  EXPECT_EQ(result.output, kBanner + "Found database 'Doc', 1 records\n   0. Found object type LABEL\n" +
+  EXPECT_EQ(result.output, kReadBanner + "Found database 'Doc', 1 records\n   0. Found object type LABEL\n" +
                                CommentBlock("Doc") + "LABEL ln0001\n\tX 5\n\tY 15\n\tTEXT\n\t\t\"x\"\n" + kHint);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Doc.PDB"});
@@ -370,7 +360,7 @@ TEST(Folioread, ListsACompiledFolioThatCompilesBackToTheSameRecords) {
   dir.Write("folio2.txt", "an earlier listing\n");
 
   ProgramResult listed = Folioread(dir, {"folio", "folio2.txt"}, "secret\n");
-  EXPECT_EQ(listed.output, kBanner +
+  EXPECT_EQ(listed.output, kReadBanner +
                                "Found database 'built.pdb', 14 records\n"
                                "   0. Skipping Drawmere image record\n"
                                "   1. Found TRES text resource\n"
@@ -532,7 +522,7 @@ TEST(Folioread, RefusedPasswordLeavesNoListing) {
   for (bool existing : {false, true}) {
     if (existing) dir.Write("out.txt", "an earlier listing\n");
     ProgramResult result = Folioread(dir, {"P", "out.txt"}, "Secrets\n");
-    EXPECT_EQ(result.output, kBanner +
+    EXPECT_EQ(result.output, kReadBanner +
                                  "Found database 'built.pdb', 2 records\n"
                                  "   0. Found object type LABEL\n"
                                  "   1. Found object type PASSWORD\n"
@@ -618,7 +608,7 @@ TEST(Folioread, DamagedRecordsAreReportedAndTheRestIsListed) {
   TempDir dir;
   dir.Write("bad.PDB", image);
   ProgramResult result = Folioread(dir, {"bad", "bad.txt"});
-  EXPECT_EQ(result.output, kBanner +
+  EXPECT_EQ(result.output, kReadBanner +
                                "Found database 'Doc', 4 records\n"
                                "   0. Found TRES text resource\n"
                                "   1. Found object type LABEL\n"

@@ -10,21 +10,19 @@
 #include "folio/vocabulary.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/large_folio.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/run_program.h"
 #include "viewer/html_check.h"
 
 namespace folio {
 namespace {
 
+using folio::testing::kPasswordPrompt;
+using folio::testing::kViewBanner;
+using folio::testing::kViewUsage;
 using folio::testing::ProgramResult;
 using folio::testing::RunProgram;
 using folio::testing::TempDir;
-
-const std::string kBanner =
-    "folioview v4.00\n"
-    "   Folio preview utility\n"
-    "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
-const std::string kPasswordPrompt = "Enter Password to unlock this doc: ";
 
 ProgramResult Folioview(const TempDir& dir, const std::vector<std::string>& args, const std::string& input = "") {
   return RunProgram(FOLIOVIEW_PATH, args, input, dir.path(), "folioview");
@@ -45,7 +43,7 @@ TEST(FolioviewExample, SourceAndDatabaseGiveTheSameScreens) {
 
   ProgramResult fromDatabase = Folioview(dir, {"tour.pdb"}, "open sesame\n");
   EXPECT_EQ(fromDatabase.exitStatus, 0);
-  EXPECT_EQ(fromDatabase.output, kBanner + kPasswordPrompt + "Wrote tour.html: 5 pages, 0 problems\n");
+  EXPECT_EQ(fromDatabase.output, kViewBanner + kPasswordPrompt + "Wrote tour.html: 5 pages, 0 problems\n");
   ProgramResult fromSource = Folioview(dir, {"tour.txt", "source.html", "-q"}, "open sesame\n");
   EXPECT_EQ(fromSource.exitStatus, 0);
   EXPECT_EQ(fromSource.output, kPasswordPrompt + "Wrote source.html: 5 pages, 0 problems\n");
@@ -87,13 +85,6 @@ TEST(Folioview, CompilerMessagesAsFoliobuildPrintsThem) {
             std::string::npos);
 }
 
-const std::string kUsage =
-    "   Usage: folioview <input folio source or .pdb file> [<output .html file>]\n"
-    "   Switches and options, anywhere, never a position:\n"
-    "      -q, --quiet      quiet: no banner or progress lines\n"
-    "      --help           this text (also ? or -? as the first argument)\n"
-    "      --version        the version line alone\n";
-
 TEST(Folioview, FailuresAndRequestsWriteNothing) {
   struct Case {
     const char* what;
@@ -119,11 +110,11 @@ TEST(Folioview, FailuresAndRequestsWriteNothing) {
        "",
        "Error: Can't create file no/such/out.html\n",
        1},
-      {"no input named", {}, "", kBanner + kUsage, 1},
-      {"usage asked for", {"locked.pdb", "--help"}, "", kBanner + kUsage, 0},
-      {"unknown option", {"locked.pdb", "out.html", "--frames"}, "", kBanner + kUsage, 2},
+      {"no input named", {}, "", kViewBanner + kViewUsage, 1},
+      {"usage asked for", {"locked.pdb", "--help"}, "", kViewBanner + kViewUsage, 0},
+      {"unknown option", {"locked.pdb", "out.html", "--frames"}, "", kViewBanner + kViewUsage, 2},
       {"version anywhere", {"locked.pdb", "--version"}, "", "folioview v4.00\n", 0},
-      {"version after an unknown option", {"--version", "--frames", "-q"}, "", kUsage, 2},
+      {"version after an unknown option", {"--version", "--frames", "-q"}, "", kViewUsage, 2},
   };
   for (const Case& c : cases) {
     TempDir dir;
