@@ -2,7 +2,6 @@
 #include "compiler/messages.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 
 namespace folio {
@@ -18,22 +17,12 @@ constexpr std::string_view kLinePrefixes[2][2] = {
 // The line's message as one write, so that it stays whole however the console keeps it.
 void WriteLineMessage(const Diagnostics& diagnostics, Severity severity, LineForm form, const char* format,
                       va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
   std::string message(LinePrefix(severity, form));
   message += std::to_string(diagnostics.line);
   message += kLineSuffix;
   message += LineBlanks(form);
-  const std::size_t textStart = message.size();
-  if (n > 0) {
-    message.resize(textStart + static_cast<std::size_t>(n) + 1);
-    (void)std::vsnprintf(message.data() + textStart, static_cast<std::size_t>(n) + 1, format, args);  // n bytes
-    message.back() = '\n';  // in place of the NUL written after the text
-  } else {
-    message += '\n';
-  }
+  AppendFormatted(message, format, args);
+  message += '\n';
   diagnostics.console.Write(message);
 }
 

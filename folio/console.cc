@@ -12,19 +12,25 @@
 
 namespace folio {
 
+void AppendFormatted(std::string& out, const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n <= 0) return;
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(n) + 1);
+  (void)std::vsnprintf(out.data() + start, static_cast<std::size_t>(n) + 1, format, args);  // n bytes, measured above
+  out.pop_back();  // the NUL written after them
+}
+
 void Console::Print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n > 0) {
-    std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
-    (void)std::vsnprintf(buffer.data(), buffer.size(), format, args);  // n bytes, measured above
-    Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-  }
+  std::string text;
+  AppendFormatted(text, format, args);
   va_end(args);
+  if (!text.empty()) Write(text);
 }
 
 std::string Console::Ask(std::string_view prompt) {

@@ -1,10 +1,14 @@
 // The one sink all messages go through, and the source of answers typed at prompts.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <string_view>
 
 namespace folio {
+
+// Appends the printf-style text to out; nothing when it formats to nothing.
+void AppendFormatted(std::string& out, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
 class Console {
  public:
