@@ -1,6 +1,7 @@
 // Record emission: required-field warnings, the two counts, progress lines and the record bytes.
 #include "compiler/emit_record.h"
 
+#include "folio/format.h"
 #include "folio/pair_codec.h"
 #include "folio/vocabulary.h"
 
@@ -47,12 +48,22 @@ int NextRecordNumber(Emission& emission, Pass pass) {
 
 void PrintProgress(Emission& emission, const PreparedRecord& record, int recordNumber, Pass pass) {
   if (emission.options.quietMode || pass == Pass::kScanning) return;
+  // Made by hand rather than by a printf: one comes for every record.
+  std::string& line = emission.line;
+  line.assign("  ");
+  AppendSignedDecimal(line, recordNumber);
   if (record.kind == kKindTextResource) {
-    emission.console.Print("  %d) Text Resource\n", recordNumber);
+    line.append(") Text Resource\n");
   } else {
-    emission.console.Print("  %d) Object Type %s at (%hd,%hd,%hd,%hd)\n", recordNumber,
-                           std::string(KindNames[record.kind]).c_str(), record.x, record.y, record.w, record.h);
+    line.append(") Object Type ").append(KindNames[record.kind]).append(" at (");
+    for (std::int16_t v : {record.x, record.y, record.w, record.h}) {
+      AppendSignedDecimal(line, v);
+      line.push_back(',');
+    }
+    line.back() = ')';
+    line.push_back('\n');
   }
+  emission.console.Write(line);
 }
 
 void AppendPreparedRecord(Emission& emission, PreparedRecord record, int recordNumber, Pass pass) {

@@ -25,6 +25,7 @@ struct Emission {
   std::unique_ptr<PairStatistics> pairs = nullptr;  // from the end of the scanning pass, when any object is compressed
   int textCounter = 0;    // records written so far: in the scanning pass, then the text resources
   int objectCounter = 0;  // the number of the next object record
+  std::string line = {};  // each progress line is made here, in the room of the one before
 };
 
 // The plain record: header section, TOFF and TDAT.

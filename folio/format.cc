@@ -51,6 +51,13 @@ void AppendDecimal(std::string& out, std::uint64_t value, std::size_t minDigits)
   out.append(digits.data() + first, n);
 }
 
+void AppendSignedDecimal(std::string& out, std::int64_t value) {
+  if (value < 0) out.push_back('-');
+  // The magnitude taken in unsigned arithmetic, so the most negative value has one.
+  const auto bits = static_cast<std::uint64_t>(value);
+  AppendDecimal(out, value < 0 ? 0 - bits : bits);
+}
+
 void AppendInlineDigits(std::string& out, int recordNumber) {
   AppendDecimal(out, static_cast<unsigned>(recordNumber), kInlineDigits);
 }

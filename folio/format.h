@@ -80,6 +80,9 @@ constexpr char kSourceReferenceMark = '@';
 // Appends value in decimal, with zeros in front up to minDigits digits.
 void AppendDecimal(std::string& out, std::uint64_t value, std::size_t minDigits = 0);
 
+// Appends value in decimal, a minus sign in front of a negative one, as %d does.
+void AppendSignedDecimal(std::string& out, std::int64_t value);
+
 // Appends the five digits of an inline reference (more for a larger number).
 void AppendInlineDigits(std::string& out, int recordNumber);
 

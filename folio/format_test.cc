@@ -29,6 +29,12 @@ TEST(Format, DecimalsWithLeadingZeros) {
     AppendDecimal(out, c.value, c.minDigits);
     EXPECT_EQ(out, std::string("x") + c.text);
   }
+  std::string signedDigits;
+  for (std::int64_t value : {std::int64_t{0}, std::int64_t{-7}, std::int64_t{32767}, std::int64_t{-32768}, INT64_MIN}) {
+    AppendSignedDecimal(signedDigits, value);
+    signedDigits.push_back(' ');
+  }
+  EXPECT_EQ(signedDigits, "0 -7 32767 -32768 -9223372036854775808 ");
   std::string digits;
   AppendInlineDigits(digits, 12);
   AppendInlineDigits(digits, 123456);

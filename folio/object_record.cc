@@ -1,7 +1,9 @@
 // The object record, its defaults, and the IHDR, TRES, TOFF and TDAT layouts both programs share.
 #include "folio/object_record.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "folio/format.h"
 #include "folio/vocabulary.h"
@@ -12,12 +14,30 @@ namespace {
 
 unsigned Word(std::int16_t value) { return static_cast<std::uint16_t>(value); }
 
+// Fills room already sized for what goes in, most significant byte first: a
+// header section is sized once and filled in after, rather than grown by a
+// size step for each of its forty-odd values.
+struct FixedWriter {
+  std::span<std::uint8_t> room;
+  std::size_t pos = 0;
+
+  void Byte(unsigned value) { room[pos++] = static_cast<std::uint8_t>(value & 0xFF); }
+  void BE16(unsigned value) {
+    Byte(value >> 8);
+    Byte(value);
+  }
+  void BE32(std::uint32_t value) {
+    BE16(value >> 16);
+    BE16(value & 0xFFFF);
+  }
+};
+
 // Delta coding: t[0], then t[k] - t[k-1], each cut to 16 bits.
-void PutTabDeltas(Bytes& out, const std::array<std::int16_t, kMaxTabs>& tabs, int count) {
+void PutTabDeltas(FixedWriter& out, const std::array<std::int16_t, kMaxTabs>& tabs, int count) {
   std::uint16_t previous = 0;
   for (int k = 0; k < count; ++k) {
     std::uint16_t current = static_cast<std::uint16_t>(tabs[k]);
-    PutBE16(out, static_cast<std::uint16_t>(current - previous));
+    out.BE16(static_cast<std::uint16_t>(current - previous));
     previous = current;
   }
 }
@@ -102,60 +122,65 @@ std::uint32_t IhdrLength(int tabCount) {
   return kIhdrBaseLength + (tabCount > kTabHeadWords ? 2u * static_cast<std::uint32_t>(tabCount) : 0u);
 }
 
-void WriteHeaderSection(Bytes& out, const ObjectRecord& r) {
-  if (r.kind == kKindTextResource) {
-    PutBE32(out, kTresTag);
-    PutBE32(out, kTresSectionLength);
-    PutByte(r.version, out);
-    PutByte(r.reserved1, out);
-    PutBE16(out, Word(r.kind));
-    return;
-  }
-  PutBE32(out, kIhdrTag);
-  PutBE32(out, IhdrLength(r.tabCount));
-  PutByte(r.version, out);
-  PutByte(r.reserved1, out);
-  for (std::int16_t v : {r.kind, r.idFlag, r.x, r.y, r.w, r.h}) PutBE16(out, Word(v));
-  PutByte(r.buttonFont, out);
-  PutByte(r.font, out);
-  PutBE16(out, Word(r.linkCount));
-  for (std::int16_t link : r.links) PutBE16(out, Word(link));
-  PutBE16(out, Word(r.tabCount));
+void WriteHeaderSection(Bytes& bytes, const ObjectRecord& r) {
+  const bool resource = r.kind == kKindTextResource;
+  const std::uint32_t length = resource ? kTresSectionLength : IhdrLength(r.tabCount);
+  const std::size_t start = bytes.size();
+  bytes.resize(start + 8 + length);
+  FixedWriter out{std::span<std::uint8_t>(bytes).subspan(start)};
+  out.BE32(resource ? kTresTag : kIhdrTag);
+  out.BE32(length);
+  out.Byte(r.version);
+  out.Byte(r.reserved1);
+  out.BE16(Word(r.kind));
+  if (resource) return;
+  for (std::int16_t v : {r.idFlag, r.x, r.y, r.w, r.h}) out.BE16(Word(v));
+  out.Byte(r.buttonFont);
+  out.Byte(r.font);
+  out.BE16(Word(r.linkCount));
+  for (std::int16_t link : r.links) out.BE16(Word(link));
+  out.BE16(Word(r.tabCount));
   if (TabHeadHoldsTabs(r.kind, r.tabCount)) {
     PutTabDeltas(out, r.tabs, kTabHeadWords);
   } else {
-    for (std::int16_t aux : r.auxWords) PutBE16(out, Word(aux));
+    for (std::int16_t aux : r.auxWords) out.BE16(Word(aux));
   }
-  for (std::int16_t v : {r.delay, r.cycleOrFormat, r.textCount}) PutBE16(out, Word(v));
-  PutBE32(out, r.style);
-  for (std::int16_t v : {r.bx, r.by, r.bw, r.bh}) PutBE16(out, Word(v));
-  for (char c : r.buttonText) PutByte(static_cast<unsigned char>(c), out);
-  PutBE16(out, Word(r.recordOrKey));
-  PutBE16(out, 0);
-  PutBE16(out, Word(r.defaultValue));
-  PutBE16(out, Word(r.maxValue));
+  for (std::int16_t v : {r.delay, r.cycleOrFormat, r.textCount}) out.BE16(Word(v));
+  out.BE32(r.style);
+  for (std::int16_t v : {r.bx, r.by, r.bw, r.bh}) out.BE16(Word(v));
+  for (char c : r.buttonText) out.Byte(static_cast<unsigned char>(c));
+  out.BE16(Word(r.recordOrKey));
+  out.BE16(0);
+  out.BE16(Word(r.defaultValue));
+  out.BE16(Word(r.maxValue));
   if (r.tabCount > kTabHeadWords) PutTabDeltas(out, r.tabs, r.tabCount);
-  PutBE32(out, r.pages);
-  PutByte(r.compressed, out);
-  for (std::uint8_t b : r.reserved2) PutByte(b, out);
-  PutBE32(out, r.reserved3);
+  out.BE32(r.pages);
+  out.Byte(r.compressed);
+  for (std::uint8_t b : r.reserved2) out.Byte(b);
+  out.BE32(r.reserved3);
 }
 
-void WriteTextSections(Bytes& out, const std::vector<std::string>& strings) {
-  PutBE32(out, kToffTag);
-  PutBE32(out, static_cast<std::uint32_t>(2 * strings.size()));
-  std::uint32_t offset = 0;
+void WriteTextSections(Bytes& bytes, const std::vector<std::string>& strings) {
+  std::uint32_t offset = 0;  // where the next string starts in TDAT
+  for (const std::string& s : strings) offset += static_cast<std::uint32_t>(s.size() + 1);
+  const std::uint32_t tdatLength = offset + (offset & 1);
+  const std::size_t start = bytes.size();
+  bytes.resize(start + 8 + 2 * strings.size() + 8 + tdatLength);  // the pad byte comes as a 0
+  FixedWriter out{std::span<std::uint8_t>(bytes).subspan(start)};
+  out.BE32(kToffTag);
+  out.BE32(static_cast<std::uint32_t>(2 * strings.size()));
+  offset = 0;
   for (const std::string& s : strings) {
-    PutBE16(out, offset & 0xFFFF);
+    out.BE16(offset & 0xFFFF);
     offset += static_cast<std::uint32_t>(s.size() + 1);
   }
-  PutBE32(out, kTdatTag);
-  PutBE32(out, offset + (offset & 1));
+  out.BE32(kTdatTag);
+  out.BE32(tdatLength);
   for (const std::string& s : strings) {
-    PutText(out, s);
-    PutByte(0, out);
+    std::copy(s.begin(), s.end(), out.room.subspan(out.pos, s.size()).begin());
+    out.pos += s.size();
+    out.Byte(0);
   }
-  if (offset & 1) PutByte(0, out);
 }
 
 namespace {
