@@ -17,7 +17,7 @@ void SayCannotCreateRecord(const Emission& emission) {
 
 Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
   Bytes bytes;
-  bytes.reserve(8 + IhdrLength(record.tabCount) + 16 + 2 * store.strings.size() + store.length + 1);
+  bytes.reserve(HeaderSectionLength(record) + TextSectionsLength(store.strings.size(), store.length));
   WriteHeaderSection(bytes, record);
   WriteTextSections(bytes, store.strings);
   return bytes;

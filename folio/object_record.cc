@@ -2,6 +2,7 @@
 #include "folio/object_record.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <span>
 
@@ -122,18 +123,31 @@ std::uint32_t IhdrLength(int tabCount) {
   return kIhdrBaseLength + (tabCount > kTabHeadWords ? 2u * static_cast<std::uint32_t>(tabCount) : 0u);
 }
 
+constexpr std::size_t kSectionHeadLength = 8;  // a section's tag and length
+
+std::size_t HeaderSectionLength(const ObjectRecord& r) {
+  return kSectionHeadLength + (r.kind == kKindTextResource ? kTresSectionLength : IhdrLength(r.tabCount));
+}
+
+std::size_t TextSectionsLength(std::size_t stringCount, std::size_t textBytes) {
+  return kSectionHeadLength + 2 * stringCount + kSectionHeadLength + textBytes + (textBytes & 1);
+}
+
 void WriteHeaderSection(Bytes& bytes, const ObjectRecord& r) {
   const bool resource = r.kind == kKindTextResource;
   const std::uint32_t length = resource ? kTresSectionLength : IhdrLength(r.tabCount);
   const std::size_t start = bytes.size();
-  bytes.resize(start + 8 + length);
+  bytes.resize(start + kSectionHeadLength + length);
   FixedWriter out{std::span<std::uint8_t>(bytes).subspan(start)};
   out.BE32(resource ? kTresTag : kIhdrTag);
   out.BE32(length);
   out.Byte(r.version);
   out.Byte(r.reserved1);
   out.BE16(Word(r.kind));
-  if (resource) return;
+  if (resource) {
+    assert(out.pos == out.room.size());
+    return;
+  }
   for (std::int16_t v : {r.idFlag, r.x, r.y, r.w, r.h}) out.BE16(Word(v));
   out.Byte(r.buttonFont);
   out.Byte(r.font);
@@ -158,6 +172,7 @@ void WriteHeaderSection(Bytes& bytes, const ObjectRecord& r) {
   out.Byte(r.compressed);
   for (std::uint8_t b : r.reserved2) out.Byte(b);
   out.BE32(r.reserved3);
+  assert(out.pos == out.room.size());
 }
 
 void WriteTextSections(Bytes& bytes, const std::vector<std::string>& strings) {
@@ -165,7 +180,7 @@ void WriteTextSections(Bytes& bytes, const std::vector<std::string>& strings) {
   for (const std::string& s : strings) offset += static_cast<std::uint32_t>(s.size() + 1);
   const std::uint32_t tdatLength = offset + (offset & 1);
   const std::size_t start = bytes.size();
-  bytes.resize(start + 8 + 2 * strings.size() + 8 + tdatLength);  // the pad byte comes as a 0
+  bytes.resize(start + TextSectionsLength(strings.size(), offset));  // the pad byte comes as a 0
   FixedWriter out{std::span<std::uint8_t>(bytes).subspan(start)};
   out.BE32(kToffTag);
   out.BE32(static_cast<std::uint32_t>(2 * strings.size()));
@@ -181,6 +196,7 @@ void WriteTextSections(Bytes& bytes, const std::vector<std::string>& strings) {
     out.pos += s.size();
     out.Byte(0);
   }
+  assert(out.pos + (offset & 1) == out.room.size());
 }
 
 namespace {

@@ -89,6 +89,12 @@ bool TabHeadHoldsTabs(int kind, int tabCount);
 // IHDR payload length: 122, plus two bytes per tab when more than eight.
 std::uint32_t IhdrLength(int tabCount);
 
+// The bytes the header section takes: its tag, its length and its payload.
+std::size_t HeaderSectionLength(const ObjectRecord& record);
+
+// The bytes the text sections take for strings that take textBytes in all, NULs included.
+std::size_t TextSectionsLength(std::size_t stringCount, std::size_t textBytes);
+
 // Appends the header section: "TRES" for a text resource, "IHDR" otherwise.
 // linkCount and tabCount must already be set.
 void WriteHeaderSection(Bytes& out, const ObjectRecord& record);
