@@ -10,12 +10,12 @@ namespace {
 
 enum class Continuation { kOpening, kJoined, kNextLine };
 
-// The first position at or after from that holds a or b, or npos.
+// The first position at or after from that holds a or b, or npos: one
+// library search for a, then one for b in what comes before it.
 std::size_t FindEither(std::string_view text, char a, char b, std::size_t from = 0) {
-  for (std::size_t i = from; i < text.size(); ++i) {
-    if (text[i] == a || text[i] == b) return i;
-  }
-  return std::string_view::npos;
+  const std::size_t atA = text.find(a, from);
+  const std::size_t atB = text.substr(0, atA == std::string_view::npos ? text.size() : atA).find(b, from);
+  return atB != std::string_view::npos ? atB : atA;
 }
 
 // Blanks for the test of a continuation line's first character.
