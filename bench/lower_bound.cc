@@ -13,10 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "container/heap_settings.h"
 #include "container/pending_file.h"
 #include "container/read_file.h"
 
 int main(int argc, char** argv) {
+  folio::KeepFreedMemoryForTheRun();  // as the programs measured against it do
   if (argc != 4) {
     std::fputs("usage: lower_bound INPUT OUTPUT SIZE\n", stderr);
     return 2;

@@ -1,8 +1,10 @@
 // The foliobuild program: compiles a folio source into a Palm OS database.
 #include "compiler/startup.h"
+#include "container/heap_settings.h"
 #include "container/process_guard.h"
 
 int main(int argc, char** argv) {
+  folio::KeepFreedMemoryForTheRun();
   folio::HoldStandardDescriptors();
   folio::InstallInterruptCleanup();
   folio::StdConsole console;

@@ -1,8 +1,10 @@
 // The folioview program: previews a folio's pages as one HTML file.
+#include "container/heap_settings.h"
 #include "container/process_guard.h"
 #include "viewer/folioview.h"
 
 int main(int argc, char** argv) {
+  folio::KeepFreedMemoryForTheRun();
   folio::HoldStandardDescriptors();
   folio::InstallInterruptCleanup();
   folio::StdConsole console;
