@@ -1,6 +1,7 @@
 // The three-pass compilation of a folio source into a database.
 #include "compiler/compile_folio.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,6 +154,8 @@ class Engine {
         console_(console),
         emission_{Database(settings.databaseName, kCreator, kType, settings.recordLimit), settings.outputPath, options,
                   console} {}
+  Engine(const Engine&) = delete;  // it points into itself
+  Engine& operator=(const Engine&) = delete;
 
   Database Run() {
     PrintHeading(Pass::kScanning);
@@ -192,8 +195,8 @@ class Engine {
     if (!options_.quietMode) console_.Write(kPassHeadings[static_cast<int>(pass)]);
   }
 
-  bool HasObject() const { return current_.kind != -1; }
-  bool IsText() const { return EmitGroupOf(current_.kind) == EmitGroup::kTextResources; }
+  bool HasObject() const { return current_->kind != -1; }
+  bool IsText() const { return EmitGroupOf(current_->kind) == EmitGroup::kTextResources; }
 
   // The text-resource pass writes text resources; the objects pass
   // everything else; lines before the first object belong to the objects
@@ -212,13 +215,13 @@ class Engine {
 
   bool BelongsToPass() const {
     if (!HasObject()) return false;
-    if (mode_ == Mode::kScanning) return current_.compressed != 0;
+    if (mode_ == Mode::kScanning) return current_->compressed != 0;
     return Emitting();
   }
 
   void RunPass() {
-    current_ = defaultRecord_;
-    previous_ = current_;
+    *current_ = defaultRecord_;
+    *previous_ = defaultRecord_;
     store_.Clear();
     lineNumber_ = 0;
     textOrdinal_ = 0;
@@ -253,22 +256,22 @@ class Engine {
         continue;
       }
       seenFields_ |= 1u << field;
-      if (!FieldSupported(current_.kind, field)) {
+      if (!FieldSupported(current_->kind, field)) {
         tagDiagnostics.Warning(LineForm::kLowerCase, "Field %s not supported by object %s",
-                               std::string(FieldNames[field]).c_str(), std::string(KindNames[current_.kind]).c_str());
+                               std::string(FieldNames[field]).c_str(), std::string(KindNames[current_->kind]).c_str());
       }
       Console& lineConsole = !PrintsInEveryPass(field)         ? EmittingConsole()
                              : mode_ == Mode::kTextsAndObjects ? static_cast<Console&>(bothPasses)
                                                                : console_;
       Diagnostics diagnostics{lineNumber_, Emitting(), lineConsole};
       if (field == kFieldText || field == kFieldDatabase || field == kFieldTarget) {
-        BodyEnd end = ParseTextBody(line, reader, object_, diagnostics);
+        BodyEnd end = ParseTextBody(line, reader, Object(), diagnostics);
         lineNumber_ = diagnostics.line;  // the lines the body took
         if (end == BodyEnd::kEndOfInput) break;
         pending = end == BodyEnd::kLineHandedBack;
         continue;
       }
-      ParseFieldValue(field, line, object_, diagnostics);
+      ParseFieldValue(field, line, Object(), diagnostics);
     }
     if (BelongsToPass()) Emit();
   }
@@ -276,16 +279,16 @@ class Engine {
   void NewObject(int kind, std::string_view line) {
     if (BelongsToPass()) Emit();
     seenFields_ = 0;
-    previous_ = current_;
-    current_ = defaultRecord_;
-    current_.idFlag = -1;
+    std::swap(previous_, current_);  // the object read so far becomes the one before, with no copy
+    *current_ = defaultRecord_;
+    current_->idFlag = -1;
     std::string_view id = SecondWord(line);
     if (mode_ == Mode::kScanning) {
       CollectId(kind, id);
     } else if (!id.empty()) {
-      current_.idFlag = 0;
+      current_->idFlag = 0;
     }
-    current_.kind = static_cast<std::int16_t>(kind);
+    current_->kind = static_cast<std::int16_t>(kind);
     store_.Clear();
   }
 
@@ -310,20 +313,20 @@ class Engine {
     Diagnostics diagnostics{lineNumber_, true, console_};
     if (mode_ == Mode::kScanning) {
       ++compressedCount_;
-      current_.compressed = 0;
-      PreparedRecord prepared = PrepareRecord(current_, store_, seenFields_, diagnostics);
+      current_->compressed = 0;
+      PreparedRecord prepared = PrepareRecord(*current_, store_, seenFields_, diagnostics);
       // The scratch database keeps no bytes: what it takes is counted first.
       if (!scratchPairs_) scratchPairs_ = std::make_unique<PairCounter>();
       if (emission_.database.CanAppend(prepared.plain.size())) scratchPairs_->AddRecord(prepared.plain);
       AppendPreparedRecord(emission_, std::move(prepared), NextRecordNumber(emission_, Pass::kScanning),
                            Pass::kScanning);
     } else if (IsText()) {
-      EmitRecord(emission_, Pass::kTextResources, current_, store_, seenFields_, diagnostics);
+      EmitRecord(emission_, Pass::kTextResources, *current_, store_, seenFields_, diagnostics);
     } else if (mode_ == Mode::kObjects) {
-      EmitRecord(emission_, Pass::kObjects, current_, store_, seenFields_, diagnostics);
+      EmitRecord(emission_, Pass::kObjects, *current_, store_, seenFields_, diagnostics);
     } else {
       Diagnostics heldDiagnostics{lineNumber_, true, held_};
-      PreparedRecord prepared = PrepareRecord(current_, store_, seenFields_, heldDiagnostics);
+      PreparedRecord prepared = PrepareRecord(*current_, store_, seenFields_, heldDiagnostics);
       held_.HoldRecord(std::move(prepared), NextRecordNumber(emission_, Pass::kObjects));
     }
   }
@@ -363,13 +366,14 @@ class Engine {
   int compressedCount_ = 0;
   int firstObjectCounter_ = 0;  // the number of the first object record
   std::uint32_t seenFields_ = 0;
-  ObjectRecord current_;
-  ObjectRecord previous_;
+  std::array<ObjectRecord, 2> records_;  // the object being read and the one before it, by turns
+  ObjectRecord* current_ = &records_[0];
+  ObjectRecord* previous_ = &records_[1];
   TextStore store_;
   std::vector<IdEntry> textIds_;
   std::vector<IdEntry> objectIds_;
   IdTable ids_;
-  ParseContext object_{current_, previous_, store_, ids_};
+  ParseContext Object() { return {*current_, *previous_, store_, ids_}; }
 };
 
 }  // namespace
