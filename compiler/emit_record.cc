@@ -73,7 +73,8 @@ void AppendPreparedRecord(Emission& emission, PreparedRecord record, int recordN
     return;
   }
   PrintProgress(emission, record, recordNumber, pass);
-  Bytes bytes = compressed ? EncodeCrecRecord(emission.pairs->index, record.plain) : std::move(record.plain);
+  Bytes bytes =
+      compressed ? EncodeCrecRecord(emission.pairs->index, record.plain, emission.crecRoom) : std::move(record.plain);
   if (!emission.database.AppendRecord(std::move(bytes))) SayCannotCreateRecord(emission);
 }
 

@@ -26,6 +26,7 @@ struct Emission {
   int textCounter = 0;    // records written so far: in the scanning pass, then the text resources
   int objectCounter = 0;  // the number of the next object record
   std::string line = {};  // each progress line is made here, in the room of the one before
+  Bytes crecRoom = {};    // each compressed record is encoded here first
 };
 
 // The plain record: header section, TOFF and TDAT.

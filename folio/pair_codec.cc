@@ -23,20 +23,25 @@ PairIndex IndexPairs(const PairTable& table) {
 }
 
 Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain) {
-  Bytes out;
-  out.reserve(kCrecHeaderSize + 2 * plain.size());
-  PutBE32(out, kCrecTag);
-  PutBE32(out, static_cast<std::uint32_t>(plain.size() + kCrecLengthExtra));
-  PutByte(kPairRecordVersion, out);
-  PutByte(0, out);
-  PutBE16(out, kCrecMarker);
-  // Written through a pointer into room for the worst case, two bytes for
-  // every byte, then cut to what was written and given back the rest, since
-  // a database holds every record it is handed.
-  const std::size_t head = out.size();
-  out.resize(head + 2 * plain.size());
-  std::uint8_t* const start = out.data() + head;
+  Bytes room;
+  return EncodeCrecRecord(index, plain, room);
+}
+
+Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain, Bytes& room) {
+  // Written through a pointer into room for the worst case, the head and two
+  // bytes for every byte, then copied out as far as it was written.
+  const std::size_t most = kCrecHeaderSize + 2 * plain.size();
+  if (room.size() < most) room.resize(most);
+  std::uint8_t* const start = room.data();
   std::uint8_t* at = start;
+  auto put = [&at](std::uint32_t value, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) *at++ = static_cast<std::uint8_t>(value >> shift & 0xFF);
+  };
+  put(kCrecTag, 4);
+  put(static_cast<std::uint32_t>(plain.size() + kCrecLengthExtra), 4);
+  put(kPairRecordVersion, 1);
+  put(0, 1);
+  put(kCrecMarker, 2);
   for (std::size_t i = 0; i < plain.size();) {
     const unsigned c = plain[i];
     const unsigned slot = i + 1 < plain.size() ? index.slot[c * 256 + plain[i + 1]] : 0;
@@ -52,9 +57,7 @@ Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain) {
       ++i;
     }
   }
-  out.resize(head + static_cast<std::size_t>(at - start));
-  out.shrink_to_fit();
-  return out;
+  return Bytes(start, at);
 }
 
 Bytes CtabRecord(const PairTable& table) {
