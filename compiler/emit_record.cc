@@ -1,6 +1,8 @@
 // Record emission: required-field warnings, the two counts, progress lines and the record bytes.
 #include "compiler/emit_record.h"
 
+#include <bit>
+
 #include "folio/format.h"
 #include "folio/pair_codec.h"
 #include "folio/vocabulary.h"
@@ -25,11 +27,14 @@ Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
 
 void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Diagnostics& diagnostics) {
   if (record.pages == 0 || !diagnostics.printing) return;
-  for (int i = 0; i < kFieldCount; ++i) {
-    if (FieldRequired(record.kind, i) && !(seenFields >> i & 1u)) {
-      diagnostics.Warning(LineForm::kLowerCase, "Required field %s missing from object %s",
-                          std::string(FieldNames[i]).c_str(), std::string(KindNames[record.kind]).c_str());
-    }
+  if (record.kind < 0 || record.kind >= kKindCount) return;
+  // Only the missing ones are looked at, lowest field first.
+  const std::uint32_t missing = kKinds[static_cast<std::size_t>(record.kind)].requiredFields & ~seenFields;
+  for (std::uint32_t fields = missing; fields != 0; fields &= fields - 1) {
+    const int i = std::countr_zero(fields);
+    if (i >= kFieldCount) break;
+    diagnostics.Warning(LineForm::kLowerCase, "Required field %s missing from object %s",
+                        std::string(FieldNames[i]).c_str(), std::string(KindNames[record.kind]).c_str());
   }
 }
 
