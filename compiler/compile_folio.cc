@@ -314,19 +314,20 @@ class Engine {
     if (mode_ == Mode::kScanning) {
       ++compressedCount_;
       current_->compressed = 0;
-      PreparedRecord prepared = PrepareRecord(*current_, store_, seenFields_, diagnostics);
+      Bytes& plain = emission_.plainRoom;
+      PrepareRecordInto(*current_, store_, seenFields_, diagnostics, plain);
       // The scratch database keeps no bytes: what it takes is counted first.
       if (!scratchPairs_) scratchPairs_ = std::make_unique<PairCounter>();
-      if (emission_.database.CanAppend(prepared.plain.size())) scratchPairs_->AddRecord(prepared.plain);
-      AppendPreparedRecord(emission_, std::move(prepared), NextRecordNumber(emission_, Pass::kScanning),
-                           Pass::kScanning);
+      if (emission_.database.CanAppend(plain.size())) scratchPairs_->AddRecord(plain);
+      NextRecordNumber(emission_, Pass::kScanning);
+      AppendScratchRecord(emission_, plain.size());
     } else if (IsText()) {
       EmitRecord(emission_, Pass::kTextResources, *current_, store_, seenFields_, diagnostics);
     } else if (mode_ == Mode::kObjects) {
       EmitRecord(emission_, Pass::kObjects, *current_, store_, seenFields_, diagnostics);
     } else {
       Diagnostics heldDiagnostics{lineNumber_, true, held_};
-      PreparedRecord prepared = PrepareRecord(*current_, store_, seenFields_, heldDiagnostics);
+      PreparedRecord prepared = PrepareRecord(emission_, *current_, store_, seenFields_, heldDiagnostics);
       held_.HoldRecord(std::move(prepared), NextRecordNumber(emission_, Pass::kObjects));
     }
   }

@@ -38,13 +38,48 @@ void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Dia
   }
 }
 
-PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
-                             Diagnostics& diagnostics) {
+namespace {
+
+// The warnings, then the two counts the record's bytes carry.
+void FinishRecord(ObjectRecord& record, std::uint32_t seenFields, Diagnostics& diagnostics) {
   WarnMissingFields(record, seenFields, diagnostics);
   record.linkCount = LeadingLinks(record.links);
   record.tabCount = LeadingTabs(record.tabs);
+}
+
+}  // namespace
+
+PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
+                             Diagnostics& diagnostics) {
+  FinishRecord(record, seenFields, diagnostics);
   return PreparedRecord{
       record.kind, record.x, record.y, record.w, record.h, record.compressed != 0, SerializeRecord(record, store)};
+}
+
+void PrepareRecordInto(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields, Diagnostics& diagnostics,
+                       Bytes& plain) {
+  FinishRecord(record, seenFields, diagnostics);
+  plain.clear();
+  WriteHeaderSection(plain, record);
+  WriteTextSections(plain, store.strings);
+}
+
+PreparedRecord PrepareRecord(Emission& emission, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
+                             Diagnostics& diagnostics) {
+  if (record.compressed == 0 || !emission.pairs) return PrepareRecord(record, store, seenFields, diagnostics);
+  PrepareRecordInto(record, store, seenFields, diagnostics, emission.plainRoom);
+  return PreparedRecord{record.kind,
+                        record.x,
+                        record.y,
+                        record.w,
+                        record.h,
+                        true,
+                        EncodeCrecRecord(emission.pairs->index, emission.plainRoom, emission.crecRoom),
+                        true};
+}
+
+void AppendScratchRecord(Emission& emission, std::size_t size) {
+  if (!emission.database.AppendRecordSize(size)) SayCannotCreateRecord(emission);
 }
 
 int NextRecordNumber(Emission& emission, Pass pass) {
@@ -78,14 +113,14 @@ void AppendPreparedRecord(Emission& emission, PreparedRecord record, int recordN
     return;
   }
   PrintProgress(emission, record, recordNumber, pass);
-  Bytes bytes =
-      compressed ? EncodeCrecRecord(emission.pairs->index, record.plain, emission.crecRoom) : std::move(record.plain);
+  Bytes bytes = compressed && !record.encoded ? EncodeCrecRecord(emission.pairs->index, record.plain, emission.crecRoom)
+                                              : std::move(record.plain);
   if (!emission.database.AppendRecord(std::move(bytes))) SayCannotCreateRecord(emission);
 }
 
 void EmitRecord(Emission& emission, Pass pass, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
                 Diagnostics& diagnostics) {
-  PreparedRecord prepared = PrepareRecord(record, store, seenFields, diagnostics);
+  PreparedRecord prepared = PrepareRecord(emission, record, store, seenFields, diagnostics);
   AppendPreparedRecord(emission, std::move(prepared), NextRecordNumber(emission, pass), pass);
 }
 

@@ -26,6 +26,7 @@ struct Emission {
   int textCounter = 0;    // records written so far: in the scanning pass, then the text resources
   int objectCounter = 0;  // the number of the next object record
   std::string line = {};  // each progress line is made here, in the room of the one before
+  Bytes plainRoom = {};   // the plain form of each record compressed or counted
   Bytes crecRoom = {};    // each compressed record is encoded here first
 };
 
@@ -39,6 +40,7 @@ struct PreparedRecord {
   std::int16_t x, y, w, h;
   bool compressed;
   Bytes plain;
+  bool encoded = false;  // plain holds the record's CREC form already
 };
 
 // The warnings for the required fields of record that are missing from
@@ -49,6 +51,20 @@ void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Dia
 // and the plain record.
 PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
                              Diagnostics& diagnostics);
+
+// The same plain record made in plain, emptied first, whose room is used again.
+void PrepareRecordInto(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields, Diagnostics& diagnostics,
+                       Bytes& plain);
+
+// PrepareRecord for the database being written: a record to be compressed,
+// once the pair table is built, is encoded at once from a plain record made
+// in the emission's room, so that only its encoded bytes are allocated and held.
+PreparedRecord PrepareRecord(Emission& emission, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
+                             Diagnostics& diagnostics);
+
+// The scanning pass's AppendPreparedRecord, for the scratch database that
+// keeps sizes only: it takes a record of that size, or "Can't create record".
+void AppendScratchRecord(Emission& emission, std::size_t size);
 
 // The number the next record of pass takes, counted on: the scanning and
 // text-resource passes count the text records, the objects pass the objects.

@@ -69,6 +69,14 @@ bool Database::AppendRecord(Bytes record) {
   return true;
 }
 
+bool Database::AppendRecordSize(std::size_t recordSize) {
+  assert(!keepsBytes_);
+  if (!CanAppend(recordSize)) return false;
+  dataSize_ += recordSize;
+  sizes_.push_back(static_cast<std::uint32_t>(recordSize));
+  return true;
+}
+
 void Database::KeepSizesOnly() {
   for (const Bytes& record : records_) sizes_.push_back(static_cast<std::uint32_t>(record.size()));
   std::vector<Bytes>().swap(records_);

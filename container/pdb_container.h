@@ -131,6 +131,8 @@ class Database {
   // records are read as they are added. Its record list and every limit stay
   // as they would be; Record and Image are not to be used.
   void KeepSizesOnly();
+  // For such a database: takes a record of that size, as AppendRecord would.
+  bool AppendRecordSize(std::size_t recordSize);
 
   std::size_t RecordCount() const { return keepsBytes_ ? records_.size() : sizes_.size(); }
   // True once no more records can be added.
