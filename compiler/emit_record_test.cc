@@ -170,9 +170,14 @@ TEST(AppendPreparedRecord, CompressedOnlyOnceThePairTableIsBuilt) {
   AppendPreparedRecord(*run.emission, prepared, 0, Pass::kObjects);
   run.emission->pairs = std::make_unique<PairStatistics>(BuildPairTable(run.emission->database.Image()));
   AppendPreparedRecord(*run.emission, prepared, 1, Pass::kObjects);
-  ASSERT_EQ(run.emission->database.RecordCount(), 2u);
+  // Prepared for the emission once the table is built, it is encoded at once, to the same bytes.
+  ObjectRecord again = Object(kKindLabel);
+  again.compressed = 1;
+  AppendPreparedRecord(*run.emission, PrepareRecord(*run.emission, again, store, ~0u, diagnostics), 2, Pass::kObjects);
+  ASSERT_EQ(run.emission->database.RecordCount(), 3u);
   EXPECT_EQ(run.emission->database.Record(0), plain);
   EXPECT_EQ(run.emission->database.Record(1), EncodeCrecRecord(run.emission->pairs->index, plain));
+  EXPECT_EQ(run.emission->database.Record(2), run.emission->database.Record(1));
 }
 
 // A record the database refuses draws the message: a plain one in place of
