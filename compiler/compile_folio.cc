@@ -38,7 +38,7 @@ constexpr std::string_view kPassHeadings[] = {
 };
 
 struct IdEntry {
-  std::string id;
+  std::string_view id;  // in the source, which outlives the compilation
   int ordinal;
 };
 
@@ -63,6 +63,8 @@ class HeldConsole : public Console {
     answer.clear();
     return false;
   }
+  // Room for that many records, when the count is known beforehand.
+  void ReserveRecords(std::size_t count) { records_.reserve(count); }
   void HoldRecord(PreparedRecord record, int recordCounter) {
     records_.push_back(HeldRecord{writeEnds_.size(), recordCounter, std::move(record)});
   }
@@ -166,6 +168,7 @@ class Engine {
     PrintHeading(Pass::kTextResources);
     mode_ = Mode::kTextsAndObjects;
     held_ = HeldConsole(kHeldTextLimit);
+    held_.ReserveRecords(static_cast<std::size_t>(objectOrdinal_));  // the objects the scanning pass counted
     RunPass();
     PrintHeading(Pass::kObjects);
     if (mode_ == Mode::kTextsAndObjects && !held_.Overflowed()) {
@@ -298,7 +301,7 @@ class Engine {
     int& ordinal = text ? textOrdinal_ : objectOrdinal_;
     if (!id.empty()) {
       if (list.size() < kMaxIdsPerList) {
-        list.push_back({std::string(id), ordinal});
+        list.push_back({id, ordinal});
       } else {
         console_.Print("ERROR: maximum ID count %d exceeded\n", static_cast<int>(kMaxIdsPerList));
       }
@@ -345,8 +348,11 @@ class Engine {
     if (compressedCount_ != 0 && database.AppendRecord(CtabRecord(emission_.pairs->table))) emission_.textCounter = 1;
     const int base = compressedCount_ != 0 ? 1 : 0;
     firstObjectCounter_ = emission_.objectCounter = emission_.textCounter + textOrdinal_;
-    for (IdEntry& e : textIds_) ids_.AddOwned(std::move(e.id), base + e.ordinal);
-    for (IdEntry& e : objectIds_) ids_.AddOwned(std::move(e.id), base + textOrdinal_ + e.ordinal);
+    // Every record of the scanning pass is written again: the pair table, the texts, the objects.
+    database.Reserve(1 + static_cast<std::size_t>(textOrdinal_) + static_cast<std::size_t>(objectOrdinal_));
+    ids_.Reserve(textIds_.size() + objectIds_.size());
+    for (const IdEntry& e : textIds_) ids_.Add(e.id, base + e.ordinal);
+    for (const IdEntry& e : objectIds_) ids_.Add(e.id, base + textOrdinal_ + e.ordinal);
     std::vector<IdEntry>().swap(textIds_);  // given back: the table holds them now
     std::vector<IdEntry>().swap(objectIds_);
   }

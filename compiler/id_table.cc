@@ -36,15 +36,9 @@ void Release(std::vector<T>& v) {
 
 }  // namespace
 
-void IdTable::AddOwned(std::string&& id, int recordNumber) {
-  if (id.size() < kLongestText) {
-    Add(std::string_view(id), recordNumber);
-    return;
-  }
-  for (char& c : id) c = static_cast<char>(Folded(c));
-  const auto entry = static_cast<std::int32_t>(entries_.size());
-  entries_.push_back(Entry{recordNumber, static_cast<std::uint32_t>(id.size())});
-  longIds_.try_emplace(std::move(id), entry);
+void IdTable::Reserve(std::size_t idCount) {
+  entries_.reserve(idCount);
+  if (!linked_) keys_.reserve(idCount);
 }
 
 void IdTable::Add(std::string_view id, int recordNumber) {

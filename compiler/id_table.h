@@ -22,9 +22,9 @@ namespace folio {
 // for whole-word lookups only.
 class IdTable {
  public:
+  // Room for that many IDs, when the count is known beforehand.
+  void Reserve(std::size_t idCount);
   void Add(std::string_view id, int recordNumber);
-  // The same; an ID too long for any text is folded where it stands rather than copied.
-  void AddOwned(std::string&& id, int recordNumber);
 
   // Whether no ID can begin a text.
   bool Empty() const { return longest_ == 0; }

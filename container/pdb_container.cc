@@ -58,6 +58,15 @@ bool Database::CanAppend(std::size_t recordSize) const {
   return fileSize <= 0xFFFFFFFFu;
 }
 
+void Database::Reserve(std::size_t recordCount) {
+  const std::size_t count = std::min(recordCount, recordLimit_);
+  if (keepsBytes_) {
+    records_.reserve(count);
+  } else {
+    sizes_.reserve(count);
+  }
+}
+
 bool Database::AppendRecord(Bytes record) {
   if (!CanAppend(record.size())) return false;
   dataSize_ += record.size();

@@ -125,6 +125,8 @@ class Database {
   bool AppendRecord(Bytes record);
   // Whether AppendRecord would take a record of that size.
   bool CanAppend(std::size_t recordSize) const;
+  // Room for that many records in all, when the count is known beforehand.
+  void Reserve(std::size_t recordCount);
 
   // Called while the database holds no record: from then on only the size of
   // each record added is kept, not its bytes, for a scratch database whose
