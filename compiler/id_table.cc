@@ -28,6 +28,17 @@ std::uint64_t PackedHead(std::string_view key) {
   return head;
 }
 
+// FNV-1a over the folded bytes, a byte at a time, so that the hash of each
+// prefix of a text comes on the way to the next.
+constexpr std::uint64_t kHashStart = 14695981039346656037u;
+std::uint64_t HashStep(std::uint64_t hash, unsigned char folded) { return (hash ^ folded) * 1099511628211u; }
+
+// The slot a hash names, from all its bits.
+std::size_t SlotOf(std::uint64_t hash, std::size_t mask) {
+  std::uint64_t mixed = (hash ^ hash >> 29) * 0x9E3779B97F4A7C15u;
+  return static_cast<std::size_t>(mixed ^ mixed >> 32) & mask;
+}
+
 // Empties a vector and gives its memory back.
 template <typename T>
 void Release(std::vector<T>& v) {
@@ -36,36 +47,129 @@ void Release(std::vector<T>& v) {
 
 }  // namespace
 
-void IdTable::Reserve(std::size_t idCount) {
-  entries_.reserve(idCount);
-  if (!linked_) keys_.reserve(idCount);
-}
+void IdTable::Reserve(std::size_t idCount) { entries_.reserve(idCount); }
 
 void IdTable::Add(std::string_view id, int recordNumber) {
   if (id.empty()) return;
   const auto entry = static_cast<std::int32_t>(entries_.size());
-  entries_.push_back(Entry{recordNumber, static_cast<std::uint32_t>(id.size())});
+  entries_.push_back(Entry{recordNumber, static_cast<std::uint32_t>(id.size()), folded_.size()});
   if (id.size() >= kLongestText) {
     longIds_.try_emplace(FoldedText(id), entry);
     return;
   }
-  if (linked_ && keys_.empty()) RecoverKeys();
-  std::string backwards = FoldedText(id);
-  std::reverse(backwards.begin(), backwards.end());
-  keys_.push_back(Key{std::move(backwards), entry});
+  for (char c : id) folded_.push_back(static_cast<char>(Folded(c)));
   firstBytes_[Folded(id[0])] = true;
   longest_ = std::max(longest_, static_cast<std::uint32_t>(id.size()));
-  linked_ = false;
+  built_ = false;
 }
 
-void IdTable::Link() const {
-  if (linked_) return;
-  linked_ = true;
+void IdTable::Build() const {
+  if (built_) {
+    if (hashed_ && hashedSteps_ > kStepsPerLookup * hashedLookups_ + kStepsMargin) {
+      hashed_ = false;
+      BuildAutomaton();
+    }
+    ++hashedLookups_;
+    return;
+  }
+  built_ = true;
+  hashedSteps_ = hashedLookups_ = 0;
+  hashed_ = longest_ <= kLongestHashed && BuildHashTable();
+  if (hashed_) {
+    // The automaton of an earlier build is let go.
+    for (auto* v : {&firstChild_, &fail_, &entry_, &best_}) Release(*v);
+    Release(byte_);
+  } else {
+    BuildAutomaton();
+  }
+}
+
+bool IdTable::BuildHashTable() const {
+  std::size_t count = 0;
+  for (const Entry& e : entries_) count += e.length < kLongestText ? 1 : 0;
+  std::size_t size = 16;  // at least twice as many slots as IDs, so that most sit where their hash points
+  while (size < 2 * count) size *= 2;
+  slots_.assign(size, Slot{});
+  hashedLengths_ = 0;
+  const std::size_t mask = size - 1;
+  for (std::size_t k = 0; k < entries_.size(); ++k) {
+    const Entry& e = entries_[k];
+    if (e.length >= kLongestText) continue;
+    const std::string_view key = std::string_view(folded_).substr(e.keyAt, e.length);
+    std::uint64_t hash = kHashStart;
+    for (char c : key) hash = HashStep(hash, static_cast<unsigned char>(c));
+    const auto check = static_cast<std::uint32_t>(hash >> 32);
+    bool placed = false;
+    std::size_t slot = SlotOf(hash, mask);
+    for (std::size_t probe = 0; probe < kMostProbes && !placed; ++probe, slot = (slot + 1) & mask) {
+      Slot& at = slots_[slot];
+      if (at.entryPlusOne == 0) {
+        at = Slot{static_cast<std::uint32_t>(k + 1), check};
+        placed = true;
+      } else if (at.check == check && entries_[at.entryPlusOne - 1].length == e.length &&
+                 std::string_view(folded_).substr(entries_[at.entryPlusOne - 1].keyAt, e.length) == key) {
+        placed = true;  // an equal ID came first and is the one found
+      }
+    }
+    if (!placed) {
+      Release(slots_);
+      return false;
+    }
+    hashedLengths_ |= 1u << e.length;
+  }
+  return true;
+}
+
+std::int32_t IdTable::HashedEntry(std::uint64_t hash, std::string_view text) const {
+  const std::size_t mask = slots_.size() - 1;
+  const auto check = static_cast<std::uint32_t>(hash >> 32);
+  std::size_t slot = SlotOf(hash, mask);
+  for (std::size_t probe = 0; probe < kMostProbes; ++probe, slot = (slot + 1) & mask) {
+    ++hashedSteps_;
+    const Slot& at = slots_[slot];
+    if (at.entryPlusOne == 0) return kNone;
+    if (at.check != check) continue;
+    const Entry& e = entries_[at.entryPlusOne - 1];
+    if (e.length != text.size()) continue;
+    hashedSteps_ += text.size();
+    bool equal = true;
+    for (std::size_t i = 0; i < text.size() && equal; ++i) {
+      equal = Folded(text[i]) == static_cast<unsigned char>(folded_[e.keyAt + i]);
+    }
+    if (equal) return static_cast<std::int32_t>(at.entryPlusOne - 1);
+  }
+  return kNone;
+}
+
+std::int32_t IdTable::HashedPrefix(std::string_view text) const {
+  std::int32_t best = kNone;
+  std::uint64_t hash = kHashStart;
+  const std::size_t most = std::min<std::size_t>(longest_, text.size());
+  hashedSteps_ += most;
+  for (std::size_t n = 1; n <= most; ++n) {
+    hash = HashStep(hash, Folded(text[n - 1]));
+    if ((hashedLengths_ >> n & 1u) != 0) best = std::min(best, HashedEntry(hash, text.substr(0, n)));
+  }
+  return best;
+}
+
+void IdTable::BuildAutomaton() const {
+  Release(slots_);  // the hash table of an earlier build
+  // The folded IDs where they stand, each spelled backwards in place.
+  std::string spelled = folded_;
+  std::vector<Key> keys;
+  for (std::size_t k = 0; k < entries_.size(); ++k) {
+    const Entry& e = entries_[k];
+    if (e.length >= kLongestText) continue;
+    const auto first = spelled.begin() + static_cast<std::ptrdiff_t>(e.keyAt);
+    std::reverse(first, first + e.length);
+    keys.push_back(Key{std::string_view(spelled).substr(e.keyAt, e.length), static_cast<std::int32_t>(k)});
+  }
   // The trie grows from the IDs in sorted order: each shares the path of the
   // one before it as far as they agree, so no lookups are needed, and of
   // equal IDs the first entry comes first.
   std::vector<GrowingNode> growing{GrowingNode{-1, 0, kNone}};
-  growing.reserve(keys_.size() * 2 + 1);
+  growing.reserve(keys.size() * 2 + 1);
   {
     // Sorted by the first eight bytes packed into one number (most IDs are
     // no longer), the rest of the key only where those agree.
@@ -73,21 +177,21 @@ void IdTable::Link() const {
       std::uint64_t head;
       std::int32_t key;
     };
-    std::vector<SortKey> sorted(keys_.size());
+    std::vector<SortKey> sorted(keys.size());
     for (std::size_t k = 0; k < sorted.size(); ++k) {
-      sorted[k] = SortKey{PackedHead(keys_[k].backwards), static_cast<std::int32_t>(k)};
+      sorted[k] = SortKey{PackedHead(keys[k].backwards), static_cast<std::int32_t>(k)};
     }
-    std::sort(sorted.begin(), sorted.end(), [this](const SortKey& a, const SortKey& b) {
+    std::sort(sorted.begin(), sorted.end(), [&keys](const SortKey& a, const SortKey& b) {
       if (a.head != b.head) return a.head < b.head;
-      const Key& x = keys_[static_cast<std::size_t>(a.key)];
-      const Key& y = keys_[static_cast<std::size_t>(b.key)];
-      const int order = std::string_view(x.backwards).compare(y.backwards);
+      const Key& x = keys[static_cast<std::size_t>(a.key)];
+      const Key& y = keys[static_cast<std::size_t>(b.key)];
+      const int order = x.backwards.compare(y.backwards);
       return order != 0 ? order < 0 : x.entry < y.entry;
     });
     std::vector<std::int32_t> path{kRoot};  // the nodes of the previous ID's spelling
-    const std::string* previous = nullptr;
+    const std::string_view* previous = nullptr;
     for (const SortKey& sortKey : sorted) {
-      const Key& key = keys_[static_cast<std::size_t>(sortKey.key)];
+      const Key& key = keys[static_cast<std::size_t>(sortKey.key)];
       std::size_t shared = 0;
       if (previous) {
         while (shared < previous->size() && shared < key.backwards.size() &&
@@ -105,7 +209,8 @@ void IdTable::Link() const {
       previous = &key.backwards;
     }
   }
-  Release(keys_);  // the trie spells them; RecoverKeys reads them back
+  Release(keys);  // the trie spells them
+  std::string().swap(spelled);
   const std::size_t n = growing.size();
   // Breadth-first numbers: the children of each node, taken in the order
   // of their parents' numbers and sorted by byte among themselves.
@@ -173,24 +278,6 @@ void IdTable::Link() const {
   }
 }
 
-void IdTable::RecoverKeys() {
-  struct Visit {
-    std::int32_t node;
-    std::size_t depth;
-  };
-  std::vector<Visit> stack{{kRoot, 0}};
-  std::string path;
-  while (!stack.empty()) {
-    const Visit visit = stack.back();
-    stack.pop_back();
-    const std::size_t u = static_cast<std::size_t>(visit.node);
-    path.resize(visit.depth);
-    if (visit.node != kRoot) path.back() = static_cast<char>(byte_[u]);
-    if (entry_[u] != kNone) keys_.push_back(Key{path, entry_[u]});
-    for (std::int32_t v = firstChild_[u]; v < firstChild_[u + 1]; ++v) stack.push_back({v, visit.depth + 1});
-  }
-}
-
 std::int32_t IdTable::Child(std::int32_t node, unsigned char byte) const {
   if (node == kRoot) return rootChild_[byte];
   const std::size_t u = static_cast<std::size_t>(node);
@@ -229,8 +316,15 @@ std::optional<int> IdTable::Find(std::string_view word) const {
     if (it == longIds_.end()) return std::nullopt;
     return entries_[static_cast<std::size_t>(it->second)].recordNumber;
   }
-  if (word.empty() || longest_ == 0) return std::nullopt;
-  Link();
+  if (word.empty() || word.size() > longest_) return std::nullopt;
+  Build();
+  if (hashed_) {
+    std::uint64_t hash = kHashStart;
+    for (char c : word) hash = HashStep(hash, Folded(c));
+    const std::int32_t entry = HashedEntry(hash, word);
+    if (entry == kNone) return std::nullopt;
+    return entries_[static_cast<std::size_t>(entry)].recordNumber;
+  }
   std::int32_t node = kRoot;
   for (std::size_t i = word.size(); i-- > 0 && node >= 0;) node = Child(node, Folded(word[i]));
   if (node < 0 || entry_[static_cast<std::size_t>(node)] == kNone) return std::nullopt;
@@ -243,6 +337,10 @@ std::optional<IdTable::PrefixMatch> IdTable::FindPrefixOf(std::string_view text)
 
 std::optional<IdTable::PrefixMatch> IdTable::PrefixScan::At(std::size_t position) {
   if (position >= text_.size() || !table_.firstBytes_[Folded(text_[position])]) return std::nullopt;
+  if (!table_.built_ || table_.hashed_) {  // the automaton, once built, needs no look at its budget
+    table_.Build();
+    if (table_.hashed_) return table_.Match(table_.HashedPrefix(text_.substr(position)));
+  }
   if (position < from_ || position >= to_) {
     // Read backwards from the longest ID's length ahead; each position with
     // that many bytes or more read after it is answered. A position asked
@@ -250,7 +348,6 @@ std::optional<IdTable::PrefixMatch> IdTable::PrefixScan::At(std::size_t position
     // the windows overlap by less than it and the text is read at most about
     // twice, however densely the positions asked lie; a lone position costs
     // one length.
-    table_.Link();
     const std::size_t longest = table_.longest_;
     const std::size_t reach = position < to_ + longest ? 2 * longest : longest;
     const std::size_t end = text_.size() - position > reach ? position + reach : text_.size();

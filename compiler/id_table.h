@@ -13,13 +13,19 @@
 namespace folio {
 
 // Entries are searched from the first and the first match wins, so of two
-// equal IDs the one entered first is found. The case-folded IDs are kept
-// spelled backwards in a trie with failure links (an Aho-Corasick automaton):
-// reading a text backwards, the automaton's state at a position names every ID
-// that begins there, so the IDs that begin a text are found at every position
-// of it in one pass, however long the IDs are and however many of them are
-// prefixes of one another. IDs too long to stand in any text are kept apart,
-// for whole-word lookups only.
+// equal IDs the one entered first is found. Every ID short enough to stand in
+// a text is kept case-folded, and looked up one of two ways, chosen when the
+// first lookup after an Add builds the table for them. When no ID is longer
+// than kLongestHashed, by hashing: a position of a text is answered by
+// hashing its first bytes once, up to the longest ID, and looking up each
+// prefix whose length some ID has. Otherwise, and when the hash table cannot
+// place an ID near the slot its hash names (a hostile choice of IDs), through
+// the IDs spelled backwards in a trie with failure links (an Aho-Corasick
+// automaton): reading a text backwards, the automaton's state at a position
+// names every ID that begins there, so the IDs that begin a text are found at
+// every position of it in one pass, however long the IDs are and however many
+// of them are prefixes of one another. IDs too long to stand in any text are
+// kept apart, for whole-word lookups only.
 class IdTable {
  public:
   // Room for that many IDs, when the count is known beforehand.
@@ -28,6 +34,13 @@ class IdTable {
 
   // Whether no ID can begin a text.
   bool Empty() const { return longest_ == 0; }
+
+  // Whether lookups go by hashing rather than through the automaton, as the
+  // first lookup after an Add decides; for tests.
+  bool Hashed() const {
+    Build();
+    return hashed_;
+  }
 
   // The record number of the first entry equal to word, ignoring case.
   std::optional<int> Find(std::string_view word) const;
@@ -66,11 +79,24 @@ class IdTable {
   struct Entry {
     int recordNumber;
     std::uint32_t length;
+    std::size_t keyAt;  // where its folded spelling starts in folded_, for an ID short enough for a text
   };
 
+  // The hash table's way.
+  static constexpr std::uint32_t kLongestHashed = 16;
+  static constexpr std::size_t kMostProbes = 32;  // an ID sits at most this many slots on from its hash's
+  struct Slot {
+    std::uint32_t entryPlusOne = 0;  // 0: empty
+    std::uint32_t check = 0;         // the high half of the ID's hash, to pass over most others unread
+  };
+  bool BuildHashTable() const;  // false, with no table, when an ID finds no slot near enough
+  std::int32_t HashedEntry(std::uint64_t hash, std::string_view text) const;  // the first entry equal to text, or kNone
+  std::int32_t HashedPrefix(std::string_view text) const;  // the first entry whose ID begins text, or kNone
+
+  // The automaton's way.
   // The IDs for the trie, folded and spelled backwards.
   struct Key {
-    std::string backwards;
+    std::string_view backwards;
     std::int32_t entry;
   };
   // The trie as it grows, before it is laid out.
@@ -79,24 +105,36 @@ class IdTable {
     std::uint8_t byte;
     std::int32_t entry = kNone;  // the first entry spelled by this node
   };
-
   // For lookups it is laid out again, breadth first: the children of each
   // node follow one another, sorted by byte, after those of the nodes before
   // it, so a node needs no more than its first child's number.
   std::int32_t Child(std::int32_t node, unsigned char byte) const;  // -1 when there is none
   std::int32_t Step(std::int32_t state, unsigned char byte) const;  // one automaton move
-  void Link() const;   // builds the trie from the IDs added so far and sets the failure links
-  void RecoverKeys();  // the keys of a built trie, for IDs added after it was built
+  void BuildAutomaton() const;  // the trie of the IDs added so far, with its failure links
+
+  void Build() const;  // the table for lookups, when an ID was added since the last one
   std::optional<PrefixMatch> Match(std::int32_t entry) const;
 
   std::vector<Entry> entries_;                             // in the order added, empty IDs left out
+  std::string folded_;                                     // the IDs short enough for a text, folded, one after another
   std::unordered_map<std::string, std::int32_t> longIds_;  // folded ID -> its first entry
-  std::uint32_t longest_ = 0;                              // the longest ID in the trie
-  std::array<bool, 256> firstBytes_{};                     // the folded first bytes of the IDs in the trie
+  std::uint32_t longest_ = 0;                              // the longest ID short enough for a text
+  std::array<bool, 256> firstBytes_{};                     // the folded first bytes of those IDs
 
-  mutable std::vector<Key> keys_;  // given back once the trie is built
+  mutable bool built_ = false;
+  mutable bool hashed_ = false;  // the hash table's way, else the automaton's
+  mutable std::vector<Slot> slots_;
+  mutable std::uint32_t hashedLengths_ = 0;  // bit n: some ID has n bytes
+  // A lookup by hashing costs a few steps for IDs as authors write them; IDs
+  // and texts chosen to crowd the slots could make it cost hundreds. Once the
+  // steps taken pass kStepsPerLookup for each lookup asked (and a margin),
+  // the automaton takes over, so no input makes lookups cost more than a
+  // constant for each position asked.
+  static constexpr std::uint64_t kStepsPerLookup = 64;
+  static constexpr std::uint64_t kStepsMargin = 4096;
+  mutable std::uint64_t hashedSteps_ = 0;
+  mutable std::uint64_t hashedLookups_ = 0;
 
-  mutable bool linked_ = false;
   mutable std::vector<std::uint8_t> byte_;        // per node: the byte of the edge into it
   mutable std::vector<std::int32_t> firstChild_;  // per node, and one past the last
   mutable std::vector<std::int32_t> fail_;        // the node of the longest proper suffix in the trie

@@ -101,5 +101,58 @@ TEST(IdTable, ScanAgreesWithTheFirstPrefixAtEveryPosition) {
   }
 }
 
+TEST(IdTable, HashingGivesWayToTheAutomatonWithoutChangingAnAnswer) {
+  // Forty IDs that all hash to one slot of their table of 128 (found by a
+  // search over the table's hash): past the 32 slots an ID may sit from its
+  // own, hashing gives up. Thirty-one of them sit in 64 slots, all within reach.
+  const std::vector<std::string> colliding = {"C72",   "C171",  "C287",  "C457",  "C823",  "C916",  "C1141", "C1158",
+                                              "C1342", "C1433", "C1562", "C1635", "C1838", "C1879", "C1893", "C2084",
+                                              "C2101", "C2153", "C2170", "C2187", "C2233", "C2252", "C2364", "C2421",
+                                              "C2553", "C2638", "C3164", "C3323", "C3402", "C3433", "C3464", "C3721",
+                                              "C3737", "C3759", "C3792", "C3820", "C4027", "C4093", "C4178", "C4206"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> ids;
+    bool hashed;
+  } cases[] = {
+      {"short IDs", {"ab", "B", "Abc", "ab", "cab"}, true},
+      {"an ID of 17 bytes", {"ab", "B", std::string(17, 'a'), "abc"}, false},
+      {"colliding IDs within reach", std::vector<std::string>(colliding.begin(), colliding.begin() + 31), true},
+      {"colliding IDs out of reach", colliding, false},
+  };
+  for (const Case& c : cases) {
+    const IdTable table = TableOf(c.ids);
+    EXPECT_EQ(table.Hashed(), c.hashed) << c.name;
+    std::string text;
+    for (const std::string& id : c.ids) text += "@" + id + "x" + id.substr(1);
+    IdTable::PrefixScan scan(table, text);
+    for (std::size_t p = 0; p <= text.size(); ++p) {
+      const Match expected = FirstPrefix(c.ids, std::string_view(text).substr(p));
+      EXPECT_TRUE(Same(scan.At(p), expected)) << c.name << " at " << p;
+    }
+    for (const std::string& id : c.ids) {
+      std::optional<int> expected;  // the first entry equal to it
+      for (std::size_t j = 0; j < c.ids.size() && !expected; ++j) {
+        if (KeywordEquals(c.ids[j], id)) expected = static_cast<int>(j);
+      }
+      EXPECT_EQ(table.Find(id), expected) << c.name << " " << id;
+      EXPECT_EQ(table.Find(id + "x"), std::nullopt) << c.name << " " << id;
+    }
+  }
+
+  // A text whose every prefix that some ID's length fits hashes into the
+  // crowded slots: lookups cost more than they may, and the automaton takes over.
+  const std::vector<std::string> within(colliding.begin(), colliding.begin() + 31);
+  const IdTable table = TableOf(within);
+  ASSERT_TRUE(table.Hashed());
+  std::string text;
+  for (int k = 0; k < 300; ++k) text += "@CA0TV";
+  IdTable::PrefixScan scan(table, text);
+  for (std::size_t p = 0; p <= text.size(); ++p) {
+    EXPECT_TRUE(Same(scan.At(p), FirstPrefix(within, std::string_view(text).substr(p)))) << "at " << p;
+  }
+  EXPECT_FALSE(table.Hashed());
+}
+
 }  // namespace
 }  // namespace folio
