@@ -10,6 +10,8 @@ compares the time per byte.
                texts that refer to the longest of them
   long-id      one long ID and texts of "@" bytes that almost match it
   references   texts made of nothing but resolved references
+  crowded-ids  IDs whose hashes all name one slot of the compiler's ID table,
+               and texts of references whose every prefix hashes there too
   doubled      texts whose pieces are doubled double quotes
   side-by-side texts of quoted pieces separated by blanks
   text         one object with one TEXT line of SIZE bytes
@@ -38,6 +40,26 @@ def texts(lines, body, kind="LABEL"):
         lines.append('\tTEXT "%s"' % piece)
 
 
+def id_hash(text):
+    """The hash of compiler/id_table.cc, over the case-folded bytes: FNV-1a, then the mix that picks a slot."""
+    h = 14695981039346656037
+    for c in text.upper().encode():
+        h = ((h ^ c) * 1099511628211) & (2**64 - 1)
+    m = ((h ^ (h >> 29)) * 0x9E3779B97F4A7C15) & (2**64 - 1)
+    return m ^ (m >> 32)
+
+
+def crowded(count, table_size, want, digits):
+    """count IDs of the letter C and digits whose hash names slot want of a table of table_size."""
+    found, n = [], 0
+    while len(found) < count:
+        candidate = "C%d" % n
+        if len(candidate) <= digits + 1 and id_hash(candidate) % table_size == want:
+            found.append(candidate)
+        n += 1
+    return found
+
+
 def shape(name, size):
     lines = []
     if name == "expression":
@@ -54,6 +76,20 @@ def shape(name, size):
         # As long as an ID that a text can begin may be.
         lines += ["TRES " + "@" * min(size // 2, 30000) + "x", '\tTEXT "x"']
         texts(lines, pieces(size // 2, "@"))
+    elif name == "crowded-ids":
+        # 31 IDs fill the slots from one on, as far as the table lets an ID
+        # sit from its own; the text's reference hashes into them at each of
+        # the IDs' lengths, so every lookup walks the crowd until the
+        # compiler gives the table up for its automaton.
+        ids = crowded(31, 64, 5, 4)
+        lengths = sorted({len(i) for i in ids})
+        alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+        ref = next("C" + a + b + c + d for a in alphabet for b in alphabet for c in alphabet for d in alphabet
+                   if all(id_hash(("C" + a + b + c + d)[:n]) % 64 == 5 for n in lengths))
+        for n, i in enumerate(ids):
+            lines += ["TRES " + i, '\tTEXT "%d"' % n]
+        for piece in pieces(size, "@" + ref):  # objects without IDs, which would change the table's size
+            lines += ["LABEL", '\tTEXT "%s"' % piece]
     elif name == "references":
         lines += ["TRES a", '\tTEXT "x"']
         texts(lines, pieces(size, "@a"))

@@ -23,7 +23,7 @@ cd "$(dirname "$0")/.."
 
 read -r -a sizes <<<"${BENCH_SIZES:-2500 5000 10000 20480}"
 read -r -a shape_sizes <<<"${BENCH_SHAPE_SIZES:-1000000 8000000}"
-read -r -a shapes <<<"${BENCH_SHAPES:-expression prefix-ids long-id references doubled side-by-side text tabs pages style links btext key unknown object-id}"
+read -r -a shapes <<<"${BENCH_SHAPES:-expression prefix-ids long-id crowded-ids references doubled side-by-side text tabs pages style links btext key unknown object-id}"
 runs=${BENCH_RUNS:-5}
 out=bench/out
 build=build/release
