@@ -83,12 +83,16 @@ std::string_view AfterKeyword(std::string_view line) {
 
 // Up to 64 decimal numbers, each read where the previous one ended; the
 // entries not read stay -1.
-std::array<std::int32_t, kMaxTabs> NumberList(std::string_view line) {
-  std::array<std::int32_t, 64> numbers;
-  numbers.fill(-1);
+struct NumberListRead {
+  std::array<std::int32_t, kMaxTabs> numbers;
+  std::size_t count = 0;  // the entries read
+};
+NumberListRead NumberList(std::string_view line) {
+  NumberListRead read;
+  read.numbers.fill(-1);
   std::string_view text = AfterKeyword(line);
   std::size_t i = 0;
-  for (std::int32_t& number : numbers) {
+  for (std::int32_t& number : read.numbers) {
     while (i < text.size() && IsWordBlank(text[i])) ++i;
     std::size_t start = i;
     bool negative = false;
@@ -99,8 +103,9 @@ std::array<std::int32_t, kMaxTabs> NumberList(std::string_view line) {
     }
     std::uint32_t value = Digits(text, i);
     number = Wrap(negative ? 0u - value : value);
+    ++read.count;
   }
-  return numbers;
+  return read;
 }
 
 // The first eight words after the keyword; missing ones are empty.
@@ -251,13 +256,15 @@ void ParseFieldValue(int field, std::string_view line, const ParseContext& objec
   auto low16 = [](std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); };
   switch (field) {
     case kFieldTabs: {
-      std::array<std::int32_t, kMaxTabs> numbers = NumberList(line);
+      const std::array<std::int32_t, kMaxTabs> numbers = NumberList(line).numbers;
       for (std::size_t i = 0; i < numbers.size(); ++i) current.tabs[i] = low16(numbers[i]);
       break;
     }
     case kFieldPages: {
       current.pages = 0;
-      for (std::int32_t page : NumberList(line)) {
+      const NumberListRead read = NumberList(line);
+      for (std::size_t k = 0; k < read.count; ++k) {
+        const std::int32_t page = read.numbers[k];
         if (page >= 1 && page <= kPageCount) current.pages |= 1u << (page - 1);
       }
       break;
