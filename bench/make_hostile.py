@@ -50,13 +50,10 @@ def id_hash(text):
 
 
 def crowded(count, table_size, want, digits):
-    """count IDs of the letter C and digits whose hash names slot want of a table of table_size."""
-    found, n = [], 0
-    while len(found) < count:
-        candidate = "C%d" % n
-        if len(candidate) <= digits + 1 and id_hash(candidate) % table_size == want:
-            found.append(candidate)
-        n += 1
+    """count IDs of the letter C and at most digits digits whose hash names slot want of a table of table_size."""
+    found = [c for c in ("C%d" % n for n in range(10**digits)) if id_hash(c) % table_size == want][:count]
+    if len(found) < count:
+        sys.exit("make_hostile.py: too few IDs for crowded-ids")
     return found
 
 
@@ -77,15 +74,18 @@ def shape(name, size):
         lines += ["TRES " + "@" * min(size // 2, 30000) + "x", '\tTEXT "x"']
         texts(lines, pieces(size // 2, "@"))
     elif name == "crowded-ids":
-        # 31 IDs fill the slots from one on, as far as the table lets an ID
-        # sit from its own; the text's reference hashes into them at each of
-        # the IDs' lengths, so every lookup walks the crowd until the
-        # compiler gives the table up for its automaton.
+        # 31 IDs fill the slots from their common one on, as far as the
+        # table lets an ID sit from its own (a table of 64 slots for 31
+        # IDs); the text's reference hashes into them at each of the IDs'
+        # lengths, so every lookup walks the crowd until the compiler gives
+        # the table up for its automaton.
         ids = crowded(31, 64, 5, 4)
         lengths = sorted({len(i) for i in ids})
         alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-        ref = next("C" + a + b + c + d for a in alphabet for b in alphabet for c in alphabet for d in alphabet
-                   if all(id_hash(("C" + a + b + c + d)[:n]) % 64 == 5 for n in lengths))
+        refs = ("C" + a + b + c + d for a in alphabet for b in alphabet for c in alphabet for d in alphabet)
+        ref = next((r for r in refs if all(id_hash(r[:n]) % 64 == 5 for n in lengths)), None)
+        if ref is None:
+            sys.exit("make_hostile.py: no reference for crowded-ids")
         for n, i in enumerate(ids):
             lines += ["TRES " + i, '\tTEXT "%d"' % n]
         for piece in pieces(size, "@" + ref):  # objects without IDs, which would change the table's size

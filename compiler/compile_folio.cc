@@ -1,6 +1,7 @@
 // The three-pass compilation of a folio source into a database.
 #include "compiler/compile_folio.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -168,7 +169,8 @@ class Engine {
     PrintHeading(Pass::kTextResources);
     mode_ = Mode::kTextsAndObjects;
     held_ = HeldConsole(kHeldTextLimit);
-    held_.ReserveRecords(static_cast<std::size_t>(objectOrdinal_));  // the objects the scanning pass counted
+    // Room for the objects the scanning pass counted, as many as a database can take at the most.
+    held_.ReserveRecords(std::min(static_cast<std::size_t>(objectOrdinal_), settings_.recordLimit));
     RunPass();
     PrintHeading(Pass::kObjects);
     if (mode_ == Mode::kTextsAndObjects && !held_.Overflowed()) {
@@ -349,7 +351,8 @@ class Engine {
     const int base = compressedCount_ != 0 ? 1 : 0;
     firstObjectCounter_ = emission_.objectCounter = emission_.textCounter + textOrdinal_;
     // Every record of the scanning pass is written again: the pair table, the texts, the objects.
-    database.Reserve(1 + static_cast<std::size_t>(textOrdinal_) + static_cast<std::size_t>(objectOrdinal_));
+    database.Reserve((compressedCount_ != 0 ? 1u : 0u) + static_cast<std::size_t>(textOrdinal_) +
+                     static_cast<std::size_t>(objectOrdinal_));
     ids_.Reserve(textIds_.size() + objectIds_.size());
     for (const IdEntry& e : textIds_) ids_.Add(e.id, base + e.ordinal);
     for (const IdEntry& e : objectIds_) ids_.Add(e.id, base + textOrdinal_ + e.ordinal);

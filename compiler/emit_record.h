@@ -39,7 +39,7 @@ struct PreparedRecord {
   std::int16_t kind;
   std::int16_t x, y, w, h;
   bool compressed;
-  Bytes plain;
+  Bytes plain;           // the plain record, or its CREC form once encoded
   bool encoded = false;  // plain holds the record's CREC form already
 };
 

@@ -63,15 +63,19 @@ void IdTable::Add(std::string_view id, int recordNumber) {
   built_ = false;
 }
 
-void IdTable::Build() const {
-  if (built_) {
-    if (hashed_ && hashedSteps_ > kStepsPerLookup * hashedLookups_ + kStepsMargin) {
-      hashed_ = false;
-      BuildAutomaton();
-    }
-    ++hashedLookups_;
+void IdTable::BuildForLookup() const {
+  Build();
+  if (!hashed_) return;
+  if (hashedSteps_ > kStepsPerLookup * hashedLookups_ + kStepsMargin) {
+    hashed_ = false;
+    BuildAutomaton();
     return;
   }
+  ++hashedLookups_;
+}
+
+void IdTable::Build() const {
+  if (built_) return;
   built_ = true;
   hashedSteps_ = hashedLookups_ = 0;
   hashed_ = longest_ <= kLongestHashed && BuildHashTable();
@@ -317,7 +321,7 @@ std::optional<int> IdTable::Find(std::string_view word) const {
     return entries_[static_cast<std::size_t>(it->second)].recordNumber;
   }
   if (word.empty() || word.size() > longest_) return std::nullopt;
-  Build();
+  BuildForLookup();
   if (hashed_) {
     std::uint64_t hash = kHashStart;
     for (char c : word) hash = HashStep(hash, Folded(c));
@@ -337,8 +341,8 @@ std::optional<IdTable::PrefixMatch> IdTable::FindPrefixOf(std::string_view text)
 
 std::optional<IdTable::PrefixMatch> IdTable::PrefixScan::At(std::size_t position) {
   if (position >= text_.size() || !table_.firstBytes_[Folded(text_[position])]) return std::nullopt;
-  if (!table_.built_ || table_.hashed_) {  // the automaton, once built, needs no look at its budget
-    table_.Build();
+  if (!table_.built_ || table_.hashed_) {  // the automaton, once built, needs no look at the budget
+    table_.BuildForLookup();
     if (table_.hashed_) return table_.Match(table_.HashedPrefix(text_.substr(position)));
   }
   if (position < from_ || position >= to_) {

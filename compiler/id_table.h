@@ -79,7 +79,7 @@ class IdTable {
   struct Entry {
     int recordNumber;
     std::uint32_t length;
-    std::size_t keyAt;  // where its folded spelling starts in folded_, for an ID short enough for a text
+    std::size_t keyAt;  // where its folded spelling starts in folded_ (unused for an ID too long for a text)
   };
 
   // The hash table's way.
@@ -112,7 +112,8 @@ class IdTable {
   std::int32_t Step(std::int32_t state, unsigned char byte) const;  // one automaton move
   void BuildAutomaton() const;  // the trie of the IDs added so far, with its failure links
 
-  void Build() const;  // the table for lookups, when an ID was added since the last one
+  void Build() const;           // the table for lookups, when an ID was added since the last one
+  void BuildForLookup() const;  // the same for one lookup, counted against the hashing budget
   std::optional<PrefixMatch> Match(std::int32_t entry) const;
 
   std::vector<Entry> entries_;                             // in the order added, empty IDs left out

@@ -141,12 +141,14 @@ TEST(IdTable, HashingGivesWayToTheAutomatonWithoutChangingAnAnswer) {
   }
 
   // A text whose every prefix that some ID's length fits hashes into the
-  // crowded slots: lookups cost more than they may, and the automaton takes over.
+  // crowded slots: lookups cost more than they may, and the automaton takes
+  // over, finding the IDs that come after.
   const std::vector<std::string> within(colliding.begin(), colliding.begin() + 31);
   const IdTable table = TableOf(within);
   ASSERT_TRUE(table.Hashed());
   std::string text;
   for (int k = 0; k < 300; ++k) text += "@CA0TV";
+  text += "@C72@c3464x@C1141@C11";
   IdTable::PrefixScan scan(table, text);
   for (std::size_t p = 0; p <= text.size(); ++p) {
     EXPECT_TRUE(Same(scan.At(p), FirstPrefix(within, std::string_view(text).substr(p)))) << "at " << p;
