@@ -324,7 +324,6 @@ class Engine {
       // The scratch database keeps no bytes: what it takes is counted first.
       if (!scratchPairs_) scratchPairs_ = std::make_unique<PairCounter>();
       if (emission_.database.CanAppend(plain.size())) scratchPairs_->AddRecord(plain);
-      NextRecordNumber(emission_, Pass::kScanning);
       AppendScratchRecord(emission_, plain.size());
     } else if (IsText()) {
       EmitRecord(emission_, Pass::kTextResources, *current_, store_, seenFields_, diagnostics);

@@ -19,10 +19,15 @@ void SayCannotCreateRecord(const Emission& emission) {
 
 Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
   Bytes bytes;
+  SerializeRecordInto(record, store, bytes);
+  return bytes;
+}
+
+void SerializeRecordInto(const ObjectRecord& record, const TextStore& store, Bytes& bytes) {
+  bytes.clear();
   bytes.reserve(HeaderSectionLength(record) + TextSectionsLength(store.strings.size(), store.length));
   WriteHeaderSection(bytes, record);
   WriteTextSections(bytes, store.strings);
-  return bytes;
 }
 
 void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Diagnostics& diagnostics) {
@@ -59,9 +64,7 @@ PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::
 void PrepareRecordInto(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields, Diagnostics& diagnostics,
                        Bytes& plain) {
   FinishRecord(record, seenFields, diagnostics);
-  plain.clear();
-  WriteHeaderSection(plain, record);
-  WriteTextSections(plain, store.strings);
+  SerializeRecordInto(record, store, plain);
 }
 
 PreparedRecord PrepareRecord(Emission& emission, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,

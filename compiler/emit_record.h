@@ -32,6 +32,8 @@ struct Emission {
 
 // The plain record: header section, TOFF and TDAT.
 Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store);
+// The same into bytes, emptied first, whose room is used again.
+void SerializeRecordInto(const ObjectRecord& record, const TextStore& store, Bytes& bytes);
 
 // A finished object as far as it can be taken before it is written: what
 // its progress line shows, and its plain record.
