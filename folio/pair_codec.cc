@@ -28,11 +28,22 @@ Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain) {
 }
 
 Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain, Bytes& room) {
-  // The encoding is written through a pointer into room for the worst case,
-  // two bytes for every byte, then copied after the head as far as it went.
-  if (room.size() < 2 * plain.size()) room.resize(2 * plain.size());
+  // Written through a pointer into room for the worst case, the head and two
+  // bytes for every byte, then copied out as far as it was written. The head
+  // goes through the pointer too: a size step per value for each of
+  // thousands of records costs more than these few lines.
+  const std::size_t most = kCrecHeaderSize + 2 * plain.size();
+  if (room.size() < most) room.resize(most);
   std::uint8_t* const start = room.data();
   std::uint8_t* at = start;
+  auto put = [&at](std::uint32_t value, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) *at++ = static_cast<std::uint8_t>(value >> shift & 0xFF);
+  };
+  put(kCrecTag, 4);
+  put(static_cast<std::uint32_t>(plain.size() + kCrecLengthExtra), 4);
+  put(kPairRecordVersion, 1);
+  put(0, 1);
+  put(kCrecMarker, 2);
   for (std::size_t i = 0; i < plain.size();) {
     const unsigned c = plain[i];
     const unsigned slot = i + 1 < plain.size() ? index.slot[c * 256 + plain[i + 1]] : 0;
@@ -48,15 +59,7 @@ Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain, Bytes& room) {
       ++i;
     }
   }
-  Bytes out;
-  out.reserve(kCrecHeaderSize + static_cast<std::size_t>(at - start));
-  PutBE32(out, kCrecTag);
-  PutBE32(out, static_cast<std::uint32_t>(plain.size() + kCrecLengthExtra));
-  PutByte(kPairRecordVersion, out);
-  PutByte(0, out);
-  PutBE16(out, kCrecMarker);
-  out.insert(out.end(), start, at);
-  return out;
+  return Bytes(start, at);
 }
 
 Bytes CtabRecord(const PairTable& table) {
