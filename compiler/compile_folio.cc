@@ -232,6 +232,8 @@ class Engine {
     textOrdinal_ = 0;
     objectOrdinal_ = 0;
     seenFields_ = 0;
+    deferred_.clear();
+    deferring_ = false;
     BothConsoles bothPasses(console_, held_);
     SourceReader reader{source_};
     std::string_view line;
@@ -268,8 +270,27 @@ class Engine {
       Console& lineConsole = !PrintsInEveryPass(field)         ? EmittingConsole()
                              : mode_ == Mode::kTextsAndObjects ? static_cast<Console&>(bothPasses)
                                                                : console_;
+      if (deferring_ && Deferrable(field)) {
+        if (!IsBodyField(field)) {
+          deferred_.push_back({field, line, 0, lineNumber_});
+          continue;
+        }
+        const Deferred body{field, line, reader.pos, lineNumber_};
+        if (std::optional<BodyEnd> end = SkipTextBody(line, reader, lineNumber_, grownAtMost_)) {
+          deferred_.push_back(body);
+          if (*end == BodyEnd::kEndOfInput) break;
+          pending = *end == BodyEnd::kLineHandedBack;
+          continue;
+        }
+        // Texts this long might not fit: the object is read in full from this body on.
+        reader.pos = body.after;
+        line = body.line;
+        lineNumber_ = body.lineNumber;
+        ReadDeferred();
+        deferring_ = false;
+      }
       Diagnostics diagnostics{lineNumber_, Emitting(), lineConsole};
-      if (field == kFieldText || field == kFieldDatabase || field == kFieldTarget) {
+      if (IsBodyField(field)) {
         BodyEnd end = ParseTextBody(line, reader, Object(), diagnostics);
         lineNumber_ = diagnostics.line;  // the lines the body took
         if (end == BodyEnd::kEndOfInput) break;
@@ -281,8 +302,43 @@ class Engine {
     if (BelongsToPass()) Emit();
   }
 
+  // The fields the scanning pass need not read unless the object is
+  // compressed: they print nothing in it, and what they set no other field
+  // reads or sets (no text reference resolves yet). KEY stays, since RECORD
+  // sets the same word.
+  static bool Deferrable(int field) {
+    switch (field) {
+      case kFieldTabs:
+      case kFieldStyle:
+      case kFieldLinks:
+      case kFieldBtext:
+      case kFieldPages: return true;
+      default: return IsBodyField(field);
+    }
+  }
+  static bool IsBodyField(int field) { return field == kFieldText || field == kFieldDatabase || field == kFieldTarget; }
+
+  // Reads the lines put off so far, in their order, as they would have been
+  // read in their place.
+  void ReadDeferred() {
+    for (const Deferred& d : deferred_) {
+      Diagnostics diagnostics{d.lineNumber, false, console_};
+      if (IsBodyField(d.field)) {
+        SourceReader reader{source_, d.after};
+        std::string_view line = d.line;
+        ParseTextBody(line, reader, Object(), diagnostics);
+      } else {
+        ParseFieldValue(d.field, d.line, Object(), diagnostics);
+      }
+    }
+    deferred_.clear();
+  }
+
   void NewObject(int kind, std::string_view line) {
     if (BelongsToPass()) Emit();
+    deferred_.clear();
+    deferring_ = mode_ == Mode::kScanning;
+    grownAtMost_ = 0;
     seenFields_ = 0;
     std::swap(previous_, current_);  // the object read so far becomes the one before, with no copy
     *current_ = defaultRecord_;
@@ -317,6 +373,7 @@ class Engine {
   void Emit() {
     Diagnostics diagnostics{lineNumber_, true, console_};
     if (mode_ == Mode::kScanning) {
+      ReadDeferred();
       ++compressedCount_;
       current_->compressed = 0;
       Bytes& plain = emission_.plainRoom;
@@ -375,6 +432,17 @@ class Engine {
   int compressedCount_ = 0;
   int firstObjectCounter_ = 0;  // the number of the first object record
   std::uint32_t seenFields_ = 0;
+  // In the scanning pass, the lines of the object's deferrable fields, read
+  // only if it turns out to be compressed.
+  struct Deferred {
+    int field;
+    std::string_view line;
+    std::size_t after;  // for a body, where the line after its first one starts
+    int lineNumber;
+  };
+  std::vector<Deferred> deferred_;
+  bool deferring_ = false;
+  std::size_t grownAtMost_ = 0;  // what the object's strings could have grown to
   std::array<ObjectRecord, 2> records_;  // the object being read and the one before it, by turns
   ObjectRecord* current_ = &records_[0];
   ObjectRecord* previous_ = &records_[1];

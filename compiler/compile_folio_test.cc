@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "compiler/pair_compression.h"
+#include "folio/format.h"
 #include "folio/object_record.h"
+#include "folio/pair_codec.h"
 #include "folio/vocabulary.h"
 
 namespace folio {
@@ -233,6 +236,50 @@ TEST(Engine, TheLineAfterAPieceThatDoesNotFitIsAStatement) {
             "   Error   (Line 5):  Text record size exceeded\n"
             "   Warning (Line 6):  Unknown tag \"z\" found\n");
   EXPECT_EQ(Strings(c.database.Record(0)), Texts{big});
+}
+
+// The scanning pass reads only what it needs of an object until the object
+// turns out to be compressed; the pair table must still come from every
+// field of every compressed object. The expected table is counted over the
+// plain records the same source gives without its COMPRESS lines: with no
+// reference and no ID, whose bytes the scanning pass leaves unresolved.
+TEST(Engine, PairTableCountsEveryFieldOfTheCompressedObjects) {
+  const std::string big(31000, 'x');
+  struct Case {
+    std::string name;
+    std::string source;  // "@C" stands for a COMPRESS line
+    std::vector<std::size_t> compressed;  // the records of the compressed objects
+  };
+  const Case cases[] = {
+      {"every kind of field",
+       "LIST\n X 1\n Y 2\n W 3\n H 4\n TABS 5 9\n STYLE INVERTED\n LINKS nowhere\n PAGES 1 3\n DEFAULT 1\n"
+       " TEXT \"one\" \"two\"\n   \"three\"\n@C"
+       "LABEL\n X 1\n Y 1\n STYLE BOLD_BORDER\n TEXT \"plain\"\n"
+       "GOTO\n BX 1\n BY 2\n BW 3\n BH 4\n BTEXT \"Go\"\n TARGET \"far\" \\\n \"away\"\n@C",
+       {0, 2}},
+      {"fields after the compressed mark, two bodies",
+       "POPWINDOW\n X 5\n Y 6\n W 7\n H 8\n@C BX 1\n BY 2\n BW 3\n BH 4\n TEXT \"in\"\n BTEXT Pop\n"
+       " TEXT \"out\"\n  \"more\"\n",
+       {0}},
+      {"a body too long to step over",
+       "LABEL\n X 1\n Y 1\n STYLE INVERTED\n TEXT \"" + big + "\"\n TEXT \"" + std::string(1000, 'y') +
+           "\" \\\n X prevx+5\n TABS 3\n@C",
+       {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto withMarks = [&](std::string_view mark) {
+      std::string source = c.source;
+      for (std::size_t at; (at = source.find("@C")) != std::string::npos;) source.replace(at, 2, mark);
+      return source;
+    };
+    const Compiled compressed = Compile(withMarks(" COMPRESS\n"));
+    const Compiled plain = Compile(withMarks(""));
+    Database scratch("Test", kCreator, kType, kMaxRecords);
+    for (std::size_t r : c.compressed) ASSERT_TRUE(scratch.AppendRecord(plain.database.Record(r)));
+    ASSERT_GT(compressed.database.RecordCount(), 0u);
+    EXPECT_EQ(compressed.database.Record(0), CtabRecord(BuildPairTable(scratch).table));
+  }
 }
 
 }  // namespace

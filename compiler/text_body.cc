@@ -1,6 +1,8 @@
 // Text bodies: quoted pieces over several lines, joined lines, side-by-side pieces and references.
 #include "compiler/text_body.h"
 
+#include <optional>
+
 #include "folio/format.h"
 #include "folio/vocabulary.h"
 
@@ -178,6 +180,30 @@ struct Body {
   }
 };
 
+// Whether the body line ends in a backslash (before its line end), which
+// joins the next line to it whatever that line holds.
+bool EndsJoined(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return !line.empty() && line.back() == '\\';
+}
+
+// Reads the line after a body line into line: the body goes on when it is
+// joined to the one before or starts with a quote after blanks.
+std::optional<Continuation> NextBodyLine(bool joined, std::string_view& line, SourceReader& reader, int& lineNumber,
+                                         BodyEnd& end) {
+  if (!ReadSourceLine(reader, line)) {
+    end = BodyEnd::kEndOfInput;
+    return std::nullopt;
+  }
+  ++lineNumber;
+  if (joined) return Continuation::kJoined;
+  std::size_t lead = 0;
+  while (lead < line.size() && IsLeadBlank(static_cast<unsigned char>(line[lead]))) ++lead;
+  if (lead < line.size() && line[lead] == '"') return Continuation::kNextLine;
+  end = BodyEnd::kLineHandedBack;
+  return std::nullopt;
+}
+
 }  // namespace
 
 BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, const ParseContext& object,
@@ -186,8 +212,7 @@ BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, const ParseC
   TextStore& store = object.store;
   for (;;) {
     if (!body.BodyLine(line)) return BodyEnd::kSizeExceeded;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    bool joined = !line.empty() && line.back() == '\\';
+    const bool joined = EndsJoined(line);
     if (joined && !store.strings.empty()) {
       const std::string& last = store.strings.back();
       unsigned char tail = last.empty() ? 0 : static_cast<unsigned char>(last.back());
@@ -196,19 +221,22 @@ BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, const ParseC
         ++store.length;
       }
     }
-    if (!ReadSourceLine(reader, line)) return BodyEnd::kEndOfInput;
-    ++diagnostics.line;
-    if (joined) {
-      body.continuation = Continuation::kJoined;
-      continue;
-    }
-    std::size_t lead = 0;
-    while (lead < line.size() && IsLeadBlank(static_cast<unsigned char>(line[lead]))) ++lead;
-    if (lead < line.size() && line[lead] == '"') {
-      body.continuation = Continuation::kNextLine;
-      continue;
-    }
-    return BodyEnd::kLineHandedBack;
+    BodyEnd end = BodyEnd::kEndOfInput;
+    std::optional<Continuation> next = NextBodyLine(joined, line, reader, diagnostics.line, end);
+    if (!next) return end;
+    body.continuation = *next;
+  }
+}
+
+std::optional<BodyEnd> SkipTextBody(std::string_view& line, SourceReader& reader, int& lineNumber,
+                                    std::size_t& grownAtMost) {
+  for (;;) {
+    // A line's piece, with its NUL or line break and a joining blank, takes
+    // fewer bytes than the line and two more.
+    grownAtMost += line.size() + 2;
+    if (grownAtMost > kQuotedPieceLimit) return std::nullopt;
+    BodyEnd end = BodyEnd::kEndOfInput;
+    if (!NextBodyLine(EndsJoined(line), line, reader, lineNumber, end)) return end;
   }
 }
 

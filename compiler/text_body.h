@@ -1,6 +1,8 @@
 // Text bodies: quoted pieces over several lines, joined lines, side-by-side pieces and references.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "compiler/messages.h"
@@ -22,5 +24,13 @@ enum class BodyEnd {
 // prints them.
 BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, const ParseContext& object,
                       Diagnostics& diagnostics);
+
+// Steps over the body that starts on line as ParseTextBody would read it
+// while no ID is known, without keeping its text, and ends where that would.
+// grownAtMost counts on what the object's strings could have grown to; the
+// skip gives up (nullopt, with the reader, line and lineNumber moved on) once
+// that passes the limit of a piece, where the parse might have stopped early.
+std::optional<BodyEnd> SkipTextBody(std::string_view& line, SourceReader& reader, int& lineNumber,
+                                    std::size_t& grownAtMost);
 
 }  // namespace folio

@@ -267,5 +267,53 @@ TEST(TextBody, ReferencesUpTo32000Bytes) {
   EXPECT_EQ(read.strings.at(1), Repeat("@00000@", 21));
 }
 
+// Stepping over a body, as the scanning pass does, ends it on the same line
+// as reading it would, or gives up where the reading might stop early.
+TEST(TextBody, SkippingEndsWhereReadingEnds) {
+  const std::string big(31000, 'x');
+  const std::string sources[] = {
+      " TEXT \"a\"\n X 1\n",
+      " TEXT \"a\"\n  \"b\"\n\t\"c\" \"d\"\n X 1\n",
+      " TEXT \"a\" \\\nX 1\n \"b\"\nY 2\n",
+      " TEXT \"a\" \\\r\n\r\n\"b\"\n",
+      " TEXT @res\n \"b\"\n",
+      " TEXT no quote\n  \"b\" \\\n",
+      " TEXT \"a\"\n\x80\"b\"\n\x01\"c\"\n",
+      " TEXT \"a\"",
+      " TEXT \"" + big + "\" \\\n \"" + std::string(1000, 'y') + "\"\n X 1\n",
+  };
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source.substr(0, 40));
+    StringConsole console;
+    ObjectRecord current = DefaultObjectRecord();
+    const ObjectRecord previous = DefaultObjectRecord();
+    TextStore store;
+    const IdTable ids;
+    Diagnostics diagnostics{1, false, console};
+    SourceReader read{source};
+    std::string_view readLine;
+    ASSERT_TRUE(ReadSourceLine(read, readLine));
+    const BodyEnd end = ParseTextBody(readLine, read, {current, previous, store, ids}, diagnostics);
+
+    SourceReader skipped{source};
+    std::string_view skippedLine;
+    ASSERT_TRUE(ReadSourceLine(skipped, skippedLine));
+    int lineNumber = 1;
+    std::size_t grown = 0;
+    const std::optional<BodyEnd> skipEnd = SkipTextBody(skippedLine, skipped, lineNumber, grown);
+    if (end == BodyEnd::kSizeExceeded) {
+      EXPECT_EQ(skipEnd, std::nullopt);
+      continue;
+    }
+    if (!skipEnd) continue;  // it may give up early, never end elsewhere
+    EXPECT_EQ(*skipEnd, end);
+    EXPECT_EQ(skipped.pos, read.pos);
+    EXPECT_EQ(lineNumber, diagnostics.line);
+    if (end == BodyEnd::kLineHandedBack) {
+      EXPECT_EQ(skippedLine, readLine);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace folio
