@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -238,26 +239,86 @@ class Engine {
     SourceReader reader{source_};
     std::string_view line;
     bool pending = false;
+    // The scanning pass records its statements; the passes after it take
+    // them from the record for as long as every body ends where it ended in
+    // the scanning pass (a text grown or shrunk by its references may stop a
+    // body at a different line), and read the source from there on.
+    const bool scanning = mode_ == Mode::kScanning;
+    bool recording = scanning && source_.size() <= UINT32_MAX;
+    bool replaying = !scanning;
+    if (scanning) {
+      statements_.clear();
+      bodyEnds_.clear();
+      // Room for a statement on every line the source can hold, as many as
+      // are kept at the most: pages never written to cost nothing, and the
+      // list is not copied as it grows.
+      if (recording) statements_.reserve(std::min(source_.size() / 2 + 1, kMostStatements));
+    }
+    std::size_t nextStatement = 0;
+    std::size_t nextBody = 0;
+    int recordedLine = 0;  // the line number of the statement recorded or taken last
     for (;;) {
       if (mode_ == Mode::kTextsAndObjects && held_.Overflowed()) {
         mode_ = Mode::kTexts;
         held_ = HeldConsole();
       }
-      if (!pending) {
-        if (!ReadSourceLine(reader, line)) break;
-        ++lineNumber_;
+      if (replaying && nextStatement == statements_.size()) {
+        if (recordedAll_) {
+          lineNumber_ = lastLine_;  // with the lines after the last statement
+          break;
+        }
+        replaying = false;  // the reader and the pending line are where the last statement left them
+      }
+      int kind = -1;
+      int field = -1;
+      bool recorded = false;
+      if (replaying) {
+        const Statement& statement = statements_[nextStatement++];
+        reader.pos = statement.at;
+        line = source_.substr(statement.at, statement.length);
+        recordedLine += statement.linesOn;
+        lineNumber_ = recordedLine;
+        kind = statement.kind;
+        field = statement.field;
+        // Where the reader stands after the line: needed by a body, and once the source is read again.
+        if (IsBodyField(field) || nextStatement == statements_.size()) ReadSourceLine(reader, line);
+      } else {
+        if (!pending) {
+          if (!ReadSourceLine(reader, line)) break;
+          ++lineNumber_;
+        }
+        std::string_view word = FirstWord(line);
+        if (KeywordEquals(word, "OUTFILE") || KeywordEquals(word, "OUTNAME") || KeywordEquals(word, "PNTFILE")) {
+          pending = false;
+          continue;
+        }
+        if (word.empty() || word[0] == '#' || word[0] == '/' || word[0] == ';') {
+          pending = false;
+          continue;
+        }
+        kind = FindKind(word);
+        if (kind < 0) field = FindField(word);
+        if (recording && (statements_.size() == kMostStatements || lineNumber_ - recordedLine > UINT16_MAX)) {
+          recording = false;
+        }
+        if (recording) {
+          statements_.push_back({static_cast<std::uint32_t>(line.data() - source_.data()),
+                                 static_cast<std::uint32_t>(line.size()),
+                                 static_cast<std::uint16_t>(lineNumber_ - recordedLine), static_cast<std::int8_t>(kind),
+                                 static_cast<std::int8_t>(field)});
+          recordedLine = lineNumber_;
+          recorded = true;
+        }
       }
       pending = false;
-      std::string_view word = FirstWord(line);
-      if (KeywordEquals(word, "OUTFILE") || KeywordEquals(word, "OUTNAME") || KeywordEquals(word, "PNTFILE")) continue;
-      if (word.empty() || word[0] == '#' || word[0] == '/' || word[0] == ';') continue;
-      if (int kind = FindKind(word); kind >= 0) {
+      if (kind >= 0) {
         NewObject(kind, line);
         continue;
       }
-      int field = HasObject() ? FindField(word) : -1;
+      if (!HasObject()) field = -1;
       Diagnostics tagDiagnostics{lineNumber_, Emitting(), EmittingConsole()};
       if (field < 0) {
+        const std::string_view word = FirstWord(line);
         tagDiagnostics.Warning(LineForm::kCapitalised, "Unknown tag %.*s found", static_cast<int>(word.size()),
                                word.data());
         continue;
@@ -270,34 +331,44 @@ class Engine {
       Console& lineConsole = !PrintsInEveryPass(field)         ? EmittingConsole()
                              : mode_ == Mode::kTextsAndObjects ? static_cast<Console&>(bothPasses)
                                                                : console_;
-      if (deferring_ && Deferrable(field)) {
-        if (!IsBodyField(field)) {
+      if (!IsBodyField(field)) {
+        if (deferring_ && Deferrable(field)) {
           deferred_.push_back({field, line, 0, lineNumber_});
           continue;
         }
-        const Deferred body{field, line, reader.pos, lineNumber_};
-        if (std::optional<BodyEnd> end = SkipTextBody(line, reader, lineNumber_, grownAtMost_)) {
-          deferred_.push_back(body);
-          if (*end == BodyEnd::kEndOfInput) break;
-          pending = *end == BodyEnd::kLineHandedBack;
-          continue;
-        }
-        // Texts this long might not fit: the object is read in full from this body on.
-        reader.pos = body.after;
-        line = body.line;
-        lineNumber_ = body.lineNumber;
-        ReadDeferred();
-        deferring_ = false;
-      }
-      Diagnostics diagnostics{lineNumber_, Emitting(), lineConsole};
-      if (IsBodyField(field)) {
-        BodyEnd end = ParseTextBody(line, reader, Object(), diagnostics);
-        lineNumber_ = diagnostics.line;  // the lines the body took
-        if (end == BodyEnd::kEndOfInput) break;
-        pending = end == BodyEnd::kLineHandedBack;
+        Diagnostics diagnostics{lineNumber_, Emitting(), lineConsole};
+        ParseFieldValue(field, line, Object(), diagnostics);
         continue;
       }
-      ParseFieldValue(field, line, Object(), diagnostics);
+      BodyEnd end = BodyEnd::kEndOfInput;
+      if (deferring_) {
+        const Deferred body{field, line, reader.pos, lineNumber_};
+        if (std::optional<BodyEnd> skipped = SkipTextBody(line, reader, lineNumber_, grownAtMost_)) {
+          deferred_.push_back(body);
+          end = *skipped;
+        } else {
+          // Texts this long might not fit: the object is read in full from this body on.
+          reader.pos = body.after;
+          line = body.line;
+          lineNumber_ = body.lineNumber;
+          ReadDeferred();
+          deferring_ = false;
+        }
+      }
+      if (!deferring_) {
+        Diagnostics diagnostics{lineNumber_, Emitting(), lineConsole};
+        end = ParseTextBody(line, reader, Object(), diagnostics);
+        lineNumber_ = diagnostics.line;  // the lines the body took
+      }
+      const BodyEnding ending{static_cast<std::uint32_t>(reader.pos), end};
+      if (recorded) bodyEnds_.push_back(ending);
+      if (replaying && bodyEnds_[nextBody++] != ending) replaying = false;  // read on from where this body ended
+      if (end == BodyEnd::kEndOfInput) break;
+      pending = end == BodyEnd::kLineHandedBack;
+    }
+    if (scanning) {
+      recordedAll_ = recording;
+      lastLine_ = lineNumber_;
     }
     if (BelongsToPass()) Emit();
   }
@@ -441,6 +512,28 @@ class Engine {
     int lineNumber;
   };
   std::vector<Deferred> deferred_;
+  // The statement lines of the scanning pass (each line that is not blank,
+  // a comment or an output-name line, the handed-back line after a body
+  // included) and where each body ended, so the passes after it need not
+  // read and look up those lines again. At most kMostStatements are kept.
+  struct Statement {
+    std::uint32_t at;       // where the line starts in the source
+    std::uint32_t length;   // the line as it was read
+    std::uint16_t linesOn;  // from the statement before
+    std::int8_t kind;       // the object line's kind, or -1
+    std::int8_t field;      // the field line's field, or -1: a tag that is no field
+  };
+  struct BodyEnding {
+    std::uint32_t after;  // where the reader stood after the body
+    BodyEnd end;
+    bool operator==(const BodyEnding&) const = default;
+  };
+  static constexpr std::size_t kMostStatements = (std::size_t{8} << 20) / sizeof(Statement);
+  static_assert(sizeof(Statement) == 12);
+  std::vector<Statement> statements_;
+  std::vector<BodyEnding> bodyEnds_;
+  bool recordedAll_ = false;  // whether statements_ holds every statement of the source
+  int lastLine_ = 0;          // the lines the scanning pass counted
   bool deferring_ = false;
   std::size_t grownAtMost_ = 0;  // what the object's strings could have grown to
   std::array<ObjectRecord, 2> records_;  // the object being read and the one before it, by turns

@@ -26,16 +26,16 @@ Compiled Compile(std::string_view source, bool quiet = true) {
   return {std::move(db), console.Output()};
 }
 
-std::string Tag(const Bytes& record) { return std::string(record.begin(), record.begin() + 4); }
+std::string Tag(ByteSpan record) { return std::string(record.begin(), record.begin() + 4); }
 
-ObjectRecord Header(const Bytes& record) {
+ObjectRecord Header(ByteSpan record) {
   ByteReader in{record};
   in.Seek(4);
   return ReadObjectHeader(in);
 }
 
 // The strings of a plain record, taken through its section lengths.
-std::vector<std::string> Strings(const Bytes& record) {
+std::vector<std::string> Strings(ByteSpan record) {
   ByteReader in{record};
   in.Seek(4);
   in.Seek(8 + GetBE32(in));  // past the header section
@@ -238,6 +238,47 @@ TEST(Engine, TheLineAfterAPieceThatDoesNotFitIsAStatement) {
   EXPECT_EQ(Strings(c.database.Record(0)), Texts{big});
 }
 
+// References grow a text once the IDs are known, so a piece that fitted in
+// the scanning pass may not fit in the passes after it: there the line
+// after it is a statement, though the scanning pass read it as part of the body.
+TEST(Engine, ABodyCutShortByItsReferencesEndsWhereThePassCutsIt) {
+  std::string references;
+  for (int i = 0; i < 1000; ++i) references += "@r ";  // 3,000 bytes, 8,000 once resolved
+  Compiled c = Compile("TRES r\n TEXT \"t\"\nLABEL\n X 1\n Y 1\n TEXT \"" + references + "\"\n  \"" +
+                       std::string(25000, 'y') + "\"\n  \"z\"\n X 2\n");
+  EXPECT_EQ(c.output,
+            "   Error   (Line 7):  Text record size exceeded\n"
+            "   Warning (Line 8):  Unknown tag \"z\" found\n");
+  EXPECT_EQ(Header(c.database.Record(1)).x, 2);
+}
+
+// The passes after the scanning pass take its statements from its record of
+// them while the record lasts, and read the source on from where it ends:
+// past 700,000 statements, or a statement more than 65,535 lines after the one before.
+TEST(Engine, StatementsPastTheRecordAreReadFromTheSource) {
+  std::string many;
+  for (int i = 0; i < 700; ++i) {
+    many += "WINDOW\n W 0\n";
+    for (int k = 0; k < 1000; ++k) many += " W w+1\n";  // a line read twice or not at all would show
+    many += " X " + std::to_string(i) + "\n Y 1\n H 1\n TEXT \"t" + std::to_string(i) + "\"\n  \"u\"\n";
+  }
+  Compiled c = Compile(many);
+  EXPECT_EQ(c.output, "");
+  ASSERT_EQ(c.database.RecordCount(), 700u);
+  for (std::size_t i = 0; i < 700; ++i) {
+    ASSERT_EQ(Header(c.database.Record(i)).x, static_cast<int>(i));
+    ASSERT_EQ(Header(c.database.Record(i)).w, 1000);
+    ASSERT_EQ(Strings(c.database.Record(i)), Texts{"t" + std::to_string(i) + "\ru"});
+  }
+
+  std::string blanks;
+  for (int i = 0; i < 70000; ++i) blanks += " \n";
+  c = Compile("LABEL\n X 1\n Y 1\n TEXT \"a\"\n" + blanks + "LABEL\n X 2\n Y 1\n BOGUS\n TEXT \"b\"\n");
+  EXPECT_EQ(c.output, "   Warning (Line 70008):  Unknown tag BOGUS found\n");
+  ASSERT_EQ(c.database.RecordCount(), 2u);
+  EXPECT_EQ(Strings(c.database.Record(1)), Texts{"b"});
+}
+
 // The scanning pass reads only what it needs of an object until the object
 // turns out to be compressed; the pair table must still come from every
 // field of every compressed object. The expected table is counted over the
@@ -278,7 +319,8 @@ TEST(Engine, PairTableCountsEveryFieldOfTheCompressedObjects) {
     Database scratch("Test", kCreator, kType, kMaxRecords);
     for (std::size_t r : c.compressed) ASSERT_TRUE(scratch.AppendRecord(plain.database.Record(r)));
     ASSERT_GT(compressed.database.RecordCount(), 0u);
-    EXPECT_EQ(compressed.database.Record(0), CtabRecord(BuildPairTable(scratch).table));
+    const ByteSpan table = compressed.database.Record(0);
+    EXPECT_EQ(Bytes(table.begin(), table.end()), CtabRecord(BuildPairTable(scratch).table));
   }
 }
 
