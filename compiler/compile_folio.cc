@@ -66,12 +66,19 @@ class HeldConsole : public Console {
     return false;
   }
   // Room for that many records, when the count is known beforehand.
-  void ReserveRecords(std::size_t count) { records_.reserve(count); }
-  void HoldRecord(PreparedRecord record, int recordCounter) {
-    records_.push_back(HeldRecord{writeEnds_.size(), recordCounter, std::move(record)});
+  void ReserveRecords(std::size_t count) {
+    records_.reserve(count);
+    bytes_.Reserve(count);
+  }
+  // Keeps a copy of the record's bytes.
+  void HoldRecord(const RoomRecord& record, int recordCounter) {
+    records_.push_back(HeldRecord{writeEnds_.size(), recordCounter, record.head, record.encoded});
+    bytes_.Add(record.bytes);
   }
 
-  // Writes everything held to console, the records through append, and lets it go.
+  // Writes everything held to console, the records through append, and
+  // lets it go; the room of the records passed is let go on the way, for
+  // the database to take.
   template <typename Append>
   void PlayBack(Console& console, Append append) {
     std::size_t write = 0;
@@ -82,9 +89,11 @@ class HeldConsole : public Console {
         from = writeEnds_[write];
       }
     };
-    for (HeldRecord& held : records_) {
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      const HeldRecord& held = records_[i];
       writeUpTo(held.afterWrites);
-      append(std::move(held.record), held.recordCounter);
+      append(held.head, bytes_.At(i), held.encoded, held.recordCounter);
+      bytes_.ReleaseBefore(i);
     }
     writeUpTo(writeEnds_.size());
     *this = HeldConsole();
@@ -94,13 +103,15 @@ class HeldConsole : public Console {
   struct HeldRecord {
     std::size_t afterWrites;  // the writes that come before it
     int recordCounter;
-    PreparedRecord record;
+    RecordHead head;
+    bool encoded;
   };
   std::size_t limit_;
   bool overflowed_ = false;
   std::string text_;
   std::vector<std::size_t> writeEnds_;
   std::vector<HeldRecord> records_;
+  RecordBlocks bytes_;  // each held record's bytes, in the order of records_
 };
 
 // Writes to two consoles: the messages printed in every pass.
@@ -175,8 +186,8 @@ class Engine {
     RunPass();
     PrintHeading(Pass::kObjects);
     if (mode_ == Mode::kTextsAndObjects && !held_.Overflowed()) {
-      held_.PlayBack(console_, [this](PreparedRecord record, int recordNumber) {
-        AppendPreparedRecord(emission_, std::move(record), recordNumber, Pass::kObjects);
+      held_.PlayBack(console_, [this](const RecordHead& head, ByteSpan bytes, bool encoded, int recordNumber) {
+        AppendRecordBytes(emission_, head, bytes, encoded, recordNumber, Pass::kObjects);
       });
     } else {
       mode_ = Mode::kObjects;
@@ -459,8 +470,8 @@ class Engine {
       EmitRecord(emission_, Pass::kObjects, *current_, store_, seenFields_, diagnostics);
     } else {
       Diagnostics heldDiagnostics{lineNumber_, true, held_};
-      PreparedRecord prepared = PrepareRecord(emission_, *current_, store_, seenFields_, heldDiagnostics);
-      held_.HoldRecord(std::move(prepared), NextRecordNumber(emission_, Pass::kObjects));
+      held_.HoldRecord(PrepareRecordInRoom(emission_, *current_, store_, seenFields_, heldDiagnostics),
+                       NextRecordNumber(emission_, Pass::kObjects));
     }
   }
 

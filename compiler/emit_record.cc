@@ -54,11 +54,18 @@ void FinishRecord(ObjectRecord& record, std::uint32_t seenFields, Diagnostics& d
 
 }  // namespace
 
+namespace {
+
+RecordHead HeadOf(const ObjectRecord& record) {
+  return RecordHead{record.kind, record.x, record.y, record.w, record.h, record.compressed != 0};
+}
+
+}  // namespace
+
 PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
                              Diagnostics& diagnostics) {
   FinishRecord(record, seenFields, diagnostics);
-  return PreparedRecord{
-      record.kind, record.x, record.y, record.w, record.h, record.compressed != 0, SerializeRecord(record, store)};
+  return PreparedRecord{HeadOf(record), SerializeRecord(record, store)};
 }
 
 void PrepareRecordInto(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields, Diagnostics& diagnostics,
@@ -67,18 +74,18 @@ void PrepareRecordInto(ObjectRecord& record, const TextStore& store, std::uint32
   SerializeRecordInto(record, store, plain);
 }
 
+RoomRecord PrepareRecordInRoom(Emission& emission, ObjectRecord& record, const TextStore& store,
+                               std::uint32_t seenFields, Diagnostics& diagnostics) {
+  PrepareRecordInto(record, store, seenFields, diagnostics, emission.plainRoom);
+  if (record.compressed == 0 || !emission.pairs) return RoomRecord{HeadOf(record), emission.plainRoom, false};
+  return RoomRecord{HeadOf(record), EncodeCrecRecord(emission.pairs->index, emission.plainRoom, emission.crecRoom),
+                    true};
+}
+
 PreparedRecord PrepareRecord(Emission& emission, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
                              Diagnostics& diagnostics) {
-  if (record.compressed == 0 || !emission.pairs) return PrepareRecord(record, store, seenFields, diagnostics);
-  PrepareRecordInto(record, store, seenFields, diagnostics, emission.plainRoom);
-  return PreparedRecord{record.kind,
-                        record.x,
-                        record.y,
-                        record.w,
-                        record.h,
-                        true,
-                        EncodeCrecRecord(emission.pairs->index, emission.plainRoom, emission.crecRoom),
-                        true};
+  const RoomRecord made = PrepareRecordInRoom(emission, record, store, seenFields, diagnostics);
+  return PreparedRecord{made.head, Bytes(made.bytes.begin(), made.bytes.end()), made.encoded};
 }
 
 void AppendScratchRecord(Emission& emission, std::size_t size) {
@@ -89,7 +96,7 @@ int NextRecordNumber(Emission& emission, Pass pass) {
   return pass == Pass::kObjects ? emission.objectCounter++ : emission.textCounter++;
 }
 
-void PrintProgress(Emission& emission, const PreparedRecord& record, int recordNumber, Pass pass) {
+void PrintProgress(Emission& emission, const RecordHead& record, int recordNumber, Pass pass) {
   if (emission.options.quietMode || pass == Pass::kScanning) return;
   // Made by hand rather than by a printf: one comes for every record.
   std::string& line = emission.line;
@@ -109,22 +116,27 @@ void PrintProgress(Emission& emission, const PreparedRecord& record, int recordN
   emission.console.Write(line);
 }
 
-void AppendPreparedRecord(Emission& emission, PreparedRecord record, int recordNumber, Pass pass) {
-  const bool compressed = record.compressed && emission.pairs;
-  if (!compressed && !emission.database.CanAppend(record.plain.size())) {
+void AppendRecordBytes(Emission& emission, const RecordHead& head, ByteSpan bytes, bool encoded, int recordNumber,
+                       Pass pass) {
+  const bool compressed = head.compressed && emission.pairs;
+  if (!compressed && !emission.database.CanAppend(bytes.size())) {
     SayCannotCreateRecord(emission);
     return;
   }
-  PrintProgress(emission, record, recordNumber, pass);
-  Bytes bytes = compressed && !record.encoded ? EncodeCrecRecord(emission.pairs->index, record.plain, emission.crecRoom)
-                                              : std::move(record.plain);
-  if (!emission.database.AppendRecord(std::move(bytes))) SayCannotCreateRecord(emission);
+  PrintProgress(emission, head, recordNumber, pass);
+  const ByteSpan record =
+      compressed && !encoded ? EncodeCrecRecord(emission.pairs->index, bytes, emission.crecRoom) : bytes;
+  if (!emission.database.AppendRecord(record)) SayCannotCreateRecord(emission);
+}
+
+void AppendPreparedRecord(Emission& emission, const PreparedRecord& record, int recordNumber, Pass pass) {
+  AppendRecordBytes(emission, record.head, record.plain, record.encoded, recordNumber, pass);
 }
 
 void EmitRecord(Emission& emission, Pass pass, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
                 Diagnostics& diagnostics) {
-  PreparedRecord prepared = PrepareRecord(emission, record, store, seenFields, diagnostics);
-  AppendPreparedRecord(emission, std::move(prepared), NextRecordNumber(emission, pass), pass);
+  const RoomRecord made = PrepareRecordInRoom(emission, record, store, seenFields, diagnostics);
+  AppendRecordBytes(emission, made.head, made.bytes, made.encoded, NextRecordNumber(emission, pass), pass);
 }
 
 }  // namespace folio

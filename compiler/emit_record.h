@@ -35,14 +35,25 @@ Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store);
 // The same into bytes, emptied first, whose room is used again.
 void SerializeRecordInto(const ObjectRecord& record, const TextStore& store, Bytes& bytes);
 
-// A finished object as far as it can be taken before it is written: what
-// its progress line shows, and its plain record.
-struct PreparedRecord {
+// What a finished object's progress line shows, and whether it is to be compressed.
+struct RecordHead {
   std::int16_t kind;
   std::int16_t x, y, w, h;
   bool compressed;
+};
+// A finished object as far as it can be taken before it is written: its
+// head and its plain record.
+struct PreparedRecord {
+  RecordHead head;
   Bytes plain;           // the plain record, or its CREC form once encoded
   bool encoded = false;  // plain holds the record's CREC form already
+};
+// The same made in the emission's rooms, with no allocation: the bytes last
+// until the next record is made there.
+struct RoomRecord {
+  RecordHead head;
+  ByteSpan bytes;
+  bool encoded;
 };
 
 // The warnings for the required fields of record that are missing from
@@ -58,9 +69,11 @@ PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::
 void PrepareRecordInto(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields, Diagnostics& diagnostics,
                        Bytes& plain);
 
-// PrepareRecord for the database being written: a record to be compressed,
-// once the pair table is built, is encoded at once from a plain record made
-// in the emission's room, so that only its encoded bytes are allocated and held.
+// PrepareRecord for the database being written, in the emission's rooms: a
+// record to be compressed, once the pair table is built, is encoded at once.
+RoomRecord PrepareRecordInRoom(Emission& emission, ObjectRecord& record, const TextStore& store,
+                               std::uint32_t seenFields, Diagnostics& diagnostics);
+// The same with bytes of its own.
 PreparedRecord PrepareRecord(Emission& emission, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
                              Diagnostics& diagnostics);
 
@@ -74,13 +87,17 @@ int NextRecordNumber(Emission& emission, Pass pass);
 
 // "  3) Object Type LIST at (1,2,3,4)" or "  0) Text Resource", in the
 // passes that write the database and when the run is not quiet.
-void PrintProgress(Emission& emission, const PreparedRecord& record, int recordNumber, Pass pass);
+void PrintProgress(Emission& emission, const RecordHead& record, int recordNumber, Pass pass);
 
 // The second half: the progress line and the record, plain or compressed
 // (when the record is and the pair table is built). A record the database
 // refuses draws "Can't create record", in place of the progress line when
 // the refusal is known before it: for a plain record.
-void AppendPreparedRecord(Emission& emission, PreparedRecord record, int recordNumber, Pass pass);
+void AppendPreparedRecord(Emission& emission, const PreparedRecord& record, int recordNumber, Pass pass);
+// The same for a record whose bytes are kept elsewhere: plain, or its CREC
+// form when encoded. The database takes a copy.
+void AppendRecordBytes(Emission& emission, const RecordHead& head, ByteSpan bytes, bool encoded, int recordNumber,
+                       Pass pass);
 
 // Writes one finished object as the next record of the database.
 void EmitRecord(Emission& emission, Pass pass, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,

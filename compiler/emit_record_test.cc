@@ -175,9 +175,11 @@ TEST(AppendPreparedRecord, CompressedOnlyOnceThePairTableIsBuilt) {
   again.compressed = 1;
   AppendPreparedRecord(*run.emission, PrepareRecord(*run.emission, again, store, ~0u, diagnostics), 2, Pass::kObjects);
   ASSERT_EQ(run.emission->database.RecordCount(), 3u);
-  EXPECT_EQ(run.emission->database.Record(0), plain);
-  EXPECT_EQ(run.emission->database.Record(1), EncodeCrecRecord(run.emission->pairs->index, plain));
-  EXPECT_EQ(run.emission->database.Record(2), run.emission->database.Record(1));
+  const Database& database = run.emission->database;
+  auto record = [&](std::size_t i) { return Bytes(database.Record(i).begin(), database.Record(i).end()); };
+  EXPECT_EQ(record(0), plain);
+  EXPECT_EQ(record(1), EncodeCrecRecord(run.emission->pairs->index, plain));
+  EXPECT_EQ(record(2), record(1));
 }
 
 // A record the database refuses draws the message: a plain one in place of

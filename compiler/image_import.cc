@@ -13,7 +13,7 @@ void ImportImageRecords(ByteSpan image, Database& database, const RunOptions& op
     ByteSpan record = RecordBytes(image, i);
     // Damaged record lists can make every record run to the end of the
     // file: a record that will not be taken is not copied.
-    if (database.CanAppend(record.size())) (void)database.AppendRecord(Bytes(record.begin(), record.end()));
+    if (database.CanAppend(record.size())) (void)database.AppendRecord(record);
   }
 }
 

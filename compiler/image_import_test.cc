@@ -15,7 +15,7 @@ TEST(ImageImport, StopsWhenTheDatabaseIsFull) {
   image[76] = 0xFF;
   image[77] = 0xFF;
   Database db("Doc", "Vrnl", "Vfol", 4);
-  db.AppendRecord({9});
+  db.AppendRecord(Bytes{9});
   StringConsole console;
   ImportImageRecords(image, db, RunOptions{}, console);
   EXPECT_EQ(console.Output(), "Adding image database (65535 records)");
@@ -25,8 +25,8 @@ TEST(ImageImport, StopsWhenTheDatabaseIsFull) {
   Database all("Doc", "Vrnl", "Vfol");
   ImportImageRecords(art.Image(), all, RunOptions{.quietMode = true}, console);
   ASSERT_EQ(all.RecordCount(), 3u);
-  EXPECT_EQ(all.Record(0), (Bytes{3, 3}));
-  EXPECT_EQ(all.Record(2), (Bytes{1, 1}));
+  EXPECT_EQ(Bytes(all.Record(0).begin(), all.Record(0).end()), (Bytes{3, 3}));
+  EXPECT_EQ(Bytes(all.Record(2).begin(), all.Record(2).end()), (Bytes{1, 1}));
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ Compiled Compile(std::string_view source) {
   return {std::move(db), console.Output()};
 }
 
-std::string Tag(const Bytes& record) { return std::string(record.begin(), record.begin() + 4); }
+std::string Tag(ByteSpan record) { return std::string(record.begin(), record.begin() + 4); }
 
 TEST(CompressedObjects, CtabFirstAndEveryNumberOneHigher) {
   const std::string source =
@@ -220,7 +220,7 @@ TEST(CompressedObjects, CtabFirstAndEveryNumberOneHigher) {
   EXPECT_EQ(header.links[0], 3);
   std::string text(label->begin(), label->end());
   EXPECT_NE(text.find(std::string("see @00001@ and @00003@\0", 24)), std::string::npos);
-  const Bytes& last = c.database.Record(3);
+  const ByteSpan last = c.database.Record(3);
   EXPECT_EQ(std::string(last.end() - 4, last.end()), std::string("!@1\0", 4));
 }
 

@@ -52,6 +52,23 @@ Database::Database(std::string_view name, std::string_view creator, std::string_
   }
 }
 
+void RecordBlocks::Add(ByteSpan record) {
+  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < record.size()) {
+    const std::size_t grown = blocks_.empty() ? kFirstBlockSize : 2 * blocks_.back().capacity();
+    blocks_.emplace_back().reserve(std::max(record.size(), std::min(grown, kLargestBlockSize)));
+  }
+  Bytes& block = blocks_.back();
+  places_.push_back(Place{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.size()),
+                          static_cast<std::uint32_t>(record.size())});
+  block.insert(block.end(), record.begin(), record.end());
+}
+
+void RecordBlocks::ReleaseBefore(std::size_t index) {
+  // The blocks before the one that holds record index, or all of them past the last record.
+  const std::size_t keptFrom = index < places_.size() ? places_[index].block : blocks_.size();
+  for (; released_ < keptFrom; ++released_) Bytes().swap(blocks_[released_]);
+}
+
 bool Database::CanAppend(std::size_t recordSize) const {
   if (Full()) return false;
   const std::uint64_t fileSize = kEmptyDatabaseSize + kRecordEntrySize * (RecordCount() + 1) + dataSize_ + recordSize;
@@ -61,17 +78,17 @@ bool Database::CanAppend(std::size_t recordSize) const {
 void Database::Reserve(std::size_t recordCount) {
   const std::size_t count = std::min(recordCount, recordLimit_);
   if (keepsBytes_) {
-    records_.reserve(count);
+    records_.Reserve(count);
   } else {
     sizes_.reserve(count);
   }
 }
 
-bool Database::AppendRecord(Bytes record) {
+bool Database::AppendRecord(ByteSpan record) {
   if (!CanAppend(record.size())) return false;
   dataSize_ += record.size();
   if (keepsBytes_) {
-    records_.push_back(std::move(record));
+    records_.Add(record);
   } else {
     sizes_.push_back(static_cast<std::uint32_t>(record.size()));
   }
@@ -87,8 +104,8 @@ bool Database::AppendRecordSize(std::size_t recordSize) {
 }
 
 void Database::KeepSizesOnly() {
-  for (const Bytes& record : records_) sizes_.push_back(static_cast<std::uint32_t>(record.size()));
-  std::vector<Bytes>().swap(records_);
+  for (std::size_t i = 0; i < records_.Count(); ++i) sizes_.push_back(static_cast<std::uint32_t>(records_.Size(i)));
+  records_ = RecordBlocks();
   keepsBytes_ = false;
 }
 
@@ -96,7 +113,10 @@ Bytes Database::Image() const {
   assert(keepsBytes_);
   Bytes out = HeaderAndRecordList();
   out.reserve(out.size() + dataSize_);
-  for (const Bytes& r : records_) out.insert(out.end(), r.begin(), r.end());
+  for (std::size_t i = 0; i < records_.Count(); ++i) {
+    const ByteSpan record = records_.At(i);
+    out.insert(out.end(), record.begin(), record.end());
+  }
   return out;
 }
 
@@ -111,7 +131,7 @@ Bytes Database::HeaderAndRecordList() const {
   for (std::size_t i = 0; i < count; ++i) {
     PutBE32(out, static_cast<std::uint32_t>(offset));
     PutBE32(out, 0);
-    offset += keepsBytes_ ? records_[i].size() : sizes_[i];
+    offset += keepsBytes_ ? records_.Size(i) : sizes_[i];
   }
   PutBE16(out, 0);  // the record gap
   return out;

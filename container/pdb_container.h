@@ -107,6 +107,39 @@ constexpr std::size_t kRecordEntrySize = 8;
 constexpr std::size_t kEmptyDatabaseSize = 80;
 constexpr std::size_t kMaxRecords = 65535;  // the record count is an unsigned 16-bit field
 
+// Records kept one after another in blocks that never move, so that no
+// record is an allocation of its own. A record goes into the last block
+// while that has room for it, else into a new block twice the size of the
+// one before (up to 256 KiB), or as large as the record.
+class RecordBlocks {
+ public:
+  // Adds a copy of record at the end.
+  void Add(ByteSpan record);
+  // Room for that many records, when the count is known beforehand.
+  void Reserve(std::size_t count) { places_.reserve(count); }
+  std::size_t Count() const { return places_.size(); }
+  std::size_t Size(std::size_t index) const { return places_[index].size; }
+  ByteSpan At(std::size_t index) const {
+    const Place& place = places_[index];
+    return ByteSpan(blocks_[place.block]).subspan(place.offset, place.size);
+  }
+  // Lets go of every block that holds no record from index on: the records
+  // before index are not read again.
+  void ReleaseBefore(std::size_t index);
+
+ private:
+  struct Place {
+    std::uint32_t block;
+    std::uint32_t offset;
+    std::uint32_t size;
+  };
+  static constexpr std::size_t kFirstBlockSize = std::size_t{64} << 10;
+  static constexpr std::size_t kLargestBlockSize = std::size_t{256} << 10;
+  std::vector<Bytes> blocks_;
+  std::vector<Place> places_;
+  std::size_t released_ = 0;  // the blocks let go, from the first
+};
+
 // The database being built, held in memory: the 76 header bytes, then one
 // record after another. Image() lays out the file as it stands; each append
 // moves every record 8 bytes further on, and the two gap bytes stay right
@@ -122,7 +155,7 @@ class Database {
   // Adds one record at the end; false once the database holds its limit of
   // records, or when the file would grow past the 4 GiB that its 32-bit
   // record offsets can reach.
-  bool AppendRecord(Bytes record);
+  bool AppendRecord(ByteSpan record);
   // Whether AppendRecord would take a record of that size.
   bool CanAppend(std::size_t recordSize) const;
   // Room for that many records in all, when the count is known beforehand.
@@ -136,12 +169,12 @@ class Database {
   // For such a database: takes a record of that size, as AppendRecord would.
   bool AppendRecordSize(std::size_t recordSize);
 
-  std::size_t RecordCount() const { return keepsBytes_ ? records_.size() : sizes_.size(); }
+  std::size_t RecordCount() const { return keepsBytes_ ? records_.Count() : sizes_.size(); }
   // True once no more records can be added.
   bool Full() const { return RecordCount() >= recordLimit_; }
-  const Bytes& Record(std::size_t index) const {
+  ByteSpan Record(std::size_t index) const {
     assert(keepsBytes_);
-    return records_[index];
+    return records_.At(index);
   }
 
   // The byte-exact file image of the database.
@@ -153,7 +186,7 @@ class Database {
 
  private:
   std::array<std::uint8_t, kHeaderSize> header_;
-  std::vector<Bytes> records_;        // while the bytes are kept
+  RecordBlocks records_;              // while the bytes are kept
   std::vector<std::uint32_t> sizes_;  // of the records added once they are not; none is past the file's 4 GiB
   bool keepsBytes_ = true;
   std::uint64_t dataSize_ = 0;  // the bytes of all records

@@ -83,7 +83,7 @@ TEST(PdbContainer, SizesOnlyDatabaseListsItsRecordsAndKeepsItsLimit) {
 TEST(PdbContainer, AppendFailsPastTheSixteenBitCount) {
   Database db = CreateDatabase("Big", "Vrnl", "Vfol");
   for (std::size_t i = 0; i < kMaxRecords; ++i) ASSERT_TRUE(db.AppendRecord({}));
-  EXPECT_FALSE(db.AppendRecord({1}));
+  EXPECT_FALSE(db.AppendRecord(Bytes{1}));
   Bytes image = db.Image();
   EXPECT_EQ(ReadDatabaseHeader(image).recordCount, 65535);  // unsigned, not -1
 }
@@ -92,7 +92,7 @@ TEST(PdbContainer, RecordLimitBelowTheSixteenBitCount) {
   Database small("Small", "Vrnl", "Vfol", 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(small.Full());
-    ASSERT_TRUE(small.AppendRecord({1}));
+    ASSERT_TRUE(small.AppendRecord(Bytes{1}));
   }
   EXPECT_TRUE(small.Full());
   EXPECT_FALSE(small.AppendRecord({}));
@@ -104,6 +104,33 @@ TEST(PdbContainer, RecordLimitBelowTheSixteenBitCount) {
   for (std::size_t i = 0; i < kMaxRecords; ++i) ASSERT_TRUE(capped.AppendRecord({}));
   EXPECT_TRUE(capped.Full());
   EXPECT_FALSE(capped.AppendRecord({}));
+}
+
+// Records of every size, across the blocks' boundaries and larger than any
+// block, read back whole once later ones are added; letting go of the blocks
+// before a record keeps that record and those after it.
+TEST(RecordBlocks, RecordsStayWhereTheyWereAdded) {
+  RecordBlocks blocks;
+  std::vector<Bytes> added;
+  const std::size_t sizes[] = {0, 1, 7, 40000, 70000, 200000, 300000, 1, 0, 262144, 5, 600000, 3};
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t size : sizes) {
+      added.push_back(Filled(size, static_cast<std::uint8_t>(added.size())));
+      blocks.Add(added.back());
+    }
+  }
+  ASSERT_EQ(blocks.Count(), added.size());
+  auto same = [&](std::size_t i) {
+    const ByteSpan at = blocks.At(i);
+    return blocks.Size(i) == added[i].size() && Bytes(at.begin(), at.end()) == added[i];
+  };
+  for (std::size_t i = 0; i < added.size(); ++i) EXPECT_TRUE(same(i)) << i;
+  const std::size_t from = added.size() / 2;
+  blocks.ReleaseBefore(from);
+  blocks.ReleaseBefore(from);  // again: nothing more goes
+  for (std::size_t i = from; i < added.size(); ++i) EXPECT_TRUE(same(i)) << i;
+  blocks.ReleaseBefore(added.size());
+  EXPECT_EQ(blocks.Count(), added.size());
 }
 
 TEST(PdbContainer, ReadersGiveEndOfFileValues) {

@@ -24,14 +24,15 @@ PairIndex IndexPairs(const PairTable& table) {
 
 Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain) {
   Bytes room;
-  return EncodeCrecRecord(index, plain, room);
+  room.resize(EncodeCrecRecord(index, plain, room).size());
+  return room;
 }
 
-Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain, Bytes& room) {
-  // Written through a pointer into room for the worst case, the head and two
-  // bytes for every byte, then copied out as far as it was written. The head
-  // goes through the pointer too: a size step per value for each of
-  // thousands of records costs more than these few lines.
+ByteSpan EncodeCrecRecord(const PairIndex& index, ByteSpan plain, Bytes& room) {
+  // Written through a pointer into room made for the worst case, the head
+  // and two bytes for every byte. The head goes through the pointer too: a
+  // size step per value for each of thousands of records costs more than
+  // these few lines.
   const std::size_t most = kCrecHeaderSize + 2 * plain.size();
   if (room.size() < most) room.resize(most);
   std::uint8_t* const start = room.data();
@@ -59,7 +60,7 @@ Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain, Bytes& room) {
       ++i;
     }
   }
-  return Bytes(start, at);
+  return ByteSpan(start, at);
 }
 
 Bytes CtabRecord(const PairTable& table) {

@@ -29,10 +29,10 @@ PairIndex IndexPairs(const PairTable& table);
 // encoding. A byte of 127 or more is escaped (so it never starts a pair), a
 // pair in the table becomes 128 + its index, and the last byte stands alone.
 Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain);
-// The same, encoded first in room, which grows as needed and is never cut,
-// so that one room serves every record and only the record's own bytes are
-// allocated for it.
-Bytes EncodeCrecRecord(const PairIndex& index, ByteSpan plain, Bytes& room);
+// The same, encoded in room, which grows as needed and is never cut, so that
+// one room serves every record: the record is the view returned, which lasts
+// until room is used again.
+ByteSpan EncodeCrecRecord(const PairIndex& index, ByteSpan plain, Bytes& room);
 
 // The 268-byte CTAB record: tag, 516, 6, 0, FF FF, then the 128 pairs.
 Bytes CtabRecord(const PairTable& table);

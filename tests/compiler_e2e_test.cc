@@ -21,7 +21,7 @@ std::string NameOf(const std::string& image) { return image.substr(0, image.find
 // A small image database of three one-byte records: A, B, C.
 std::string ImageDatabase() {
   Database db("Art", "Dmre", "Pnt ");
-  for (char c : std::string("ABC")) db.AppendRecord({static_cast<std::uint8_t>(c)});
+  for (char c : std::string("ABC")) db.AppendRecord(folio::Bytes{static_cast<std::uint8_t>(c)});
   Bytes image = db.Image();
   return std::string(image.begin(), image.end());
 }
