@@ -33,6 +33,14 @@ std::uint64_t PackedHead(std::string_view key) {
 constexpr std::uint64_t kHashStart = 14695981039346656037u;
 std::uint64_t HashStep(std::uint64_t hash, unsigned char folded) { return (hash ^ folded) * 1099511628211u; }
 
+// The first eight folded bytes of a key as one number, built a byte at a
+// time beside the hash: byte i in bits 8i to 8i + 7, missing bytes 0. No ID
+// or text holds a NUL, so keys of up to eight bytes are equal when their
+// heads are.
+std::uint64_t HeadStep(std::uint64_t head, std::size_t i, unsigned char folded) {
+  return i < 8 ? head | std::uint64_t{folded} << (8 * i) : head;
+}
+
 // The slot a hash names, from all its bits.
 std::size_t SlotOf(std::uint64_t hash, std::size_t mask) {
   std::uint64_t mixed = (hash ^ hash >> 29) * 0x9E3779B97F4A7C15u;
@@ -101,16 +109,19 @@ bool IdTable::BuildHashTable() const {
     if (e.length >= kLongestText) continue;
     const std::string_view key = std::string_view(folded_).substr(e.keyAt, e.length);
     std::uint64_t hash = kHashStart;
-    for (char c : key) hash = HashStep(hash, static_cast<unsigned char>(c));
-    const auto check = static_cast<std::uint32_t>(hash >> 32);
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      hash = HashStep(hash, static_cast<unsigned char>(key[i]));
+      head = HeadStep(head, i, static_cast<unsigned char>(key[i]));
+    }
     bool placed = false;
     std::size_t slot = SlotOf(hash, mask);
     for (std::size_t probe = 0; probe < kMostProbes && !placed; ++probe, slot = (slot + 1) & mask) {
       Slot& at = slots_[slot];
       if (at.entryPlusOne == 0) {
-        at = Slot{static_cast<std::uint32_t>(k + 1), check};
+        at = Slot{head, static_cast<std::uint32_t>(k + 1), e.recordNumber};
         placed = true;
-      } else if (at.check == check && entries_[at.entryPlusOne - 1].length == e.length &&
+      } else if (at.head == head && entries_[at.entryPlusOne - 1].length == e.length &&
                  std::string_view(folded_).substr(entries_[at.entryPlusOne - 1].keyAt, e.length) == key) {
         placed = true;  // an equal ID came first and is the one found
       }
@@ -124,37 +135,48 @@ bool IdTable::BuildHashTable() const {
   return true;
 }
 
-std::int32_t IdTable::HashedEntry(std::uint64_t hash, std::string_view text) const {
+const IdTable::Slot* IdTable::HashedSlot(std::uint64_t hash, std::uint64_t head, std::string_view text) const {
   const std::size_t mask = slots_.size() - 1;
-  const auto check = static_cast<std::uint32_t>(hash >> 32);
   std::size_t slot = SlotOf(hash, mask);
   for (std::size_t probe = 0; probe < kMostProbes; ++probe, slot = (slot + 1) & mask) {
     ++hashedSteps_;
     const Slot& at = slots_[slot];
-    if (at.entryPlusOne == 0) return kNone;
-    if (at.check != check) continue;
+    if (at.entryPlusOne == 0) return nullptr;
+    if (at.head != head) continue;
+    if (text.size() <= 8) return &at;  // equal heads, so equal IDs
+    // A longer ID: its length and the bytes past the head.
     const Entry& e = entries_[at.entryPlusOne - 1];
     if (e.length != text.size()) continue;
     hashedSteps_ += text.size();
     bool equal = true;
-    for (std::size_t i = 0; i < text.size() && equal; ++i) {
+    for (std::size_t i = 8; i < text.size() && equal; ++i) {
       equal = Folded(text[i]) == static_cast<unsigned char>(folded_[e.keyAt + i]);
     }
-    if (equal) return static_cast<std::int32_t>(at.entryPlusOne - 1);
+    if (equal) return &at;
   }
-  return kNone;
+  return nullptr;
 }
 
-std::int32_t IdTable::HashedPrefix(std::string_view text) const {
-  std::int32_t best = kNone;
+std::optional<IdTable::PrefixMatch> IdTable::HashedPrefix(std::string_view text) const {
+  const Slot* best = nullptr;
+  std::size_t bestLength = 0;
   std::uint64_t hash = kHashStart;
+  std::uint64_t head = 0;
   const std::size_t most = std::min<std::size_t>(longest_, text.size());
   hashedSteps_ += most;
   for (std::size_t n = 1; n <= most; ++n) {
-    hash = HashStep(hash, Folded(text[n - 1]));
-    if ((hashedLengths_ >> n & 1u) != 0) best = std::min(best, HashedEntry(hash, text.substr(0, n)));
+    const unsigned char folded = Folded(text[n - 1]);
+    hash = HashStep(hash, folded);
+    head = HeadStep(head, n - 1, folded);
+    if ((hashedLengths_ >> n & 1u) == 0) continue;
+    const Slot* found = HashedSlot(hash, head, text.substr(0, n));
+    if (found && (!best || found->entryPlusOne < best->entryPlusOne)) {  // the entry added first
+      best = found;
+      bestLength = n;
+    }
   }
-  return best;
+  if (!best) return std::nullopt;
+  return PrefixMatch{bestLength, best->recordNumber};
 }
 
 void IdTable::BuildAutomaton() const {
@@ -324,10 +346,14 @@ std::optional<int> IdTable::Find(std::string_view word) const {
   BuildForLookup();
   if (hashed_) {
     std::uint64_t hash = kHashStart;
-    for (char c : word) hash = HashStep(hash, Folded(c));
-    const std::int32_t entry = HashedEntry(hash, word);
-    if (entry == kNone) return std::nullopt;
-    return entries_[static_cast<std::size_t>(entry)].recordNumber;
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      hash = HashStep(hash, Folded(word[i]));
+      head = HeadStep(head, i, Folded(word[i]));
+    }
+    const Slot* found = HashedSlot(hash, head, word);
+    if (!found) return std::nullopt;
+    return found->recordNumber;
   }
   std::int32_t node = kRoot;
   for (std::size_t i = word.size(); i-- > 0 && node >= 0;) node = Child(node, Folded(word[i]));
@@ -343,7 +369,7 @@ std::optional<IdTable::PrefixMatch> IdTable::PrefixScan::At(std::size_t position
   if (position >= text_.size() || !table_.firstBytes_[Folded(text_[position])]) return std::nullopt;
   if (!table_.built_ || table_.hashed_) {  // the automaton, once built, needs no look at the budget
     table_.BuildForLookup();
-    if (table_.hashed_) return table_.Match(table_.HashedPrefix(text_.substr(position)));
+    if (table_.hashed_) return table_.HashedPrefix(text_.substr(position));
   }
   if (position < from_ || position >= to_) {
     // Read backwards from the longest ID's length ahead; each position with

@@ -85,13 +85,17 @@ class IdTable {
   // The hash table's way.
   static constexpr std::uint32_t kLongestHashed = 16;
   static constexpr std::size_t kMostProbes = 32;  // an ID sits at most this many slots on from its hash's
+  // A slot answers for an ID of at most eight bytes by itself: a lookup
+  // reads no more than the slots it probes, one cache line most often.
   struct Slot {
+    std::uint64_t head = 0;          // the ID's first eight folded bytes (HeadStep), missing ones 0
     std::uint32_t entryPlusOne = 0;  // 0: empty
-    std::uint32_t check = 0;         // the high half of the ID's hash, to pass over most others unread
+    std::int32_t recordNumber = 0;
   };
   bool BuildHashTable() const;  // false, with no table, when an ID finds no slot near enough
-  std::int32_t HashedEntry(std::uint64_t hash, std::string_view text) const;  // the first entry equal to text, or kNone
-  std::int32_t HashedPrefix(std::string_view text) const;  // the first entry whose ID begins text, or kNone
+  // The slot of the first entry equal to text, given its hash and head, or nullptr.
+  const Slot* HashedSlot(std::uint64_t hash, std::uint64_t head, std::string_view text) const;
+  std::optional<PrefixMatch> HashedPrefix(std::string_view text) const;  // as FindPrefixOf
 
   // The automaton's way.
   // The IDs for the trie, folded and spelled backwards.
