@@ -25,40 +25,50 @@ constexpr std::array<bool, 256> kStopsScan = [] {
   return stops;
 }();
 
-// The position of the first byte at or after from that stops the scan (a line
-// end, a Ctrl-Z or a NUL), or data.size().
-std::size_t NextStop(std::string_view data, std::size_t from) {
-  const std::size_t size = data.size();
-  std::size_t at = from;
+constexpr std::size_t kWindow = 64;
+
+// The bytes that stop the scan among the kWindow bytes from at (fewer at the
+// end of the data), bit n for the byte at + n.
+std::uint64_t StopsIn(std::string_view data, std::size_t at) {
+  std::uint64_t stops = 0;
+  std::size_t n = 0;
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8(kLf);
-  const __m128i cr = _mm_set1_epi8(kCr);
-  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
-  const __m128i zero = _mm_setzero_si128();
-  while (size - at >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + at));
-    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr)),
+  if (data.size() - at >= kWindow) {
+    const __m128i lf = _mm_set1_epi8(kLf);
+    const __m128i cr = _mm_set1_epi8(kCr);
+    const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+    const __m128i zero = _mm_setzero_si128();
+    for (; n < kWindow; n += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + at + n));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr)),
                                        _mm_or_si128(_mm_cmpeq_epi8(block, ctrlZ), _mm_cmpeq_epi8(block, zero)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
-    if (mask != 0) return at + static_cast<std::size_t>(std::countr_zero(mask));
-    at += 16;
-  }
-#else
-  // Eight bytes at a time while none of them stops the scan.
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  auto holds = [](std::uint64_t word, unsigned char byte) {
-    const std::uint64_t x = word ^ (kOnes * byte);
-    return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
-  };
-  while (size - at >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data.data() + at, 8);
-    if (holds(word, kLf) || holds(word, kCr) || holds(word, kCtrlZ) || holds(word, 0)) break;
-    at += 8;
+      stops |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << n;
+    }
+    return stops;
   }
 #endif
-  while (at < size && !kStopsScan[static_cast<unsigned char>(data[at])]) ++at;
-  return at;
+  for (; n < kWindow && at + n < data.size(); ++n) {
+    if (kStopsScan[static_cast<unsigned char>(data[at + n])]) stops |= std::uint64_t{1} << n;
+  }
+  return stops;
+}
+
+// The position of the first byte at or after from that stops the scan (a line
+// end, a Ctrl-Z or a NUL), or data.size(): a window of 64 bytes looked at
+// once serves every line that ends in it.
+std::size_t NextStop(SourceReader& reader, std::size_t from) {
+  const std::string_view data = reader.data;
+  while (from < data.size()) {
+    const std::size_t window = from - from % kWindow;
+    if (window != reader.windowAt) {
+      reader.windowAt = window;
+      reader.stops = StopsIn(data, window);
+    }
+    const std::uint64_t ahead = reader.stops >> (from - window);
+    if (ahead != 0) return from + static_cast<std::size_t>(std::countr_zero(ahead));
+    from = window + kWindow;
+  }
+  return data.size();
 }
 
 // The word that starts at or after from, and where it ends.
@@ -88,7 +98,7 @@ bool ReadSourceLine(SourceReader& reader, std::string_view& line) {
   std::size_t end = start;
   std::size_t nul = std::string_view::npos;
   for (;;) {
-    end = NextStop(data, end);
+    end = NextStop(reader, end);
     if (end == size || data[end] != '\0') break;
     if (nul == std::string_view::npos) nul = end - start;
     ++end;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,12 @@ namespace folio {
 // The whole source in memory with the position of the next line.
 struct SourceReader {
   std::string_view data;
-  std::size_t pos = 0;
+  std::size_t pos = 0;  // may be set to any line start
+  // Where the bytes that end a line lie in the 64 bytes from windowAt (bit
+  // n: the byte windowAt + n), kept from line to line: most lines are
+  // shorter than that. Set for whatever window pos lies in.
+  std::size_t windowAt = std::string_view::npos;
+  std::uint64_t stops = 0;
 };
 
 // Reads the next line into line: its characters, then its first line-end byte

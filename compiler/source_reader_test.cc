@@ -67,16 +67,36 @@ TEST(SourceReader, LongLinesAreReadWhole) {
   EXPECT_EQ(Lines(line + "\nnext\n"), (std::vector<std::string>{line + "\n", "next\n"}));
 }
 
+// The line ends are found 64 bytes at a time: every offset across two windows.
 TEST(SourceReader, LineEndsAndNulAtEveryOffset) {
-  for (std::size_t at = 0; at < 20; ++at) {
+  for (std::size_t at = 0; at < 140; ++at) {
     const std::string head(at, 'x');
-    const std::string tail(20, 'y');
+    const std::string tail(70, 'y');
     EXPECT_EQ(Lines(head + "\n" + tail + "\n"), (std::vector<std::string>{head + "\n", tail + "\n"})) << at;
     EXPECT_EQ(Lines(head + "\r" + tail + "\n"), (std::vector<std::string>{head + "\r", tail + "\n"})) << at;
     if (at > 0) {
       EXPECT_EQ(Lines(head + "\x1a" + tail + "\n"), (std::vector<std::string>{head, tail + "\n"})) << at;
     }
     EXPECT_EQ(Lines(head + std::string(1, '\0') + tail + "\nz\n"), (std::vector<std::string>{head, "z\n"})) << at;
+  }
+}
+
+// A reader set to a line start anywhere, as the compiler does, reads on from there.
+TEST(SourceReader, ReadsOnFromAnyLineStartItIsSetTo) {
+  std::string source;
+  std::vector<std::size_t> starts;
+  for (int i = 0; i < 60; ++i) {
+    starts.push_back(source.size());
+    source += std::string(static_cast<std::size_t>(1 + i * 7 % 90), static_cast<char>('a' + i % 26));
+    source += i % 3 == 0 ? "\r\n" : "\n";
+  }
+  SourceReader reader{source};
+  std::string_view line;
+  for (std::size_t k : {5u, 40u, 2u, 59u, 0u, 33u, 34u, 10u}) {
+    reader.pos = starts[k];
+    ASSERT_TRUE(ReadSourceLine(reader, line)) << k;
+    EXPECT_EQ(line.data(), source.data() + starts[k]) << k;
+    EXPECT_EQ(reader.pos, k + 1 < starts.size() ? starts[k + 1] : source.size() - 1) << k;
   }
 }
 
