@@ -492,8 +492,18 @@ class Engine {
     database.Reserve((compressedCount_ != 0 ? 1u : 0u) + static_cast<std::size_t>(textOrdinal_) +
                      static_cast<std::size_t>(objectOrdinal_));
     ids_.Reserve(textIds_.size() + objectIds_.size());
-    for (const IdEntry& e : textIds_) ids_.Add(e.id, base + e.ordinal);
-    for (const IdEntry& e : objectIds_) ids_.Add(e.id, base + textOrdinal_ + e.ordinal);
+    // The IDs lie all over the source, read long ago: each is asked for a few IDs ahead.
+    auto add = [this](const std::vector<IdEntry>& list, int first) {
+      constexpr std::size_t kAhead = 8;
+      for (std::size_t k = 0; k < list.size(); ++k) {
+#if defined(__GNUC__)
+        if (k + kAhead < list.size()) __builtin_prefetch(list[k + kAhead].id.data());
+#endif
+        ids_.Add(list[k].id, first + list[k].ordinal);
+      }
+    };
+    add(textIds_, base);
+    add(objectIds_, base + textOrdinal_);
     std::vector<IdEntry>().swap(textIds_);  // given back: the table holds them now
     std::vector<IdEntry>().swap(objectIds_);
   }
