@@ -1,6 +1,7 @@
 // Text bodies: quoted pieces over several lines, joined lines, side-by-side pieces and references.
 #include "compiler/text_body.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "folio/format.h"
@@ -19,6 +20,28 @@ std::size_t FindEither(std::string_view text, char a, char b, std::size_t from =
   const std::size_t atB = text.substr(0, atA == std::string_view::npos ? text.size() : atA).find(b, from);
   return atB != std::string_view::npos ? atB : atA;
 }
+
+// The positions of a text that hold a or b, asked for in rising order: each
+// library search's answer is kept until the positions asked pass it, so the
+// text is searched about once however many positions are asked.
+class EitherFinder {
+ public:
+  EitherFinder(std::string_view text, char a, char b)
+      : text_(text), a_(a), b_(b), atA_(text.find(a)), atB_(text.find(b)) {}
+  // The first position at or after from that holds a or b, or npos.
+  std::size_t Next(std::size_t from) {
+    if (atA_ < from) atA_ = text_.find(a_, from);
+    if (atB_ < from) atB_ = text_.find(b_, from);
+    return std::min(atA_, atB_);
+  }
+
+ private:
+  std::string_view text_;
+  char a_;
+  char b_;
+  std::size_t atA_;
+  std::size_t atB_;
+};
 
 // Blanks for the test of a continuation line's first character.
 bool IsLeadBlank(unsigned char c) { return (c >= 1 && c <= 32) || c >= 128; }
@@ -40,11 +63,14 @@ struct Body {
   }
 
   // Two double quotes in a row stand for one. The piece is closed up in one
-  // sweep rather than one erase per pair.
+  // sweep rather than one erase per pair, from the first quote (at or after
+  // from) on: before it nothing moves.
   void UndoubleQuotes(std::string& s, std::size_t from) {
     bool toggle = false;
-    std::size_t kept = from;
-    for (std::size_t i = from; i < s.size(); ++i) {
+    const std::size_t first = s.find('"', from);
+    if (first == std::string::npos) return;
+    std::size_t kept = first;
+    for (std::size_t i = first; i < s.size(); ++i) {
       if (s[i] == '"') {
         toggle = !toggle;
         if (toggle && i + 1 < s.size() && s[i + 1] == '"') {
@@ -60,12 +86,16 @@ struct Body {
 
   // A quote, then blanks, then a quote: the boundary of two pieces, one tab.
   // Closed up in one sweep: kept is where the next byte kept goes, and
-  // remembered the kept position of the last byte that is not a space or tab.
+  // remembered the kept position of the last byte that is not a space or tab
+  // (or from). The sweep starts at the first quote: before it nothing moves,
+  // and no byte before it that remembered could name is a quote.
   void JoinSideBySide(std::string& s, std::size_t from) {
     if (from >= s.size()) return;
+    const std::size_t first = s.find('"', from);
+    if (first == std::string::npos) return;
     std::size_t remembered = from;
-    std::size_t kept = from;
-    for (std::size_t i = from; i < s.size(); ++i) {
+    std::size_t kept = first;
+    for (std::size_t i = first; i < s.size(); ++i) {
       if (s[i] == '"' && kept > remembered + 1 && s[remembered] == '"') {
         s[remembered] = '\t';
         store.length -= kept - remembered;  // the blanks kept after the quote, and this quote
@@ -90,9 +120,9 @@ struct Body {
     s.resize(from);
     IdTable::PrefixScan scan(ids, piece);
     std::size_t copied = 0;  // the piece's bytes before this position are in s
-    for (std::size_t i = 0; i < piece.size(); ++i) {
+    EitherFinder marks(piece, kInlineMark, kInlineHashMark);
+    for (std::size_t i = marks.Next(0); i != std::string::npos; i = marks.Next(i + 1)) {
       const char open = piece[i];
-      if (!IsInlineMark(open)) continue;
       s.append(piece, copied, i + 1 - copied);  // up to and including the opening character
       copied = i + 1;
       while (std::optional<IdTable::PrefixMatch> match = scan.At(copied)) {
