@@ -419,7 +419,9 @@ class Engine {
   void NewObject(int kind, std::string_view line) {
     if (BelongsToPass()) Emit();
     deferred_.clear();
-    deferring_ = mode_ == Mode::kScanning;
+    // Putting off pays while most objects are not compressed; where most
+    // are, every object is read at once, as it will be read in full anyway.
+    deferring_ = mode_ == Mode::kScanning && 2 * compressedCount_ <= textOrdinal_ + objectOrdinal_;
     grownAtMost_ = 0;
     seenFields_ = 0;
     std::swap(previous_, current_);  // the object read so far becomes the one before, with no copy
