@@ -558,7 +558,7 @@ class Engine {
   bool recordedAll_ = false;  // whether statements_ holds every statement of the source
   int lastLine_ = 0;          // the lines the scanning pass counted
   bool deferring_ = false;
-  std::size_t grownAtMost_ = 0;  // what the object's strings could have grown to
+  std::size_t grownAtMost_ = 0;          // what the object's strings could have grown to
   std::array<ObjectRecord, 2> records_;  // the object being read and the one before it, by turns
   ObjectRecord* current_ = &records_[0];
   ObjectRecord* previous_ = &records_[1];

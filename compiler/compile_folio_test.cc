@@ -288,7 +288,7 @@ TEST(Engine, PairTableCountsEveryFieldOfTheCompressedObjects) {
   const std::string big(31000, 'x');
   struct Case {
     std::string name;
-    std::string source;  // "@C" stands for a COMPRESS line
+    std::string source;                   // "@C" stands for a COMPRESS line
     std::vector<std::size_t> compressed;  // the records of the compressed objects
   };
   const Case cases[] = {
