@@ -16,7 +16,14 @@ namespace folio {
 
 namespace {
 
-bool IsOperandLetter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// Digits and the letters a to z in either case, from a table: the test runs for every byte of an expression.
+constexpr std::array<bool, 256> kOperandLetters = [] {
+  std::array<bool, 256> letters{};
+  for (int c = 0; c < 256; ++c)
+    letters[static_cast<std::size_t>(c)] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return letters;
+}();
+bool IsOperandLetter(char c) { return kOperandLetters[static_cast<unsigned char>(c)]; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

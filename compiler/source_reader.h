@@ -1,6 +1,7 @@
 // Reads a folio source line by line, and splits lines into words.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,7 +31,13 @@ bool ReadSourceLine(SourceReader& reader, std::string_view& line);
 bool ReadSourceLine(SourceReader& reader, std::string& line);
 
 // Blanks for the word rules: space, tab, LF, VT, FF and CR.
-constexpr bool IsWordBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// Looked up in a table: the test runs for nearly every byte of every word.
+inline constexpr std::array<bool, 256> kWordBlanks = [] {
+  std::array<bool, 256> blanks{};
+  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) blanks[c] = true;
+  return blanks;
+}();
+constexpr bool IsWordBlank(char c) { return kWordBlanks[static_cast<unsigned char>(c)]; }
 
 // For each line ReadSourceLine gives, in order, the number of the line of the
 // file it starts on, counting from 1: a run of line ends is one line end to the

@@ -88,7 +88,16 @@ ListedLinkRecords ListedLinks(const std::array<std::int16_t, kMaxLinks>& links) 
 }
 
 std::int16_t LeadingTabs(const std::array<std::int16_t, kMaxTabs>& tabs) {
+  // Four at a time while none of the four is negative: a record without tab
+  // positions holds 64 of them, every one 0.
+  constexpr std::uint64_t kSigns = 0x8000800080008000u;
   std::int16_t count = 0;
+  static_assert(kMaxTabs % 4 == 0);
+  for (; count < kMaxTabs; count = static_cast<std::int16_t>(count + 4)) {
+    std::uint64_t four;
+    std::memcpy(&four, &tabs[static_cast<std::size_t>(count)], sizeof four);
+    if ((four & kSigns) != 0) break;
+  }
   while (count < kMaxTabs && tabs[static_cast<std::size_t>(count)] >= 0) ++count;
   return count;
 }
