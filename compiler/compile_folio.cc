@@ -327,7 +327,9 @@ class Engine {
         continue;
       }
       if (!HasObject()) field = -1;
-      Diagnostics tagDiagnostics{lineNumber_, Emitting(), EmittingConsole()};
+      const bool emitting = Emitting();  // the same for every line of the object
+      Console& emittingConsole = EmittingConsole();
+      Diagnostics tagDiagnostics{lineNumber_, emitting, emittingConsole};
       if (field < 0) {
         const std::string_view word = FirstWord(line);
         tagDiagnostics.Warning(LineForm::kCapitalised, "Unknown tag %.*s found", static_cast<int>(word.size()),
@@ -339,7 +341,7 @@ class Engine {
         tagDiagnostics.Warning(LineForm::kLowerCase, "Field %s not supported by object %s",
                                std::string(FieldNames[field]).c_str(), std::string(KindNames[current_->kind]).c_str());
       }
-      Console& lineConsole = !PrintsInEveryPass(field)         ? EmittingConsole()
+      Console& lineConsole = !PrintsInEveryPass(field)         ? emittingConsole
                              : mode_ == Mode::kTextsAndObjects ? static_cast<Console&>(bothPasses)
                                                                : console_;
       if (!IsBodyField(field)) {
@@ -347,7 +349,7 @@ class Engine {
           deferred_.push_back({field, line, 0, lineNumber_});
           continue;
         }
-        Diagnostics diagnostics{lineNumber_, Emitting(), lineConsole};
+        Diagnostics diagnostics{lineNumber_, emitting, lineConsole};
         ParseFieldValue(field, line, Object(), diagnostics);
         continue;
       }
@@ -367,7 +369,7 @@ class Engine {
         }
       }
       if (!deferring_) {
-        Diagnostics diagnostics{lineNumber_, Emitting(), lineConsole};
+        Diagnostics diagnostics{lineNumber_, emitting, lineConsole};
         end = ParseTextBody(line, reader, Object(), diagnostics);
         lineNumber_ = diagnostics.line;  // the lines the body took
       }
