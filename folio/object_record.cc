@@ -47,11 +47,21 @@ void ReadTabDeltas(ByteReader& in, std::array<std::int16_t, kMaxTabs>& tabs, int
   std::uint16_t position = 0;
   const std::size_t length = 2 * static_cast<std::size_t>(count);
   if (in.Remaining() >= length) {
-    // All there: the words are taken without a check each.
+    // All there: the words are taken without a check each, and four zero
+    // deltas (a record without tab positions holds nothing else) at once.
     const ByteSpan words = in.data.subspan(in.pos, length);
-    for (std::size_t k = 0; k < length / 2; ++k) {
+    const std::size_t n = length / 2;
+    for (std::size_t k = 0; k < n;) {
+      std::uint64_t four = 1;
+      if (k + 4 <= n) std::memcpy(&four, &words[2 * k], sizeof four);
+      if (four == 0) {
+        std::fill_n(&tabs[k], 4, static_cast<std::int16_t>(position));
+        k += 4;
+        continue;
+      }
       position = static_cast<std::uint16_t>(position + (words[2 * k] << 8 | words[2 * k + 1]));
       tabs[k] = static_cast<std::int16_t>(position);
+      ++k;
     }
     in.Seek(in.pos + length);
     return;

@@ -124,26 +124,31 @@ TEST(ObjectRecord, VersionByteComesFromTheFormatVersion) {
 }
 
 TEST(ObjectRecord, ReadObjectHeaderGivesBackWhatWasWritten) {
-  ObjectRecord r = WithTabs(kKindTable, {3, 9, 12, 40, 41, 42, 43, 44, 45, 46, 47, 48});
-  r.x = -5;
-  r.font = 200;
-  r.links[0] = 4;
-  r.links[1] = 9;
-  r.style = 0x00840001;
-  r.pages = 5;
-  r.textCount = 2;
-  r.idFlag = 0;
-  std::copy_n("Caption", 8, r.buttonText.begin());
-  r = Finished(r);
-  Bytes out;
-  WriteHeaderSection(out, r);
-  WriteTextSections(out, {"a", "b"});
-  ByteReader in{out};
-  in.Seek(4);
-  ObjectRecord back = ReadObjectHeader(in);
-  EXPECT_EQ(in.pos, 8 + IhdrLength(r.tabCount));
-  back.tabs = r.tabs;  // beyond the count the positions are not carried
-  EXPECT_EQ(back, r);
+  // Equal positions in a row are zero deltas, which are read four at a time.
+  for (std::initializer_list<int> tabs : {std::initializer_list<int>{3, 9, 12, 40, 41, 42, 43, 44, 45, 46, 47, 48},
+                                          std::initializer_list<int>{3, 3, 3, 3, 3, 9, 9, 9, 9, 9, 9, 9, 9, 12}}) {
+    ObjectRecord r = WithTabs(kKindTable, tabs);
+    r.x = -5;
+    r.font = 200;
+    r.links[0] = 4;
+    r.links[1] = 9;
+    r.style = 0x00840001;
+    r.pages = 5;
+    r.textCount = 2;
+    r.idFlag = 0;
+    std::copy_n("Caption", 8, r.buttonText.begin());
+    r = Finished(r);
+    Bytes out;
+    WriteHeaderSection(out, r);
+    WriteTextSections(out, {"a", "b"});
+    ByteReader in{out};
+    in.Seek(4);
+    ObjectRecord back = ReadObjectHeader(in);
+    EXPECT_EQ(in.pos, 8 + IhdrLength(r.tabCount));
+    EXPECT_TRUE(std::equal(r.tabs.begin(), r.tabs.begin() + r.tabCount, back.tabs.begin()));
+    back.tabs = r.tabs;  // beyond the count the positions are not carried
+    EXPECT_EQ(back, r);
+  }
 }
 
 // A header cut short reads every missing byte as 0xFF, whether the cut falls
