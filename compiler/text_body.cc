@@ -30,12 +30,19 @@ class EitherFinder {
       : text_(text), a_(a), b_(b), atA_(text.find(a)), atB_(text.find(b)) {}
   // The first position at or after from that holds a or b, or npos.
   std::size_t Next(std::size_t from) {
+    // Marks often stand close together: a few bytes are looked at one by one
+    // before the library is asked.
+    const std::size_t near = std::min(text_.size(), from + kNear);
+    for (; from < near; ++from) {
+      if (text_[from] == a_ || text_[from] == b_) return from;
+    }
     if (atA_ < from) atA_ = text_.find(a_, from);
     if (atB_ < from) atB_ = text_.find(b_, from);
     return std::min(atA_, atB_);
   }
 
  private:
+  static constexpr std::size_t kNear = 8;
   std::string_view text_;
   char a_;
   char b_;
