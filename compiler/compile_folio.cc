@@ -289,8 +289,10 @@ class Engine {
         line = source_.substr(statement.at, statement.length);
         recordedLine += statement.linesOn;
         lineNumber_ = recordedLine;
+        // NOLINTBEGIN(bugprone-signed-char-misuse): small numbers, -1 for none, not characters
         kind = statement.kind;
         field = statement.field;
+        // NOLINTEND(bugprone-signed-char-misuse)
         // Where the reader stands after the line: needed by a body, and once the source is read again.
         if (IsBodyField(field) || nextStatement == statements_.size()) ReadSourceLine(reader, line);
       } else {
