@@ -45,20 +45,30 @@ ByteSpan EncodeCrecRecord(const PairIndex& index, ByteSpan plain, Bytes& room) {
   put(kPairRecordVersion, 1);
   put(0, 1);
   put(kCrecMarker, 2);
-  for (std::size_t i = 0; i < plain.size();) {
+  // Every byte but the last has one after it that may make a pair with it;
+  // an escaped byte never starts one, so its pair is not looked up.
+  std::size_t i = 0;
+  while (i + 1 < plain.size()) {
     const unsigned c = plain[i];
-    const unsigned slot = i + 1 < plain.size() ? index.slot[c * 256 + plain[i + 1]] : 0;
     if (c >= kEscapeByte) {
       *at++ = kEscapeByte;
       *at++ = static_cast<std::uint8_t>(c);
       ++i;
-    } else if (slot != 0) {
+      continue;
+    }
+    const unsigned slot = index.slot[c * 256 + plain[i + 1]];
+    if (slot != 0) {
       *at++ = static_cast<std::uint8_t>(128u + slot - 1);
       i += 2;
     } else {
       *at++ = static_cast<std::uint8_t>(c);
       ++i;
     }
+  }
+  if (i < plain.size()) {  // the last byte, alone
+    const std::uint8_t c = plain[i];
+    if (c >= kEscapeByte) *at++ = kEscapeByte;
+    *at++ = c;
   }
   return ByteSpan(start, at);
 }
