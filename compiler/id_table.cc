@@ -34,9 +34,9 @@ constexpr std::uint64_t kHashStart = 14695981039346656037u;
 std::uint64_t HashStep(std::uint64_t hash, unsigned char folded) { return (hash ^ folded) * 1099511628211u; }
 
 // The first eight folded bytes of a key as one number, built a byte at a
-// time beside the hash: byte i in bits 8i to 8i + 7, missing bytes 0. No ID
-// or text holds a NUL, so keys of up to eight bytes are equal when their
-// heads are.
+// time beside the hash: byte i in bits 8i to 8i + 7, missing bytes 0. Two
+// keys of the same length, at most eight bytes, are equal when their heads
+// are; a longer key may begin with the eight bytes of a shorter one.
 std::uint64_t HeadStep(std::uint64_t head, std::size_t i, unsigned char folded) {
   return i < 8 ? head | std::uint64_t{folded} << (8 * i) : head;
 }
@@ -86,7 +86,7 @@ void IdTable::Build() const {
   if (built_) return;
   built_ = true;
   hashedSteps_ = hashedLookups_ = 0;
-  hashed_ = longest_ <= kLongestHashed && BuildHashTable();
+  hashed_ = longest_ <= kLongestHashed && entries_.size() < kMostHashedEntries && BuildHashTable();
   if (hashed_) {
     // The automaton of an earlier build is let go.
     for (auto* v : {&firstChild_, &fail_, &entry_, &best_}) Release(*v);
@@ -118,11 +118,11 @@ bool IdTable::BuildHashTable() const {
     std::size_t slot = SlotOf(hash, mask);
     for (std::size_t probe = 0; probe < kMostProbes && !placed; ++probe, slot = (slot + 1) & mask) {
       Slot& at = slots_[slot];
-      if (at.entryPlusOne == 0) {
-        at = Slot{head, static_cast<std::uint32_t>(k + 1), e.recordNumber};
+      if (at.entryAndLength == 0) {
+        at = Slot{head, static_cast<std::uint32_t>(k + 1) << kLengthBits | e.length, e.recordNumber};
         placed = true;
-      } else if (at.head == head && entries_[at.entryPlusOne - 1].length == e.length &&
-                 std::string_view(folded_).substr(entries_[at.entryPlusOne - 1].keyAt, e.length) == key) {
+      } else if (at.head == head && at.Length() == e.length &&
+                 std::string_view(folded_).substr(entries_[at.EntryPlusOne() - 1].keyAt, e.length) == key) {
         placed = true;  // an equal ID came first and is the one found
       }
     }
@@ -141,12 +141,11 @@ const IdTable::Slot* IdTable::HashedSlot(std::uint64_t hash, std::uint64_t head,
   for (std::size_t probe = 0; probe < kMostProbes; ++probe, slot = (slot + 1) & mask) {
     ++hashedSteps_;
     const Slot& at = slots_[slot];
-    if (at.entryPlusOne == 0) return nullptr;
-    if (at.head != head) continue;
-    if (text.size() <= 8) return &at;  // equal heads, so equal IDs
-    // A longer ID: its length and the bytes past the head.
-    const Entry& e = entries_[at.entryPlusOne - 1];
-    if (e.length != text.size()) continue;
+    if (at.entryAndLength == 0) return nullptr;
+    if (at.head != head || at.Length() != text.size()) continue;
+    if (text.size() <= 8) return &at;  // equal heads and lengths, so equal IDs
+    // A longer ID: the bytes past the head.
+    const Entry& e = entries_[at.EntryPlusOne() - 1];
     hashedSteps_ += text.size();
     bool equal = true;
     for (std::size_t i = 8; i < text.size() && equal; ++i) {
@@ -170,7 +169,7 @@ std::optional<IdTable::PrefixMatch> IdTable::HashedPrefix(std::string_view text)
     head = HeadStep(head, n - 1, folded);
     if ((hashedLengths_ >> n & 1u) == 0) continue;
     const Slot* found = HashedSlot(hash, head, text.substr(0, n));
-    if (found && (!best || found->entryPlusOne < best->entryPlusOne)) {  // the entry added first
+    if (found && (!best || found->EntryPlusOne() < best->EntryPlusOne())) {  // the entry added first
       best = found;
       bestLength = n;
     }

@@ -86,12 +86,18 @@ class IdTable {
   static constexpr std::uint32_t kLongestHashed = 16;
   static constexpr std::size_t kMostProbes = 32;  // an ID sits at most this many slots on from its hash's
   // A slot answers for an ID of at most eight bytes by itself: a lookup
-  // reads no more than the slots it probes, one cache line most often.
+  // reads no more than the slots it probes, one cache line most often. The
+  // length tells an ID from a longer one that begins with the same eight bytes.
+  static constexpr unsigned kLengthBits = 5;  // enough for kLongestHashed
+  static constexpr std::size_t kMostHashedEntries = std::size_t{1} << (32 - kLengthBits);
   struct Slot {
-    std::uint64_t head = 0;          // the ID's first eight folded bytes (HeadStep), missing ones 0
-    std::uint32_t entryPlusOne = 0;  // 0: empty
+    std::uint64_t head = 0;            // the ID's first eight folded bytes (HeadStep), missing ones 0
+    std::uint32_t entryAndLength = 0;  // the entry plus one, then the ID's length in the low bits; 0: empty
     std::int32_t recordNumber = 0;
+    std::uint32_t EntryPlusOne() const { return entryAndLength >> kLengthBits; }
+    std::uint32_t Length() const { return entryAndLength & ((1u << kLengthBits) - 1); }
   };
+  static_assert(kLongestHashed < (1u << kLengthBits));
   bool BuildHashTable() const;  // false, with no table, when an ID finds no slot near enough
   // The slot of the first entry equal to text, given its hash and head, or nullptr.
   const Slot* HashedSlot(std::uint64_t hash, std::uint64_t head, std::string_view text) const;

@@ -52,6 +52,54 @@ TEST(IdTable, FirstEntryWinsIgnoringCase) {
   EXPECT_EQ(table.Find(""), std::nullopt);
 }
 
+// An ID's slot holds its first eight bytes: a text of eight bytes, or one that
+// begins with eight bytes of a longer ID, must still find only an ID of its
+// own length. IDs that share their first eight bytes, checked against the
+// first-prefix search, by hashing (no ID is longer than 16 bytes).
+TEST(IdTable, IdsSharingTheirFirstEightBytesAreToldApart) {
+  {
+    const IdTable table = TableOf({"Guiczywx", "xdiSsjKORGsJ"});
+    EXPECT_TRUE(Same(table.FindPrefixOf("xdiSsjKORGsJ."), IdTable::PrefixMatch{12, 1}));
+    EXPECT_EQ(table.Find("xdiSsjKO"), std::nullopt);
+  }
+  {
+    const IdTable table = TableOf({"QQQQQQQQ", "AAAAAABBX"});
+    EXPECT_EQ(table.Find("AAAAAABB"), std::nullopt);
+    EXPECT_TRUE(Same(table.FindPrefixOf("AAAAAABB."), std::nullopt));
+  }
+  std::uint32_t seed = 7;
+  auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  auto letters = [&next](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + next(3)));
+    return s;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const std::string head = letters(8);
+    std::vector<std::string> ids;
+    for (std::uint32_t n = 1 + next(12); n-- > 0;) {
+      ids.push_back(next(3) != 0 ? head + letters(next(9)) : letters(1 + next(16)));
+    }
+    const IdTable table = TableOf(ids);
+    ASSERT_TRUE(table.Hashed());
+    for (const std::string& id : ids) {
+      for (std::size_t cut = 1; cut <= id.size(); ++cut) {
+        const std::string word = id.substr(0, cut);
+        const std::string text = word + ".";
+        ASSERT_TRUE(Same(table.FindPrefixOf(text), FirstPrefix(ids, text))) << "round " << round << ": " << text;
+        std::optional<int> first;
+        for (std::size_t k = 0; k < ids.size() && !first; ++k) {
+          if (KeywordEquals(ids[k], word)) first = static_cast<int>(k);
+        }
+        ASSERT_EQ(table.Find(word), first) << "round " << round << ": " << word;
+      }
+    }
+  }
+}
+
 TEST(IdTable, IdsAddedAfterLookupsAreFound) {
   IdTable table;
   table.Add("ab", 1);
