@@ -17,40 +17,21 @@ namespace folio {
 
 namespace {
 
-// The progress lines, handed to the console a few kilobytes at a time
-// rather than a line at a time, and always before anything else is written
-// to it (a prompt) or to the listing (which may go to the same terminal).
-class HeldProgressLines {
- public:
-  explicit HeldProgressLines(Console& console) : console_(console) {}
-  HeldProgressLines(const HeldProgressLines&) = delete;
-  HeldProgressLines& operator=(const HeldProgressLines&) = delete;
-  ~HeldProgressLines() { Flush(); }
-
-  // One line: "   ", the record number, ". " and what was found.
-  void Add(std::size_t number, std::string_view found, std::string_view name = {}) {
-    {
-      ListingWriter out(lines_);
-      out.Add("   ");
-      out.AddSigned(static_cast<int>(number));
-      out.Add(". ");
-      out.Add(found);
-      out.Add(name);
-      out.Add('\n');
-    }
-    if (lines_.size() >= kHeld) Flush();
+// One progress line: "   ", the record number, ". " and what was found.
+void Progress(Console& console, std::string& line, std::size_t number, std::string_view found,
+              std::string_view name = {}) {
+  line.clear();
+  {
+    ListingWriter out(line);
+    out.Add("   ");
+    out.AddSigned(static_cast<int>(number));
+    out.Add(". ");
+    out.Add(found);
+    out.Add(name);
+    out.Add('\n');
   }
-  void Flush() {
-    if (lines_.empty()) return;
-    console_.Write(lines_);
-    lines_.clear();
-  }
-
- private:
-  static constexpr std::size_t kHeld = 4096;
-  Console& console_;
-  std::string lines_;
-};
+  console.Write(line);
+}
 
 // The start of each field's line: a tab, the keyword and a blank, made once.
 struct FieldLead {
@@ -210,21 +191,20 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
   constexpr std::size_t kChunk = std::size_t{1} << 20;
   const LabelFormat labels = LabelFormatFor(recordCount);
   const FolioRecords records = OpenFolioRecords(file, recordCount);
-  HeldProgressLines lines(console);
-  RecordView view;  // each record is read here
+  std::string line;  // each progress line is made here
+  RecordView view;   // each record is read here
   // Room for a chunk and the record that passes it, so the listing is not
   // moved as it grows; a small database gets room in step with its size.
   if (sink) out.reserve(out.size() + std::min(kChunk + kChunk / 4, 2 * file.size() + 4096));
   const bool written = progress == ProgressLines::kWritten;
   auto report = [&](std::size_t number, std::string_view found, std::string_view name = {}) {
-    if (written) lines.Add(number, found, name);
+    if (written) Progress(console, line, number, found, name);
   };
   ListingWriter listing(out);  // every line of the listing goes through it
 
   for (std::size_t n = 0; n < recordCount; ++n) {
     if (sink && listing.Size() >= kChunk) {
       listing.Flush();
-      lines.Flush();
       sink(out);
       out.clear();
     }
@@ -241,7 +221,6 @@ WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out,
         listing.Add('\n');
         std::optional<std::string> passkey;
         if (record.kind == kKindPassword) {
-          lines.Flush();
           passkey = CheckDocumentPassword(record, console);
           if (!passkey) return WalkResult::kRefused;
         }
