@@ -150,16 +150,17 @@ bool PrintsInEveryPass(int field) {
   }
 }
 
-// The scanning pass reads the source once; the text-resource pass and the
-// objects pass parse every line alike, since the IDs are known in both and
-// every pass starts from the same records, so they are read together as one:
-// what the text-resource pass prints goes out at once, what the objects pass
-// prints is held with the records it writes, and follows. Should the objects
-// pass print more than kHeldTextLimit bytes while the text-resource pass is
-// read (the expression evaluator's messages, for instance), the held text is
-// let go, the read goes on as the text-resource pass alone, and the objects
-// pass reads the source again by itself. The engine owns what lives for the
-// whole run.
+// The scanning pass reads the source once, reading in full only the objects
+// that turn out to be compressed, and keeps a record of its statement lines;
+// the text-resource pass and the objects pass parse every line alike, since
+// the IDs are known in both and every pass starts from the same records, so
+// they are read together as one, from that record: what the text-resource
+// pass prints goes out at once, what the objects pass prints is held with
+// the records it writes, and follows. Should the objects pass print more than
+// kHeldTextLimit bytes while the text-resource pass is read (the expression
+// evaluator's messages, for instance), the held text is let go, the read goes
+// on as the text-resource pass alone, and the objects pass reads the
+// statements again by itself. The engine owns what lives for the whole run.
 class Engine {
  public:
   Engine(std::string_view source, const CompileSettings& settings, const RunOptions& options, Console& console)
