@@ -52,21 +52,11 @@ void FinishRecord(ObjectRecord& record, std::uint32_t seenFields, Diagnostics& d
   record.tabCount = LeadingTabs(record.tabs);
 }
 
-}  // namespace
-
-namespace {
-
 RecordHead HeadOf(const ObjectRecord& record) {
   return RecordHead{record.kind, record.x, record.y, record.w, record.h, record.compressed != 0};
 }
 
 }  // namespace
-
-PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
-                             Diagnostics& diagnostics) {
-  FinishRecord(record, seenFields, diagnostics);
-  return PreparedRecord{HeadOf(record), SerializeRecord(record, store)};
-}
 
 void PrepareRecordInto(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields, Diagnostics& diagnostics,
                        Bytes& plain) {
@@ -80,12 +70,6 @@ RoomRecord PrepareRecordInRoom(Emission& emission, ObjectRecord& record, const T
   if (record.compressed == 0 || !emission.pairs) return RoomRecord{HeadOf(record), emission.plainRoom, false};
   return RoomRecord{HeadOf(record), EncodeCrecRecord(emission.pairs->index, emission.plainRoom, emission.crecRoom),
                     true};
-}
-
-PreparedRecord PrepareRecord(Emission& emission, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
-                             Diagnostics& diagnostics) {
-  const RoomRecord made = PrepareRecordInRoom(emission, record, store, seenFields, diagnostics);
-  return PreparedRecord{made.head, Bytes(made.bytes.begin(), made.bytes.end()), made.encoded};
 }
 
 void AppendScratchRecord(Emission& emission, std::size_t size) {
@@ -127,10 +111,6 @@ void AppendRecordBytes(Emission& emission, const RecordHead& head, ByteSpan byte
   const ByteSpan record =
       compressed && !encoded ? EncodeCrecRecord(emission.pairs->index, bytes, emission.crecRoom) : bytes;
   if (!emission.database.AppendRecord(record)) SayCannotCreateRecord(emission);
-}
-
-void AppendPreparedRecord(Emission& emission, const PreparedRecord& record, int recordNumber, Pass pass) {
-  AppendRecordBytes(emission, record.head, record.plain, record.encoded, recordNumber, pass);
 }
 
 void EmitRecord(Emission& emission, Pass pass, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,

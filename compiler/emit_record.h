@@ -41,15 +41,9 @@ struct RecordHead {
   std::int16_t x, y, w, h;
   bool compressed;
 };
-// A finished object as far as it can be taken before it is written: its
-// head and its plain record.
-struct PreparedRecord {
-  RecordHead head;
-  Bytes plain;           // the plain record, or its CREC form once encoded
-  bool encoded = false;  // plain holds the record's CREC form already
-};
-// The same made in the emission's rooms, with no allocation: the bytes last
-// until the next record is made there.
+// A finished object as far as it can be taken before it is written, made in
+// the emission's rooms with no allocation: the bytes last until the next
+// record is made there.
 struct RoomRecord {
   RecordHead head;
   ByteSpan bytes;
@@ -61,23 +55,16 @@ struct RoomRecord {
 void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Diagnostics& diagnostics);
 
 // The first half of EmitRecord: the required-field warnings, the two counts
-// and the plain record.
-PreparedRecord PrepareRecord(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
-                             Diagnostics& diagnostics);
-
-// The same plain record made in plain, emptied first, whose room is used again.
+// and the plain record, made in plain, emptied first, whose room is used again.
 void PrepareRecordInto(ObjectRecord& record, const TextStore& store, std::uint32_t seenFields, Diagnostics& diagnostics,
                        Bytes& plain);
 
-// PrepareRecord for the database being written, in the emission's rooms: a
+// The same for the database being written, in the emission's rooms: a
 // record to be compressed, once the pair table is built, is encoded at once.
 RoomRecord PrepareRecordInRoom(Emission& emission, ObjectRecord& record, const TextStore& store,
                                std::uint32_t seenFields, Diagnostics& diagnostics);
-// The same with bytes of its own.
-PreparedRecord PrepareRecord(Emission& emission, ObjectRecord& record, const TextStore& store, std::uint32_t seenFields,
-                             Diagnostics& diagnostics);
 
-// The scanning pass's AppendPreparedRecord, for the scratch database that
+// The scanning pass's AppendRecordBytes, for the scratch database that
 // keeps sizes only: it takes a record of that size, or "Can't create record".
 void AppendScratchRecord(Emission& emission, std::size_t size);
 
@@ -90,12 +77,10 @@ int NextRecordNumber(Emission& emission, Pass pass);
 void PrintProgress(Emission& emission, const RecordHead& record, int recordNumber, Pass pass);
 
 // The second half: the progress line and the record, plain or compressed
-// (when the record is and the pair table is built). A record the database
-// refuses draws "Can't create record", in place of the progress line when
-// the refusal is known before it: for a plain record.
-void AppendPreparedRecord(Emission& emission, const PreparedRecord& record, int recordNumber, Pass pass);
-// The same for a record whose bytes are kept elsewhere: plain, or its CREC
-// form when encoded. The database takes a copy.
+// (when the record is and the pair table is built). The bytes are the plain
+// record, or its CREC form when encoded; the database takes a copy. A record
+// the database refuses draws "Can't create record", in place of the progress
+// line when the refusal is known before it: for a plain record.
 void AppendRecordBytes(Emission& emission, const RecordHead& head, ByteSpan bytes, bool encoded, int recordNumber,
                        Pass pass);
 

@@ -65,7 +65,7 @@ TEST(SerializeRecord, ObjectHeaderThenTheTextSections) {
 
 // The link count is the links before the first "no link"; the tab count the
 // tabs before the first negative one, at most 64.
-TEST(PrepareRecord, CountsLinksAndTabs) {
+TEST(PrepareRecordInto, CountsLinksAndTabs) {
   struct Case {
     std::vector<std::int16_t> links;
     std::vector<std::int16_t> tabs;
@@ -86,11 +86,11 @@ TEST(PrepareRecord, CountsLinksAndTabs) {
     std::copy(c.tabs.begin(), c.tabs.end(), record.tabs.begin());
     StringConsole console;
     Diagnostics diagnostics{1, true, console};
-    const PreparedRecord prepared =
-        PrepareRecord(record, Store({}), Seen({kFieldX, kFieldY, kFieldW, kFieldH}), diagnostics);
+    Bytes plain;
+    PrepareRecordInto(record, Store({}), Seen({kFieldX, kFieldY, kFieldW, kFieldH}), diagnostics, plain);
     EXPECT_EQ(record.linkCount, c.linkCount) << c.links.size();
     EXPECT_EQ(record.tabCount, c.tabCount) << c.tabs.size();
-    ByteReader in{prepared.plain};
+    ByteReader in{plain};
     in.Seek(4);
     const ObjectRecord read = ReadObjectHeader(in);
     EXPECT_EQ(read.linkCount, c.linkCount);
@@ -98,7 +98,7 @@ TEST(PrepareRecord, CountsLinksAndTabs) {
   }
 }
 
-TEST(PrepareRecord, RequiredFieldWarningsUnlessOnNoPage) {
+TEST(PrepareRecordInto, RequiredFieldWarningsUnlessOnNoPage) {
   const int rect = FindKind("RECT");
   struct Case {
     int kind;
@@ -120,7 +120,8 @@ TEST(PrepareRecord, RequiredFieldWarningsUnlessOnNoPage) {
     record.pages = c.pages;
     StringConsole console;
     Diagnostics diagnostics{9, true, console};
-    PrepareRecord(record, Store({}), c.seen, diagnostics);
+    Bytes plain;
+    PrepareRecordInto(record, Store({}), c.seen, diagnostics, plain);
     EXPECT_EQ(console.Output(), c.output) << c.output;
   }
 }
@@ -158,22 +159,24 @@ TEST(EmitRecord, ProgressLinesAndNumbersOfEachPass) {
   EXPECT_EQ(quiet.emission->database.RecordCount(), 1u);
 }
 
-TEST(AppendPreparedRecord, CompressedOnlyOnceThePairTableIsBuilt) {
+TEST(AppendRecordBytes, CompressedOnlyOnceThePairTableIsBuilt) {
   Target run;
   ObjectRecord label = Object(kKindLabel);
   label.compressed = 1;
   StringConsole warnings;
   Diagnostics diagnostics{1, true, warnings};
   const TextStore store = Store({"some text"});
-  const PreparedRecord prepared = PrepareRecord(label, store, ~0u, diagnostics);
-  const Bytes plain = prepared.plain;
-  AppendPreparedRecord(*run.emission, prepared, 0, Pass::kObjects);
+  Bytes plain;
+  PrepareRecordInto(label, store, ~0u, diagnostics, plain);
+  const RecordHead head{label.kind, label.x, label.y, label.w, label.h, true};
+  AppendRecordBytes(*run.emission, head, plain, false, 0, Pass::kObjects);
   run.emission->pairs = std::make_unique<PairStatistics>(BuildPairTable(run.emission->database.Image()));
-  AppendPreparedRecord(*run.emission, prepared, 1, Pass::kObjects);
+  AppendRecordBytes(*run.emission, head, plain, false, 1, Pass::kObjects);
   // Prepared for the emission once the table is built, it is encoded at once, to the same bytes.
   ObjectRecord again = Object(kKindLabel);
   again.compressed = 1;
-  AppendPreparedRecord(*run.emission, PrepareRecord(*run.emission, again, store, ~0u, diagnostics), 2, Pass::kObjects);
+  const RoomRecord made = PrepareRecordInRoom(*run.emission, again, store, ~0u, diagnostics);
+  AppendRecordBytes(*run.emission, made.head, made.bytes, made.encoded, 2, Pass::kObjects);
   ASSERT_EQ(run.emission->database.RecordCount(), 3u);
   const Database& database = run.emission->database;
   auto record = [&](std::size_t i) { return Bytes(database.Record(i).begin(), database.Record(i).end()); };
@@ -184,7 +187,7 @@ TEST(AppendPreparedRecord, CompressedOnlyOnceThePairTableIsBuilt) {
 
 // A record the database refuses draws the message: a plain one in place of
 // its progress line, a compressed one (refused once encoded) after it.
-TEST(AppendPreparedRecord, RefusedRecords) {
+TEST(AppendRecordBytes, RefusedRecords) {
   Target run(1);
   StringConsole warnings;
   Diagnostics diagnostics{1, true, warnings};
