@@ -41,6 +41,22 @@ std::uint64_t HeadStep(std::uint64_t head, std::size_t i, unsigned char folded) 
   return i < 8 ? head | std::uint64_t{folded} << (8 * i) : head;
 }
 
+// The hash and head of a whole key, its bytes folded (folding a folded byte
+// leaves it as it is).
+struct KeyHash {
+  std::uint64_t hash = kHashStart;
+  std::uint64_t head = 0;
+};
+KeyHash HashOf(std::string_view key) {
+  KeyHash h;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const unsigned char folded = Folded(key[i]);
+    h.hash = HashStep(h.hash, folded);
+    h.head = HeadStep(h.head, i, folded);
+  }
+  return h;
+}
+
 // The slot a hash names, from all its bits.
 std::size_t SlotOf(std::uint64_t hash, std::size_t mask) {
   std::uint64_t mixed = (hash ^ hash >> 29) * 0x9E3779B97F4A7C15u;
@@ -108,12 +124,7 @@ bool IdTable::BuildHashTable() const {
     const Entry& e = entries_[k];
     if (e.length >= kLongestText) continue;
     const std::string_view key = std::string_view(folded_).substr(e.keyAt, e.length);
-    std::uint64_t hash = kHashStart;
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-      hash = HashStep(hash, static_cast<unsigned char>(key[i]));
-      head = HeadStep(head, i, static_cast<unsigned char>(key[i]));
-    }
+    const auto [hash, head] = HashOf(key);
     bool placed = false;
     std::size_t slot = SlotOf(hash, mask);
     for (std::size_t probe = 0; probe < kMostProbes && !placed; ++probe, slot = (slot + 1) & mask) {
@@ -344,12 +355,7 @@ std::optional<int> IdTable::Find(std::string_view word) const {
   if (word.empty() || word.size() > longest_) return std::nullopt;
   BuildForLookup();
   if (hashed_) {
-    std::uint64_t hash = kHashStart;
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-      hash = HashStep(hash, Folded(word[i]));
-      head = HeadStep(head, i, Folded(word[i]));
-    }
+    const auto [hash, head] = HashOf(word);
     const Slot* found = HashedSlot(hash, head, word);
     if (!found) return std::nullopt;
     return found->recordNumber;
