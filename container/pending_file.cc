@@ -103,16 +103,26 @@ bool PendingFile::OpenDescriptor(int fd) {
 bool PendingFile::Write(std::string_view data) {
   if (fd_ < 0) failed_ = true;
   if (failed_) return false;
+  if (data.size() >= kBufferSize) {
+    // A piece as large as the buffer is written as it is, after what the buffer holds, not copied first.
+    Flush();
+    WriteOut(data);
+    return !failed_;
+  }
   buffer_.append(data);
   if (buffer_.size() >= kBufferSize) Flush();
   return !failed_;
 }
 
 void PendingFile::Flush() {
+  WriteOut(buffer_);
+  buffer_.clear();
+}
+
+void PendingFile::WriteOut(std::string_view data) {
   // A terminal or pipe may be standard output too: what was printed before
   // goes out first.
   if (tempPath_.empty()) (void)std::fflush(nullptr);  // a failure shows again where it matters
-  std::string_view data = buffer_;
   while (!failed_ && !data.empty()) {
     ssize_t n = write(fd_, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
@@ -122,7 +132,6 @@ void PendingFile::Flush() {
     }
     data.remove_prefix(static_cast<std::size_t>(n));
   }
-  buffer_.clear();
 }
 
 bool PendingFile::Commit() {

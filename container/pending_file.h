@@ -52,6 +52,7 @@ class PendingFile {
   std::string target_;
   std::string tempPath_;  // empty when writing directly
   void Flush();
+  void WriteOut(std::string_view data);  // to the file, as it is
 
   static constexpr std::size_t kBufferSize = 1 << 20;
   int fd_ = -1;

@@ -38,6 +38,26 @@ TEST(PendingFile, CommitReplacesTheTarget) {
   EXPECT_EQ(dir.Entries().size(), 1u);
 }
 
+// Pieces smaller than the buffer are gathered, larger ones go out as they
+// are: either way the file holds every piece in the order written.
+TEST(PendingFile, PiecesOfEverySizeArriveInOrder) {
+  constexpr std::size_t kBuffer = std::size_t{1} << 20;
+  const std::size_t sizes[] = {3, kBuffer, 10, kBuffer - 10, kBuffer + 7, 0, 1, 2 * kBuffer, 5};
+  TempDir dir;
+  std::string target = dir.File("out.lst");
+  PendingFile file;
+  ASSERT_TRUE(file.Open(target));
+  std::string expected;
+  char fill = 'a';
+  for (std::size_t size : sizes) {
+    const std::string piece(size, fill++);
+    ASSERT_TRUE(file.Write(piece));
+    expected += piece;
+  }
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(ReadFile(target), expected);
+}
+
 TEST(PendingFile, DiscardLeavesTheTargetAsItWas) {
   TempDir dir;
   std::string target = dir.File("out.pdb");
