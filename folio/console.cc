@@ -84,6 +84,12 @@ bool StdConsole::ReadSecretLine(std::string& answer) {
   return ok;
 }
 
+void StdConsole::BufferOutputInLargePieces() {
+  if (buffer_ || isatty(STDOUT_FILENO)) return;
+  buffer_ = std::make_unique<char[]>(kLargeOutputBuffer);
+  if (std::setvbuf(stdout, buffer_.get(), _IOFBF, kLargeOutputBuffer) != 0) buffer_.reset();
+}
+
 void StderrConsole::Write(std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), stderr); }
 
 int StdConsole::Finish(std::string_view program, int status) {

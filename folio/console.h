@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,8 +46,16 @@ class StdConsole : public Console {
   // status of 0; any other status is kept.
   int Finish(std::string_view program, int status);
 
+  // Called before anything is printed: where standard output is no
+  // terminal, it is written kLargeOutputBuffer bytes at a time rather than
+  // the library's few kilobytes (a large database makes a progress line for
+  // every record). A terminal keeps its lines as they come.
+  void BufferOutputInLargePieces();
+
  private:
+  static constexpr std::size_t kLargeOutputBuffer = std::size_t{64} << 10;
   bool failed_ = false;
+  std::unique_ptr<char[]> buffer_;  // standard output's, once it is given one; it outlives every write
 };
 
 // Standard error for what is printed, standard input for the answers.

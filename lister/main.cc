@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   folio::HoldStandardDescriptors();
   folio::InstallInterruptCleanup();
   folio::StdConsole console;
+  console.BufferOutputInLargePieces();
   folio::StderrConsole errors;
   int status = folio::RunFolioread(std::vector<std::string>(argv, argv + argc), console, errors);
   return console.Finish("folioread", status);
