@@ -1,6 +1,8 @@
 // The CTAB pair table and CREC record layouts, and the decoding of pair-compressed records.
 #include "folio/pair_codec.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 namespace folio {
@@ -115,21 +117,29 @@ bool DecodePairsInto(const PairTable& table, ByteSpan crecRecord, Bytes& out) {
   // A byte of the encoding gives at most two, and decoding stops once more
   // than plainSize are out: the room below is never overrun.
   out.resize(std::min<std::size_t>(plainSize + 2, 2 * (crecRecord.size() - kCrecHeaderSize)));
+  // What each byte stands for, two bytes wide: a byte below the escape
+  // for itself (its second byte is written and then written over), one
+  // above it for a pair of the table. Both are copied alike, with no
+  // branch on which it is.
+  std::array<std::array<std::uint8_t, 2>, 256> expansion;
+  for (std::size_t b = 0; b < kEscapeByte; ++b) expansion[b] = {static_cast<std::uint8_t>(b), 0};
+  std::copy(table.begin(), table.end(), expansion.begin() + 128);
+  std::uint8_t* const room = out.data();
   std::size_t made = 0;
   for (std::size_t i = kCrecHeaderSize; i < crecRecord.size() && made <= plainSize; ++i) {
-    std::uint8_t b = crecRecord[i];
-    if (b < kEscapeByte) {
-      out[made++] = b;
-    } else if (b == kEscapeByte) {
+    const std::uint8_t b = crecRecord[i];
+    if (b == kEscapeByte) {
       if (++i >= crecRecord.size()) {
         out.resize(made);
         return false;
       }
-      out[made++] = crecRecord[i];
-    } else {
-      out[made++] = table[b - 128][0];
-      out[made++] = table[b - 128][1];
+      room[made++] = crecRecord[i];
+      continue;
     }
+    // Two bytes fit: made is at most plainSize, and no more than two bytes
+    // came of each byte before this one.
+    std::memcpy(room + made, expansion[b].data(), 2);
+    made += 1 + (b >> 7);
   }
   out.resize(made);
   return made == plainSize;

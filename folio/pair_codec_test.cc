@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace folio {
 namespace {
 
@@ -35,6 +37,32 @@ TEST(PairCodec, DecodeLiteralsEscapesAndPairs) {
   table[5] = {200, 127};
   Bytes crec = Crec(7, {'x', 128, 127, 250, 133, 'y'});
   EXPECT_EQ(DecodePairs(table, crec), (Bytes{'x', 'a', 'b', 250, 200, 127, 'y'}));
+}
+
+// Every byte is written two wide, a literal's second byte written over by
+// the next: the room for the plain bytes is never overrun, whether the
+// length claims fewer bytes than the pairs give, as many, or more.
+TEST(PairCodec, DecodingStaysInItsRoom) {
+  PairTable table{};
+  table[0] = {'a', 'b'};
+  struct Case {
+    std::uint32_t plainSize;
+    std::initializer_list<std::uint8_t> encoded;
+    std::optional<Bytes> plain;
+  };
+  const Case cases[] = {
+      {2, {128}, Bytes{'a', 'b'}},
+      {3, {'x', 128}, Bytes{'x', 'a', 'b'}},
+      {3, {128, 'x'}, Bytes{'a', 'b', 'x'}},
+      {1, {128, 128, 128}, std::nullopt},
+      {1, {'x', 'y', 'z'}, std::nullopt},
+      {10, {128, 128}, std::nullopt},
+      {0, {}, Bytes{}},
+      {0, {128}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodePairs(table, Crec(c.plainSize, c.encoded)), c.plain) << c.plainSize;
+  }
 }
 
 TEST(PairCodec, BrokenRecordsDoNotDecode) {
