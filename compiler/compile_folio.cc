@@ -22,6 +22,7 @@
 #include "compiler/text_body.h"
 #include "compiler/text_store.h"
 #include "container/pending_file.h"
+#include "container/streamed_database.h"
 #include "container/read_file.h"
 #include "folio/case_fold.h"
 #include "folio/format.h"
@@ -163,13 +164,15 @@ bool PrintsInEveryPass(int field) {
 // statements again by itself. The engine owns what lives for the whole run.
 class Engine {
  public:
-  Engine(std::string_view source, const CompileSettings& settings, const RunOptions& options, Console& console)
+  Engine(std::string_view source, const CompileSettings& settings, const RunOptions& options, Console& console,
+         StreamedDatabase* stream)
       : source_(source),
         settings_(settings),
         options_(options),
         console_(console),
         emission_{Database(settings.databaseName, kCreator, kType, settings.recordLimit), settings.outputPath, options,
-                  console} {}
+                  console},
+        stream_(stream) {}
   Engine(const Engine&) = delete;  // it points into itself
   Engine& operator=(const Engine&) = delete;
 
@@ -490,14 +493,19 @@ class Engine {
     if (compressedCount_ != 0) emission_.pairs = std::make_unique<PairStatistics>(scratchPairs_->Finish(database));
     scratchPairs_.reset();
     database = Database(settings_.databaseName, kCreator, kType, settings_.recordLimit);
+    // Every record of the scanning pass is written again: the pair table, the texts, the objects.
+    const std::size_t expected = (compressedCount_ != 0 ? 1u : 0u) + static_cast<std::size_t>(textOrdinal_) +
+                                 static_cast<std::size_t>(objectOrdinal_);
+    database.Reserve(expected);
+    if (stream_) {
+      stream_->Begin(std::min(expected, database.RecordLimit()));
+      database.StreamRecordsTo([stream = stream_](ByteSpan record) { stream->Add(record); });
+    }
     emission_.textCounter = 0;
     // With no room even for the pair table (a limit of no records), the text resources start at 0.
     if (compressedCount_ != 0 && database.AppendRecord(CtabRecord(emission_.pairs->table))) emission_.textCounter = 1;
     const int base = compressedCount_ != 0 ? 1 : 0;
     firstObjectCounter_ = emission_.objectCounter = emission_.textCounter + textOrdinal_;
-    // Every record of the scanning pass is written again: the pair table, the texts, the objects.
-    database.Reserve((compressedCount_ != 0 ? 1u : 0u) + static_cast<std::size_t>(textOrdinal_) +
-                     static_cast<std::size_t>(objectOrdinal_));
     ids_.Reserve(textIds_.size() + objectIds_.size());
     // The IDs lie all over the source, read long ago: each is asked for a few IDs ahead.
     auto add = [this](const std::vector<IdEntry>& list, int first) {
@@ -520,6 +528,7 @@ class Engine {
   const RunOptions& options_;
   Console& console_;
   Emission emission_;
+  StreamedDatabase* stream_;  // where the records go as they are made, if anywhere
   HeldConsole held_;
   std::unique_ptr<PairCounter> scratchPairs_;  // from the first compressed object to the end of the scanning pass
 
@@ -577,8 +586,8 @@ class Engine {
 }  // namespace
 
 Database CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
-                       Console& console) {
-  return Engine(source, settings, options, console).Run();
+                       Console& console, StreamedDatabase* stream) {
+  return Engine(source, settings, options, console, stream).Run();
 }
 
 bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Console& console) {
@@ -594,6 +603,14 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
   if (!source) {
     console.Print("Can't read text file %s.\n", settings.sourcePath.c_str());
     return false;
+  }
+  if (output.Rewritable() && settings.imagePath.empty()) {
+    // The records go to the file as they are made, so the database is never
+    // held whole; with an image database to add, the count is not known
+    // until the end, so that one is held.
+    StreamedDatabase stream(output);
+    const Database database = CompileSource(AsText(*source), settings, options, console, &stream);
+    return (stream.Finish(database) && output.Commit()) || cannotCreate();
   }
   const Database database = CompileSource(AsText(*source), settings, options, console);
   output.Write(AsText(database.HeaderAndRecordList()));

@@ -7,6 +7,7 @@
 
 #include "compiler/options.h"
 #include "container/pdb_container.h"
+#include "container/streamed_database.h"
 #include "folio/console.h"
 
 namespace folio {
@@ -14,9 +15,11 @@ namespace folio {
 constexpr std::size_t kMaxIdsPerList = 20480;
 
 // Compiles the source bytes into a database, with the image import when
-// settings.imagePath is set. Touches no file but the image database.
+// settings.imagePath is set. Touches no file but the image database. With a
+// stream, the records go to it as they are made, and the database returned
+// keeps only their sizes.
 Database CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
-                       Console& console);
+                       Console& console, StreamedDatabase* stream = nullptr);
 
 // Compiles settings.sourcePath into settings.outputPath. The output is
 // written whole when the compilation is done, through a temporary file beside

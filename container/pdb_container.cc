@@ -2,6 +2,7 @@
 #include "container/pdb_container.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace folio {
 
@@ -91,6 +92,7 @@ bool Database::AppendRecord(ByteSpan record) {
     records_.Add(record);
   } else {
     sizes_.push_back(static_cast<std::uint32_t>(record.size()));
+    if (sink_) sink_(record);
   }
   return true;
 }
@@ -101,6 +103,11 @@ bool Database::AppendRecordSize(std::size_t recordSize) {
   dataSize_ += recordSize;
   sizes_.push_back(static_cast<std::uint32_t>(recordSize));
   return true;
+}
+
+void Database::StreamRecordsTo(std::function<void(ByteSpan)> sink) {
+  KeepSizesOnly();
+  sink_ = std::move(sink);
 }
 
 void Database::KeepSizesOnly() {

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -168,6 +169,13 @@ class Database {
   void KeepSizesOnly();
   // For such a database: takes a record of that size, as AppendRecord would.
   bool AppendRecordSize(std::size_t recordSize);
+  // Called while the database holds no record: from then on each record
+  // added is handed to sink as it comes, and only its size is kept, as after
+  // KeepSizesOnly. The file is HeaderAndRecordList followed by every record
+  // handed to the sink, in order.
+  void StreamRecordsTo(std::function<void(ByteSpan)> sink);
+  // The most records the database takes.
+  std::size_t RecordLimit() const { return recordLimit_; }
 
   std::size_t RecordCount() const { return keepsBytes_ ? records_.Count() : sizes_.size(); }
   // True once no more records can be added.
@@ -191,6 +199,7 @@ class Database {
   bool keepsBytes_ = true;
   std::uint64_t dataSize_ = 0;  // the bytes of all records
   std::size_t recordLimit_ = kMaxRecords;
+  std::function<void(ByteSpan)> sink_;  // where the records go, when they are streamed
 };
 
 // Alias that reads like the operation it performs.

@@ -134,6 +134,46 @@ void PendingFile::WriteOut(std::string_view data) {
   }
 }
 
+bool PendingFile::WriteAt(std::uint64_t offset, std::string_view data) {
+  if (!Rewritable()) failed_ = true;
+  if (failed_) return false;
+  Flush();
+  while (!failed_ && !data.empty()) {
+    ssize_t n = pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      break;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return !failed_;
+}
+
+std::optional<std::string> PendingFile::ReadAt(std::uint64_t offset, std::size_t size) {
+  if (!Rewritable() || failed_) return std::nullopt;
+  Flush();
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  while (!failed_ && got < size) {
+    ssize_t n = pread(fd_, bytes.data() + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;  // an error, or the file ends early
+    got += static_cast<std::size_t>(n);
+  }
+  if (failed_) return std::nullopt;
+  return bytes;
+}
+
+bool PendingFile::Restart() {
+  if (!Rewritable()) failed_ = true;
+  if (failed_) return false;
+  buffer_.clear();
+  if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) failed_ = true;
+  return !failed_;
+}
+
 bool PendingFile::Commit() {
   if (fd_ < 0) return false;
   Flush();

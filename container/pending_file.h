@@ -1,6 +1,8 @@
 // Writes a file whole or not at all: a unique temporary file beside the target, renamed onto it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,20 @@ class PendingFile {
   // Adds data to what will replace the target; false once any write failed.
   // Writing is buffered, so a failure may show only at a later call.
   bool Write(std::string_view data);
+
+  // Whether the file is the temporary file, whose bytes can be written over
+  // and read back (WriteAt, ReadAt, Restart), rather than a target written
+  // directly.
+  bool Rewritable() const { return fd_ >= 0 && !tempPath_.empty(); }
+  // For a rewritable file: writes data over the bytes from offset on, after
+  // everything written before; false once any write failed.
+  bool WriteAt(std::uint64_t offset, std::string_view data);
+  // For a rewritable file: size bytes from offset on, after everything
+  // written before; nothing when they cannot be read.
+  std::optional<std::string> ReadAt(std::uint64_t offset, std::size_t size);
+  // For a rewritable file: empties it, so that writing starts again from
+  // its first byte; false when it cannot be.
+  bool Restart();
 
   // Renames the temporary file onto the target, after everything written has
   // reached it. On any failure, a write before included, the temporary file
