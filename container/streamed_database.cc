@@ -1,6 +1,8 @@
 // A database written to its file as its records are made, its header and record list filled in last.
 #include "container/streamed_database.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -8,7 +10,13 @@ namespace folio {
 
 void StreamedDatabase::Begin(std::size_t expectedRecords) {
   room_ = kEmptyDatabaseSize + kRecordEntrySize * expectedRecords;
-  (void)file_.Write(std::string(room_, '\0'));  // a failure shows at Finish
+  // Written from a few zeros over and over: the room is up to half a megabyte.
+  static constexpr std::array<char, 4096> kZeros{};
+  for (std::size_t left = room_; left > 0;) {
+    const std::size_t n = std::min(left, kZeros.size());
+    (void)file_.Write(std::string_view(kZeros.data(), n));  // a failure shows at Finish
+    left -= n;
+  }
 }
 
 void StreamedDatabase::Add(ByteSpan record) {
