@@ -26,6 +26,27 @@ class ListingWriter {
     room_[used_++] = c;
   }
 
+  // A literal: its length is known here, so the copy is a few moves and no
+  // call, however the caller is compiled.
+  template <std::size_t N>
+  void Add(const char (&literal)[N]) {
+    static_assert(N >= 1 && N - 1 <= sizeof room_);
+    if (N - 1 > room_.size() - used_) Flush();
+    std::memcpy(room_.data() + used_, literal, N - 1);  // the NUL at the end is not written
+    used_ += N - 1;
+  }
+
+  // count copies of c.
+  void AddRepeated(char c, std::size_t count) {
+    while (count > 0) {
+      if (used_ == room_.size()) Flush();
+      const std::size_t n = count < room_.size() - used_ ? count : room_.size() - used_;
+      std::memset(room_.data() + used_, c, n);
+      used_ += n;
+      count -= n;
+    }
+  }
+
   void Add(std::string_view text) {
     if (text.empty()) return;  // an empty view may hold no pointer to copy from
     if (text.size() > room_.size() - used_) {

@@ -15,7 +15,8 @@ constexpr std::size_t kRoom = 4096;  // the writer's room
 TEST(ListingWriter, PiecesArriveInOrderWhateverTheirSizeAndTheRoomLeft) {
   // A lead-in fills the room to just before its edge, then each piece must
   // land whole after it: one that fits, one that crosses the edge, one
-  // longer than the room, and the digits of a number; an empty one adds nothing.
+  // longer than the room, a literal, as many repeats of a byte, and the
+  // digits of a number; an empty one adds nothing.
   const std::size_t leads[] = {0, 1, kRoom - 21, kRoom - 20, kRoom - 1, kRoom};
   const std::string pieces[] = {"", "ab", std::string(30, 'x'), std::string(kRoom + 5, 'y')};
   for (std::size_t lead : leads) {
@@ -27,10 +28,13 @@ TEST(ListingWriter, PiecesArriveInOrderWhateverTheirSizeAndTheRoomLeft) {
         writer.Add(std::string_view(piece));
         writer.Add(std::string_view());
         writer.Add('!');
+        writer.Add("\"\\\n");
+        writer.AddRepeated('q', piece.size());
         writer.AddDecimal(1234567, 9);
         writer.AddDecimal(std::numeric_limits<std::uint64_t>::max());
       }
-      EXPECT_EQ(out, "head:" + std::string(lead, '.') + piece + "!00123456718446744073709551615")
+      EXPECT_EQ(out, "head:" + std::string(lead, '.') + piece + "!\"\\\n" + std::string(piece.size(), 'q') +
+                         "00123456718446744073709551615")
           << lead << " " << piece.size();
     }
   }

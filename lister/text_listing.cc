@@ -66,8 +66,9 @@ class QuotedText {
   void Write(std::string_view text) {
     out_.Add("\n\t\t\"");
     for (std::size_t i = 0; i < text.size();) {
-      // A run of bytes written as they are, blanks among them, is copied at once.
-      const std::size_t run = PlainRunEnd(text, i);
+      // A run of bytes written as they are, blanks among them, is copied at
+      // once; a byte that needs care is not looked for first.
+      const std::size_t run = kNeedsCare[static_cast<unsigned char>(text[i])] ? i : PlainRunEnd(text, i);
       if (run > i) {
         const std::string_view plain = text.substr(i, run - i);
         out_.Add(plain);
@@ -97,11 +98,17 @@ class QuotedText {
           out_.Add("\" \"");
           Other();
           break;
-        case '"':
+        case '"': {
           if (blanksAfterQuote_) NewPiece("\"\\\n\t\t\"");
-          out_.Add("\"\"");
+          // The quotes that follow it need nothing but doubling: they come
+          // after a quote, with no blank between.
+          std::size_t quotes = 1;
+          while (i + quotes < text.size() && text[i + quotes] == '"') ++quotes;
+          out_.AddRepeated('"', 2 * quotes);
           afterQuote_ = true;
-          break;
+          i += quotes;
+          continue;
+        }
         case ' ':
           out_.Add(' ');
           blanksAfterQuote_ = afterQuote_ || blanksAfterQuote_;

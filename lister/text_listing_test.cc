@@ -36,6 +36,9 @@ TEST(WriteTextString, WritesTheFormsTheCompilerReadsBack) {
       {"quote blanks quote", "a\"  \"b", kKindLabel, "\tTEXT\n\t\t\"a\"\"  \"\\\n\t\t\"\"\"b\"\n"},
       {"quote blank tab", "\" \tx", kKindLabel, "\tTEXT\n\t\t\"\"\" \"\\\n\t\t\"\" \"x\"\n"},
       {"quote blank letter", "\" x \"", kKindLabel, "\tTEXT\n\t\t\"\"\" x \"\"\"\n"},
+      // A run of quotes is doubled as one; after blanks after a quote, the run starts the joined line.
+      {"run of quotes", "\"\"\"x", kKindLabel, "\tTEXT\n\t\t\"\"\"\"\"\"\"x\"\n"},
+      {"quote blanks run of quotes", "\"  \"\"\"", kKindLabel, "\tTEXT\n\t\t\"\"\"  \"\\\n\t\t\"\"\"\"\"\"\"\"\n"},
       {"line feed becomes a line break", "a\nb", kKindLabel, "\tTEXT\n\t\t\"a\"\n\t\t\"b\"\n"},
       {"ctrl-z left out",
        "a\x1a"
