@@ -1,9 +1,8 @@
 // The CTAB pair table and CREC record layouts, and the decoding of pair-compressed records.
 #include "folio/pair_codec.h"
 
-#include <cstring>
-
 #include <algorithm>
+#include <cstring>
 
 namespace folio {
 
