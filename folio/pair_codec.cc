@@ -105,7 +105,18 @@ std::optional<Bytes> DecodePairs(const PairTable& table, ByteSpan crecRecord) {
   return plain;
 }
 
+PairExpansion ExpandPairs(const PairTable& table) {
+  PairExpansion expansion;
+  for (std::size_t b = 0; b < kEscapeByte; ++b) expansion.bytes[b] = {static_cast<std::uint8_t>(b), 0};
+  std::copy(table.begin(), table.end(), expansion.bytes.begin() + 128);
+  return expansion;
+}
+
 bool DecodePairsInto(const PairTable& table, ByteSpan crecRecord, Bytes& out) {
+  return DecodePairsInto(ExpandPairs(table), crecRecord, out);
+}
+
+bool DecodePairsInto(const PairExpansion& expansion, ByteSpan crecRecord, Bytes& out) {
   out.clear();
   if (!HasTag(crecRecord, kCrecTag) || crecRecord.size() < kCrecHeaderSize) return false;
   ByteReader in{crecRecord};
@@ -116,13 +127,6 @@ bool DecodePairsInto(const PairTable& table, ByteSpan crecRecord, Bytes& out) {
   // A byte of the encoding gives at most two, and decoding stops once more
   // than plainSize are out: the room below is never overrun.
   out.resize(std::min<std::size_t>(plainSize + 2, 2 * (crecRecord.size() - kCrecHeaderSize)));
-  // What each byte stands for, two bytes wide: a byte below the escape
-  // for itself (its second byte is written and then written over), one
-  // above it for a pair of the table. Both are copied alike, with no
-  // branch on which it is.
-  std::array<std::array<std::uint8_t, 2>, 256> expansion;
-  for (std::size_t b = 0; b < kEscapeByte; ++b) expansion[b] = {static_cast<std::uint8_t>(b), 0};
-  std::copy(table.begin(), table.end(), expansion.begin() + 128);
   std::uint8_t* const room = out.data();
   std::size_t made = 0;
   for (std::size_t i = kCrecHeaderSize; i < crecRecord.size() && made <= plainSize; ++i) {
@@ -137,7 +141,7 @@ bool DecodePairsInto(const PairTable& table, ByteSpan crecRecord, Bytes& out) {
     }
     // Two bytes fit: made is at most plainSize, and no more than two bytes
     // came of each byte before this one.
-    std::memcpy(room + made, expansion[b].data(), 2);
+    std::memcpy(room + made, expansion.bytes[b].data(), 2);
     made += 1 + (b >> 7);
   }
   out.resize(made);

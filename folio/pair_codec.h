@@ -45,8 +45,18 @@ std::optional<PairTable> ReadPairTable(ByteSpan ctabRecord);
 // header gives.
 std::optional<Bytes> DecodePairs(const PairTable& table, ByteSpan crecRecord);
 
+// What each byte of an encoding stands for, two bytes wide, made once for a
+// table: a byte below the escape for itself (its second byte is 0, written
+// and then written over by the next), one above it for its pair. Both are
+// copied alike, so decoding takes no branch on which it is.
+struct PairExpansion {
+  std::array<std::array<std::uint8_t, 2>, 256> bytes{};
+};
+PairExpansion ExpandPairs(const PairTable& table);
+
 // The same decoding into plain, emptied first and its room reused: true when
 // plain holds the whole record (on false it holds what was decoded so far).
 bool DecodePairsInto(const PairTable& table, ByteSpan crecRecord, Bytes& plain);
+bool DecodePairsInto(const PairExpansion& expansion, ByteSpan crecRecord, Bytes& plain);
 
 }  // namespace folio

@@ -33,6 +33,7 @@ FolioRecords OpenFolioRecords(ByteSpan file, std::size_t recordCount) {
   records.file = file;
   records.recordCount = recordCount;
   if (recordCount > 0) records.pairs = ReadPairTable(RecordBytes(file, 0));
+  if (records.pairs) records.expansion = ExpandPairs(*records.pairs);
   return records;
 }
 
@@ -73,7 +74,7 @@ void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& vie
   }
   ByteSpan bytes = RecordBytes(records.file, n);
   // The decoded bytes go to the view's buffer, whose room is kept from record to record.
-  if (records.pairs && TagOf(bytes) == kCrecTag && DecodePairsInto(*records.pairs, bytes, view.plain)) {
+  if (records.expansion && TagOf(bytes) == kCrecTag && DecodePairsInto(*records.expansion, bytes, view.plain)) {
     const std::uint32_t tag = TagOf(view.plain);
     if (tag == kIhdrTag || tag == kTresTag) {
       bytes = view.plain;

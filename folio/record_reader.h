@@ -23,6 +23,7 @@ struct FolioRecords {
   ByteSpan file;
   std::size_t recordCount = 0;
   std::optional<PairTable> pairs;
+  std::optional<PairExpansion> expansion;  // of pairs, for decoding
 };
 
 FolioRecords OpenFolioRecords(ByteSpan file);
