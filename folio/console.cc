@@ -49,7 +49,13 @@ std::string AnswerFromLine(std::string_view raw) {
 }
 
 void StdConsole::Write(std::string_view text) {
+#if defined(__GLIBC__)
+  // The programs print from one thread: the stream's lock, taken and let go
+  // for every line, is not needed.
+  if (fwrite_unlocked(text.data(), 1, text.size(), stdout) != text.size()) failed_ = true;
+#else
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) failed_ = true;
+#endif
 }
 
 bool StdConsole::ReadLine(std::string& answer) {
