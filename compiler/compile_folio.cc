@@ -496,11 +496,11 @@ class Engine {
     // Every record of the scanning pass is written again: the pair table, the texts, the objects.
     const std::size_t expected = (compressedCount_ != 0 ? 1u : 0u) + static_cast<std::size_t>(textOrdinal_) +
                                  static_cast<std::size_t>(objectOrdinal_);
-    database.Reserve(expected);
     if (stream_) {
       stream_->Begin(std::min(expected, database.RecordLimit()));
       database.StreamRecordsTo([stream = stream_](ByteSpan record) { stream->Add(record); });
     }
+    database.Reserve(expected);  // for the sizes alone when the records are streamed
     emission_.textCounter = 0;
     // With no room even for the pair table (a limit of no records), the text resources start at 0.
     if (compressedCount_ != 0 && database.AppendRecord(CtabRecord(emission_.pairs->table))) emission_.textCounter = 1;
