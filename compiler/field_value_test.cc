@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "compiler/source_reader.h"
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
@@ -76,6 +79,38 @@ TEST(Expression, LeftToRightWithOperandRules) {
     std::string output;
     EXPECT_EQ(Eval(c.line, &output), c.value) << c.line;
     EXPECT_EQ(output, "") << c.line;
+  }
+}
+
+// Each operand name, in either case and with letters after it, reads its
+// field of the object or of the one before; an operand that no name begins
+// is unknown.
+TEST(Expression, EveryOperandNameAndTheNearMisses) {
+  ObjectRecord current = DefaultObjectRecord();
+  ObjectRecord previous = DefaultObjectRecord();
+  std::int16_t ObjectRecord::*const members[] = {&ObjectRecord::x,  &ObjectRecord::y,  &ObjectRecord::w,
+                                                 &ObjectRecord::h,  &ObjectRecord::bx, &ObjectRecord::by,
+                                                 &ObjectRecord::bw, &ObjectRecord::bh};
+  for (std::size_t k = 0; k < std::size(members); ++k) {
+    current.*members[k] = static_cast<std::int16_t>(k + 1);
+    previous.*members[k] = static_cast<std::int16_t>(k + 11);
+  }
+  struct Case {
+    std::string_view operand;
+    std::int32_t value;  // 0 for an unknown operand
+  } cases[] = {
+      {"x", 1},       {"Y", 2},       {"wide", 3},    {"H", 4},       {"bx", 5},      {"BYE", 6},
+      {"bw", 7},      {"bHx", 8},     {"prevx", 11},  {"PrevY", 12},  {"prevwq", 13}, {"PREVH", 14},
+      {"prevbx", 15}, {"prevby", 16}, {"prevBW", 17}, {"prevbh", 18}, {"prevb", 0},   {"prevbz", 0},
+      {"prevz", 0},   {"pre", 0},     {"p", 0},       {"b", 0},       {"bz", 0},      {"q", 0},
+  };
+  for (const Case& c : cases) {
+    StringConsole console;
+    Diagnostics diagnostics{3, false, console};
+    const std::string line = "X " + std::string(c.operand);
+    EXPECT_EQ(EvaluateExpression(line, current, previous, diagnostics), c.value) << c.operand;
+    EXPECT_EQ(console.Output(), c.value != 0 ? "" : "Error: unknown operand " + std::string(c.operand) + " on line 3")
+        << c.operand;
   }
 }
 
