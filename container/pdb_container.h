@@ -178,6 +178,8 @@ class Database {
   std::size_t RecordLimit() const { return recordLimit_; }
 
   std::size_t RecordCount() const { return keepsBytes_ ? records_.Count() : sizes_.size(); }
+  // The bytes of all records, the file after HeaderAndRecordList.
+  std::uint64_t DataSize() const { return dataSize_; }
   // True once no more records can be added.
   bool Full() const { return RecordCount() >= recordLimit_; }
   ByteSpan Record(std::size_t index) const {

@@ -119,18 +119,20 @@ void PendingFile::Flush() {
   buffer_.clear();
 }
 
-void PendingFile::WriteOut(std::string_view data) {
+void PendingFile::WriteOut(std::string_view data, std::optional<std::uint64_t> offset) {
   // A terminal or pipe may be standard output too: what was printed before
   // goes out first.
   if (tempPath_.empty()) (void)std::fflush(nullptr);  // a failure shows again where it matters
   while (!failed_ && !data.empty()) {
-    ssize_t n = write(fd_, data.data(), data.size());
+    const ssize_t n = offset ? pwrite(fd_, data.data(), data.size(), static_cast<off_t>(*offset))
+                             : write(fd_, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
       break;
     }
     data.remove_prefix(static_cast<std::size_t>(n));
+    if (offset) *offset += static_cast<std::uint64_t>(n);
   }
 }
 
@@ -138,31 +140,21 @@ bool PendingFile::WriteAt(std::uint64_t offset, std::string_view data) {
   if (!Rewritable()) failed_ = true;
   if (failed_) return false;
   Flush();
-  while (!failed_ && !data.empty()) {
-    ssize_t n = pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      break;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-    offset += static_cast<std::uint64_t>(n);
-  }
+  WriteOut(data, offset);
   return !failed_;
 }
 
 std::optional<std::string> PendingFile::ReadAt(std::uint64_t offset, std::size_t size) {
   if (!Rewritable() || failed_) return std::nullopt;
   Flush();
+  if (failed_) return std::nullopt;
   std::string bytes(size, '\0');
-  std::size_t got = 0;
-  while (!failed_ && got < size) {
-    ssize_t n = pread(fd_, bytes.data() + got, size - got, static_cast<off_t>(offset + got));
+  for (std::size_t got = 0; got < size;) {
+    const ssize_t n = pread(fd_, bytes.data() + got, size - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return std::nullopt;  // an error, or the file ends early
     got += static_cast<std::size_t>(n);
   }
-  if (failed_) return std::nullopt;
   return bytes;
 }
 

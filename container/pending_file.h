@@ -68,7 +68,8 @@ class PendingFile {
   std::string target_;
   std::string tempPath_;  // empty when writing directly
   void Flush();
-  void WriteOut(std::string_view data);  // to the file, as it is
+  // To the file as it is: where it stands, or from offset on.
+  void WriteOut(std::string_view data, std::optional<std::uint64_t> offset = std::nullopt);
 
   static constexpr std::size_t kBufferSize = 1 << 20;
   int fd_ = -1;

@@ -19,15 +19,12 @@ void StreamedDatabase::Begin(std::size_t expectedRecords) {
   }
 }
 
-void StreamedDatabase::Add(ByteSpan record) {
-  recordBytes_ += record.size();
-  (void)file_.Write(AsText(record));
-}
+void StreamedDatabase::Add(ByteSpan record) { (void)file_.Write(AsText(record)); }
 
 bool StreamedDatabase::Finish(const Database& database) {
   const Bytes head = database.HeaderAndRecordList();
   if (head.size() == room_) return file_.WriteAt(0, AsText(head));
-  const std::optional<std::string> records = file_.ReadAt(room_, static_cast<std::size_t>(recordBytes_));
+  const std::optional<std::string> records = file_.ReadAt(room_, static_cast<std::size_t>(database.DataSize()));
   return records && file_.Restart() && file_.Write(AsText(head)) && file_.Write(*records);
 }
 

@@ -34,8 +34,7 @@ class StreamedDatabase {
 
  private:
   PendingFile& file_;
-  std::size_t room_ = 0;           // the bytes before the first record
-  std::uint64_t recordBytes_ = 0;  // the bytes of the records after them
+  std::size_t room_ = 0;  // the bytes before the first record
 };
 
 }  // namespace folio
