@@ -76,17 +76,21 @@ struct Body {
     bool toggle = false;
     const std::size_t first = s.find('"', from);
     if (first == std::string::npos) return;
+    // Through a pointer and a size held here: a byte written through the
+    // string's own would, for all the compiler knows, change its size.
+    char* const bytes = s.data();
+    const std::size_t size = s.size();
     std::size_t kept = first;
-    for (std::size_t i = first; i < s.size(); ++i) {
-      if (s[i] == '"') {
+    for (std::size_t i = first; i < size; ++i) {
+      if (bytes[i] == '"') {
         toggle = !toggle;
-        if (toggle && i + 1 < s.size() && s[i + 1] == '"') {
+        if (toggle && i + 1 < size && bytes[i + 1] == '"') {
           ++i;  // the first of the two goes; the scan goes on after the second
           --store.length;
           toggle = false;
         }
       }
-      s[kept++] = s[i];
+      bytes[kept++] = bytes[i];
     }
     s.resize(kept);
   }
@@ -102,15 +106,17 @@ struct Body {
     if (first == std::string::npos) return;
     std::size_t remembered = from;
     std::size_t kept = first;
-    for (std::size_t i = first; i < s.size(); ++i) {
-      if (s[i] == '"' && kept > remembered + 1 && s[remembered] == '"') {
-        s[remembered] = '\t';
+    char* const bytes = s.data();  // as in UndoubleQuotes
+    const std::size_t size = s.size();
+    for (std::size_t i = first; i < size; ++i) {
+      if (bytes[i] == '"' && kept > remembered + 1 && bytes[remembered] == '"') {
+        bytes[remembered] = '\t';
         store.length -= kept - remembered;  // the blanks kept after the quote, and this quote
         kept = remembered + 1;
         continue;
       }
-      if (s[i] != ' ' && s[i] != '\t') remembered = kept;
-      s[kept++] = s[i];
+      if (bytes[i] != ' ' && bytes[i] != '\t') remembered = kept;
+      bytes[kept++] = bytes[i];
     }
     s.resize(kept);
   }
