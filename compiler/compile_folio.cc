@@ -268,6 +268,10 @@ class Engine {
       // are kept at the most: pages never written to cost nothing, and the
       // list is not copied as it grows.
       if (recording) statements_.reserve(std::min(source_.size() / 2 + 1, kMostStatements));
+      // The same for the IDs, the most a list keeps: an object line takes at least four bytes.
+      const std::size_t mostIds = std::min(source_.size() / 4 + 1, kMaxIdsPerList);
+      textIds_.reserve(mostIds);
+      objectIds_.reserve(mostIds);
     }
     std::size_t nextStatement = 0;
     std::size_t nextBody = 0;
@@ -289,16 +293,21 @@ class Engine {
       bool recorded = false;
       if (replaying) {
         const Statement& statement = statements_[nextStatement++];
+        recordedLine += statement.linesOn;
+        if (statement.word == kLinesOnly) continue;
         reader.pos = statement.at;
         line = source_.substr(statement.at, statement.length);
-        recordedLine += statement.linesOn;
         lineNumber_ = recordedLine;
-        // NOLINTBEGIN(bugprone-signed-char-misuse): small numbers, -1 for none, not characters
-        kind = statement.kind;
-        field = statement.field;
-        // NOLINTEND(bugprone-signed-char-misuse)
-        // Where the reader stands after the line: needed by a body, and once the source is read again.
-        if (IsBodyField(field) || nextStatement == statements_.size()) ReadSourceLine(reader, line);
+        if (statement.word >= static_cast<int>(kKindCount)) {
+          field = statement.word - static_cast<int>(kKindCount);
+        } else {
+          kind = statement.word;  // or -1, for a tag that is no field
+        }
+        // Where the reader stands after the line: needed by a body, and once
+        // the source is read again; a long line is read again whole.
+        if (statement.length == kLongLine || IsBodyField(field) || nextStatement == statements_.size()) {
+          ReadSourceLine(reader, line);
+        }
       } else {
         if (!pending) {
           if (!ReadSourceLine(reader, line)) break;
@@ -315,14 +324,17 @@ class Engine {
         }
         kind = FindKind(word);
         if (kind < 0) field = FindField(word);
-        if (recording && (statements_.size() == kMostStatements || lineNumber_ - recordedLine > UINT16_MAX)) {
-          recording = false;
-        }
+        // More lines between two statements than one can count go in entries of their own before it.
+        const int linesOn = lineNumber_ - recordedLine;
+        const std::size_t linesOnly = linesOn > kMostLinesOn ? static_cast<std::size_t>(linesOn - 1) / kMostLinesOn : 0;
+        if (recording && statements_.size() + linesOnly >= kMostStatements) recording = false;
         if (recording) {
-          statements_.push_back({static_cast<std::uint32_t>(line.data() - source_.data()),
-                                 static_cast<std::uint32_t>(line.size()),
-                                 static_cast<std::uint16_t>(lineNumber_ - recordedLine), static_cast<std::int8_t>(kind),
-                                 static_cast<std::int8_t>(field)});
+          for (std::size_t k = 0; k < linesOnly; ++k) statements_.push_back({0, 0, kMostLinesOn, kLinesOnly});
+          const auto at = static_cast<std::uint32_t>(line.data() - source_.data());
+          const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(line.size(), kLongLine));
+          const auto code = static_cast<std::int8_t>(kind >= 0 ? kind : field >= 0 ? kKindCount + field : -1);
+          statements_.push_back(
+              {at, length, static_cast<std::uint8_t>(linesOn - static_cast<int>(linesOnly) * kMostLinesOn), code});
           recordedLine = lineNumber_;
           recorded = true;
         }
@@ -555,18 +567,22 @@ class Engine {
   // read and look up those lines again. At most kMostStatements are kept.
   struct Statement {
     std::uint32_t at;       // where the line starts in the source
-    std::uint32_t length;   // the line as it was read
-    std::uint16_t linesOn;  // from the statement before
-    std::int8_t kind;       // the object line's kind, or -1
-    std::int8_t field;      // the field line's field, or -1: a tag that is no field
+    std::uint16_t length;   // the line as it was read, or kLongLine for a line at least that long
+    std::uint8_t linesOn;   // from the statement before
+    std::int8_t word;       // an object line's kind, kKindCount + a field line's field, -1 for a tag that
+                            // is no field, or kLinesOnly: no statement, only lines to count
   };
+  static constexpr std::uint16_t kLongLine = UINT16_MAX;
+  static constexpr std::uint8_t kMostLinesOn = UINT8_MAX;
+  static constexpr std::int8_t kLinesOnly = -2;
+  static_assert(kKindCount + kFieldCount <= INT8_MAX);
   struct BodyEnding {
     std::uint32_t after;  // where the reader stood after the body
     BodyEnd end;
     bool operator==(const BodyEnding&) const = default;
   };
-  static constexpr std::size_t kMostStatements = (std::size_t{8} << 20) / sizeof(Statement);
-  static_assert(sizeof(Statement) == 12);
+  static constexpr std::size_t kMostStatements = std::size_t{1} << 19;  // 4 MiB of them
+  static_assert(sizeof(Statement) == 8);
   std::vector<Statement> statements_;
   std::vector<BodyEnding> bodyEnds_;
   bool recordedAll_ = false;  // whether statements_ holds every statement of the source

@@ -253,8 +253,9 @@ TEST(Engine, ABodyCutShortByItsReferencesEndsWhereThePassCutsIt) {
 }
 
 // The passes after the scanning pass take its statements from its record of
-// them while the record lasts, and read the source on from where it ends:
-// past 700,000 statements, or a statement more than 65,535 lines after the one before.
+// them while the record lasts, and read the source on from where it ends,
+// past 524,288 statements. Lines of 65,535 bytes or more, and more than 255
+// lines between two statements, are kept in the record too.
 TEST(Engine, StatementsPastTheRecordAreReadFromTheSource) {
   std::string many;
   for (int i = 0; i < 700; ++i) {
@@ -277,6 +278,19 @@ TEST(Engine, StatementsPastTheRecordAreReadFromTheSource) {
   EXPECT_EQ(c.output, "   Warning (Line 70008):  Unknown tag BOGUS found\n");
   ASSERT_EQ(c.database.RecordCount(), 2u);
   EXPECT_EQ(Strings(c.database.Record(1)), Texts{"b"});
+
+  std::string sum = " X 1";
+  for (int i = 0; i < 25000; ++i) sum += "+0";
+  c = Compile("LABEL\n" + sum + "\n Y 1\n TEXT \"a\"\n BOGUS\n" + blanks.substr(0, 2 * 300) + "LABEL\n" + sum +
+              "+1\n Y 2\n TEXT \"b\"\n  \"c\"\n BOGUS\n");
+  EXPECT_EQ(c.output,
+            "   Warning (Line 5):  Unknown tag BOGUS found\n"
+            "   Warning (Line 311):  Unknown tag BOGUS found\n");
+  ASSERT_EQ(c.database.RecordCount(), 2u);
+  EXPECT_EQ(Header(c.database.Record(0)).x, 1);
+  EXPECT_EQ(Header(c.database.Record(1)).x, 2);
+  EXPECT_EQ(Header(c.database.Record(1)).y, 2);
+  EXPECT_EQ(Strings(c.database.Record(1)), Texts{"b\rc"});
 }
 
 // The scanning pass reads only what it needs of an object until the object
