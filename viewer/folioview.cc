@@ -120,7 +120,11 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
   }
 
   const FolioView view = BuildView(std::move(objects));
-  for (const Problem& problem : view.problems) console.Write(problem.label + ": " + problem.reason + "\n");
+  std::string said;
+  for (const Problem& problem : view.problems) {
+    said.assign(problem.label).append(": ").append(problem.reason).push_back('\n');
+    console.Write(said);
+  }
   RenderHtml(view, BaseName(inputName), [&output](std::string_view chunk) { output.Write(chunk); });
   if (!output.Commit()) return cannotCreate();
   console.Print("Wrote %s: %zu pages, %zu problems\n", outputName.c_str(), view.pages.size(), view.problems.size());

@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   folio::HoldStandardDescriptors();
   folio::InstallInterruptCleanup();
   folio::StdConsole console;
+  console.BufferOutputInLargePieces();  // a large folio has a line for each of thousands of problems
   int status = folio::RunFolioview(std::vector<std::string>(argv, argv + argc), console);
   return console.Finish("folioview", status);
 }

@@ -148,19 +148,37 @@ void FindOverlaps(const FolioView& view, const ViewPage& page, std::vector<std::
     spans.push_back(s);
     begins[static_cast<std::size_t>(s.x0)] = true;
   }
-  // Rows sorted once; each column then takes the spans that cover it in that order.
+  // Rows sorted once; each column then takes the spans that cover it in that
+  // order: those whose bits are set, from the lowest, as the sweep sets a
+  // span's bit at its first column and clears it past its last.
   std::sort(spans.begin(), spans.end(),
             [](const ScreenSpan& a, const ScreenSpan& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.object < b.object; });
+  std::vector<std::uint32_t> byStart(spans.size());
+  for (std::uint32_t k = 0; k < byStart.size(); ++k) byStart[k] = k;
+  std::vector<std::uint32_t> byEnd = byStart;
+  std::sort(byStart.begin(), byStart.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return spans[a].x0 < spans[b].x0; });
+  std::sort(byEnd.begin(), byEnd.end(), [&](std::uint32_t a, std::uint32_t b) { return spans[a].x1 < spans[b].x1; });
+  std::vector<std::uint64_t> covering((spans.size() + 63) / 64);
+  std::size_t started = 0, ended = 0;
   for (int x = 0; x < kScreenSize; ++x) {
+    for (; started < byStart.size() && spans[byStart[started]].x0 <= x; ++started) {
+      covering[byStart[started] / 64] |= std::uint64_t{1} << (byStart[started] % 64);
+    }
+    for (; ended < byEnd.size() && spans[byEnd[ended]].x1 <= x; ++ended) {
+      covering[byEnd[ended] / 64] &= ~(std::uint64_t{1} << (byEnd[ended] % 64));
+    }
     if (!begins[static_cast<std::size_t>(x)]) continue;
     const ScreenSpan* lowest = nullptr;  // of the spans above, the one reaching farthest down
-    for (const ScreenSpan& s : spans) {
-      if (x < s.x0 || x >= s.x1) continue;
-      if (lowest && s.y0 < lowest->y1) {
-        if (!partner[s.object]) partner[s.object] = lowest->object;
-        if (!partner[lowest->object]) partner[lowest->object] = s.object;
+    for (std::size_t word = 0; word < covering.size(); ++word) {
+      for (std::uint64_t bits = covering[word]; bits != 0; bits &= bits - 1) {
+        const ScreenSpan& s = spans[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+        if (lowest && s.y0 < lowest->y1) {
+          if (!partner[s.object]) partner[s.object] = lowest->object;
+          if (!partner[lowest->object]) partner[lowest->object] = s.object;
+        }
+        if (!lowest || s.y1 > lowest->y1) lowest = &s;
       }
-      if (!lowest || s.y1 > lowest->y1) lowest = &s;
     }
   }
 }

@@ -119,6 +119,10 @@ TEST(ViewModel, Problems) {
   // Links reach records past 32,767, whose numbers read as negative words.
   FolioObject far = linking;
   far.record.links = {static_cast<std::int16_t>(40000), -1, static_cast<std::int16_t>(65534), -1, -1, -1, -1, -1};
+  // A column of 70 buttons, of which only the last two overlap: the sweep
+  // keeps a page's buttons 64 to a word.
+  Records column;
+  for (int k = 0; k < 70; ++k) column.emplace_back(Button(kKindGoto, k % 2, 2 * k, 10, k == 68 ? 3 : 2));
   const Case cases[] = {
       {"inside the screen", {Area(kRect, 0, 0, 160, 160), Button(kKindGoto, 150, 150, 10, 10)}, {}},
       {"beyond the screen",
@@ -137,6 +141,10 @@ TEST(ViewModel, Problems) {
         {"ln0003", "button overlaps the button of ln0001 on page 1"},
         {"ln0004", "button overlaps the button of ln0005 on page 2"},
         {"ln0005", "button overlaps the button of ln0004 on page 2"}}},
+      {"overlapping buttons past the 64th",
+       column,
+       {{"ln0069", "button overlaps the button of ln0070 on page 1"},
+        {"ln0070", "button overlaps the button of ln0069 on page 1"}}},
       {"links",
        {linking, Make(kKindTextResource, {"t"}), std::nullopt, Make(kYear)},
        {{"ln0001", "link to ln0003, which is not an object"}, {"ln0001", "link to ln0008, which is not an object"}}},
