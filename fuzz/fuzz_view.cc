@@ -19,16 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // a preview of more records takes no other path, only longer.
   records.recordCount =
       std::min(folio::fuzz::RecordsTheFileCanHold(size, records.recordCount), folio::fuzz::kRecordLimit);
-  // As folioview reads them: one record after another into reserved room.
-  std::vector<std::optional<folio::FolioObject>> objects;
-  objects.reserve(records.recordCount);
+  // As folioview reads them: one record after another through one reused view.
+  folio::ViewBuilder builder(records.recordCount);
   std::size_t textBudget = folio::kPreviewTextBudget;
   folio::RecordView reading;
   for (std::size_t n = 0; n < records.recordCount; ++n) {
-    objects.emplace_back(folio::ReadShownObject(records, n, reading, textBudget));
+    folio::ReadFolioRecord(records, n, reading);
+    builder.Add(reading, textBudget);
   }
 
-  const folio::FolioView view = folio::BuildView(std::move(objects));
+  const folio::FolioView view = builder.Finish();
   Expect(view.objects.size() <= records.recordCount, "no more objects than records");
   const std::string html = folio::RenderHtml(view, "fuzz");
   const std::optional<std::string> problem = folio::CheckPreviewHtml(html);

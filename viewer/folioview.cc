@@ -108,18 +108,21 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
     database = compiled;
   }
 
+  // The view keeps the texts where they lie in database, which outlives it.
   const FolioRecords records = OpenFolioRecords(database);
-  std::vector<std::optional<FolioObject>> objects;
-  objects.reserve(records.recordCount);
+  ViewBuilder builder(records.recordCount);
   std::size_t textBudget = kPreviewTextBudget;
   RecordView reading;
   for (std::size_t n = 0; n < records.recordCount; ++n) {
-    std::optional<FolioObject>& object = objects.emplace_back(ReadShownObject(records, n, reading, textBudget));
-    if (!object) continue;
-    if (object->record.kind == kKindPassword && !CheckDocumentPassword(object->record, console)) return kStatusRefused;
+    ReadFolioRecord(records, n, reading);
+    if (HoldsObject(reading) && reading.record.kind == kKindPassword &&
+        !CheckDocumentPassword(reading.record, console)) {
+      return kStatusRefused;
+    }
+    builder.Add(reading, textBudget);
   }
 
-  const FolioView view = BuildView(std::move(objects));
+  const FolioView view = builder.Finish();
   std::string said;
   for (const Problem& problem : view.problems) {
     said.assign(problem.label).append(": ").append(problem.reason).push_back('\n');

@@ -56,7 +56,7 @@ std::size_t ShownLength(const std::vector<TextPiece>& pieces) {
 // Splits one line of a string into the pieces of its runs, a new run at each tab.
 class LineBuilder {
  public:
-  LineBuilder(int kind, const std::vector<std::optional<FolioObject>>& records)
+  LineBuilder(int kind, const std::vector<ShownRecord>& records)
       : scans_(ScansInlineReferences(kind)), records_(records), labels_(LabelFormatFor(records.size())) {}
 
   // The runs of one line, each cut to at most limit bytes.
@@ -100,7 +100,7 @@ class LineBuilder {
 
  private:
   bool scans_;
-  const std::vector<std::optional<FolioObject>>& records_;
+  const std::vector<ShownRecord>& records_;
   LabelFormat labels_;
 };
 
@@ -193,15 +193,15 @@ FontMetrics MetricsOfFont(int font) {
   }
 }
 
-std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fields, const Box& box, bool clipped,
-                                 const std::vector<std::optional<FolioObject>>& records) {
+std::vector<TextLine> LayoutText(std::string_view text, const ObjectRecord& fields, const Box& box, bool clipped,
+                                 const std::vector<ShownRecord>& records) {
   const LineBuilder builder(fields.kind, records);
   std::string_view shown = text;
   std::string resolved;
   if (std::optional<std::size_t> resource = ResourceReference(text, records.size())) {
-    const std::optional<FolioObject>& target = records[*resource];
-    if (target && !target->strings.empty()) {
-      shown = target->strings[0];
+    const ShownRecord& target = records[*resource];
+    if (target.object && target.hasText) {
+      shown = target.text;
     } else {
       resolved = kSourceReferenceMark;
       resolved += builder.Labels().Label(*resource);
@@ -292,17 +292,6 @@ void KeepShownText(FolioObject& object, std::size_t& budget) {
   }
 }
 
-std::optional<FolioObject> ReadShownObject(const FolioRecords& records, std::size_t n, RecordView& view,
-                                           std::size_t& budget) {
-  ReadFolioRecord(records, n, view);
-  if (!HoldsObject(view)) return std::nullopt;
-  FolioObject object;
-  object.record = view.record;
-  object.compressed = view.compressed;
-  if (!view.strings.empty()) object.strings.emplace_back(ShownPart(view.strings[0], budget));
-  return object;
-}
-
 std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& o) {
   if (!o.text) return {};
   const Box box = o.area ? *o.area : Box{o.fields.x, o.fields.y, 0, 0};
@@ -311,52 +300,90 @@ std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& o) {
   return LayoutText(*o.text, o.fields, box, o.area.has_value(), view.records);
 }
 
-FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
-  FolioView view;
-  view.records = std::move(decoded);
-  const std::vector<std::optional<FolioObject>>& records = view.records;
-  view.recordCount = records.size();
-  view.objectOfRecord.assign(records.size(), -1);
-  const LabelFormat labels = LabelFormatFor(records.size());
-  std::array<std::vector<std::size_t>, kPageCount> onPage;
-  view.objects.reserve(static_cast<std::size_t>(std::count_if(
-      records.begin(), records.end(), [](const std::optional<FolioObject>& r) { return r.has_value(); })));
+ViewBuilder::ViewBuilder(std::size_t recordCount) : labels_(LabelFormatFor(recordCount)) {
+  view_.records.reserve(recordCount);
+  view_.objects.reserve(recordCount);
+  view_.objectOfRecord.reserve(recordCount);
+}
 
-  for (std::size_t n = 0; n < records.size(); ++n) {
-    // The reader gives no other kinds; a record made otherwise is no object either.
-    if (!records[n] || records[n]->record.kind < 0 || records[n]->record.kind >= kKindCount) continue;
-    TrimTabs(view.records[n]->record);
-    ViewObject& o = view.objects.emplace_back(n, records[n]->record);
-    o.label = labels.Label(n);
-    o.compressed = records[n]->compressed;
-    const ObjectRecord& f = o.fields;
-    const int kind = f.kind;
-    o.area = BoxOf(Supports(kind, {kFieldX, kFieldY, kFieldW, kFieldH}), f.x, f.y, f.w, f.h);
-    o.button = BoxOf(Supports(kind, {kFieldBx, kFieldBy, kFieldBw, kFieldBh}), f.bx, f.by, f.bw, f.bh);
-    o.atPoint = !o.area && Supports(kind, {kFieldX, kFieldY});
-    o.placed = o.area || o.button || o.atPoint;
-    const std::string_view button(f.buttonText.data(), f.buttonText.size());
-    o.caption = button.substr(0, button.find('\0'));
-    const ListedLinkRecords listed = ListedLinks(f.links);
-    o.linkCount = static_cast<std::uint8_t>(listed.count);
-    o.links = listed.records;
-    o.drawnStyles = f.style & kDrawnStyles & kKinds[static_cast<std::size_t>(kind)].styles;
-    const std::vector<std::string>& strings = records[n]->strings;
-    if (!strings.empty() && (o.area || o.atPoint)) {
-      o.text = &strings[0];
-    }
-    const std::size_t index = view.objects.size() - 1;
-    view.objectOfRecord[n] = static_cast<int>(index);
-    if (o.placed) {
-      for (std::uint32_t pages = f.pages; pages != 0; pages &= pages - 1) {
-        onPage[static_cast<std::size_t>(std::countr_zero(pages))].push_back(index);
-      }
-    }
-    if (!o.placed || f.pages == 0) view.unplaced.push_back(index);
+void ViewBuilder::Add(const RecordView& record, std::size_t& budget) {
+  if (!HoldsObject(record)) {
+    Add(std::nullopt);
+    return;
   }
+  std::optional<std::string_view> text;
+  if (!record.strings.empty()) {
+    text = ShownPart(record.strings[0], budget);
+    // A decoded record's bytes are the reader's, and are read over by the next record.
+    if (record.compressed) text = view_.texts.emplace_back(*text);
+  }
+  AddRecord(record.record, record.compressed, text);
+}
+
+void ViewBuilder::Add(std::optional<FolioObject> record) {
+  if (!record) {
+    view_.records.emplace_back();
+    view_.objectOfRecord.push_back(-1);
+    return;
+  }
+  std::optional<std::string_view> text;
+  if (!record->strings.empty()) text = view_.texts.emplace_back(std::move(record->strings[0]));
+  AddRecord(record->record, record->compressed, text);
+}
+
+void ViewBuilder::AddRecord(const ObjectRecord& read, bool compressed, std::optional<std::string_view> text) {
+  const std::size_t n = view_.records.size();
+  view_.records.push_back({true, text.has_value(), text.value_or(std::string_view())});
+  view_.objectOfRecord.push_back(-1);
+  // The reader gives no other kinds; a record made otherwise is no object either.
+  if (read.kind < 0 || read.kind >= kKindCount) return;
+  // Text resources have the same fields: they share one copy.
+  ObjectRecord trimmed = read;
+  TrimTabs(trimmed);
+  const bool textResource = trimmed.kind == kKindTextResource;
+  const ObjectRecord* fields =
+      textResource && textResource_ && *textResource_ == trimmed ? textResource_ : &view_.fields.emplace_back(trimmed);
+  if (textResource) textResource_ = fields;
+  ViewObject& o = view_.objects.emplace_back(n, *fields);
+  o.label = labels_.Label(n);
+  o.compressed = compressed;
+  const ObjectRecord& f = o.fields;
+  const int kind = f.kind;
+  o.area = BoxOf(Supports(kind, {kFieldX, kFieldY, kFieldW, kFieldH}), f.x, f.y, f.w, f.h);
+  o.button = BoxOf(Supports(kind, {kFieldBx, kFieldBy, kFieldBw, kFieldBh}), f.bx, f.by, f.bw, f.bh);
+  o.atPoint = !o.area && Supports(kind, {kFieldX, kFieldY});
+  o.placed = o.area || o.button || o.atPoint;
+  const std::string_view button(f.buttonText.data(), f.buttonText.size());
+  o.caption = button.substr(0, button.find('\0'));
+  const ListedLinkRecords listed = ListedLinks(f.links);
+  o.linkCount = static_cast<std::uint8_t>(listed.count);
+  o.links = listed.records;
+  o.drawnStyles = f.style & kDrawnStyles & kKinds[static_cast<std::size_t>(kind)].styles;
+  if (o.area || o.atPoint) o.text = text;
+  const std::size_t index = view_.objects.size() - 1;
+  view_.objectOfRecord[n] = static_cast<int>(index);
+  if (o.placed) {
+    for (std::uint32_t pages = f.pages; pages != 0; pages &= pages - 1) {
+      onPage_[static_cast<std::size_t>(std::countr_zero(pages))].push_back(index);
+    }
+  }
+  if (!o.placed || f.pages == 0) view_.unplaced.push_back(index);
+}
+
+FolioView BuildView(std::vector<std::optional<FolioObject>> records) {
+  ViewBuilder builder(records.size());
+  for (std::optional<FolioObject>& record : records) builder.Add(std::move(record));
+  return builder.Finish();
+}
+
+FolioView ViewBuilder::Finish() {
+  FolioView view = std::move(view_);
+  const std::vector<ShownRecord>& records = view.records;
+  view.recordCount = records.size();
+  const LabelFormat& labels = labels_;
   for (int p = 0; p < kPageCount; ++p) {
-    if (!onPage[static_cast<std::size_t>(p)].empty())
-      view.pages.push_back({p + 1, std::move(onPage[static_cast<std::size_t>(p)])});
+    if (!onPage_[static_cast<std::size_t>(p)].empty())
+      view.pages.push_back({p + 1, std::move(onPage_[static_cast<std::size_t>(p)])});
   }
 
   // Overlapping buttons, page by page; each object's are named in the order of the pages.
@@ -390,7 +417,7 @@ FolioView BuildView(std::vector<std::optional<FolioObject>> decoded) {
     if (o.placed && o.fields.pages == 0) reasons.emplace_back("on no page");
     for (int k = 0; k < o.linkCount; ++k) {
       const std::size_t link = o.links[static_cast<std::size_t>(k)];
-      if (link >= records.size() || !records[link]) {
+      if (link >= records.size() || !records[link].object) {
         reasons.push_back("link to " + labels.Label(link) + ", which is not an object");
       }
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "folio/object_record.h"
 #include "folio/record_reader.h"
 #include "folio/vocabulary.h"
+#include "lister/text_listing.h"
 
 namespace folio {
 
@@ -88,13 +90,13 @@ struct ViewObject {
   std::string label;
   const ObjectRecord& fields;  // the view's own record, tab positions trimmed as the listing trims them
   bool compressed = false;
-  std::optional<Box> area;            // kinds with X, Y, W, H
-  std::optional<Box> button;          // kinds with BX, BY, BW, BH
-  bool atPoint = false;               // LABEL and GRAFFITI: drawn at X, Y
-  bool placed = false;                // the kind has a place on the screen
-  const std::string* text = nullptr;  // the first string, shown in the area (or at X, Y)
-  std::string_view caption;           // BTEXT in the record, up to its zero byte
-  std::uint8_t linkCount = 0;         // links[0 .. linkCount): the records LINKS names, as the listing lists them
+  std::optional<Box> area;               // kinds with X, Y, W, H
+  std::optional<Box> button;             // kinds with BX, BY, BW, BH
+  bool atPoint = false;                  // LABEL and GRAFFITI: drawn at X, Y
+  bool placed = false;                   // the kind has a place on the screen
+  std::optional<std::string_view> text;  // the first string, shown in the area (or at X, Y)
+  std::string_view caption;              // BTEXT in the record, up to its zero byte
+  std::uint8_t linkCount = 0;            // links[0 .. linkCount): the records LINKS names, as the listing lists them
   std::array<std::size_t, kMaxLinks> links{};
   std::uint32_t drawnStyles = 0;  // the style bits the preview draws for this kind
 
@@ -112,14 +114,24 @@ struct Problem {
   bool operator==(const Problem&) const = default;
 };
 
-// Objects refer to the records the view holds, so a view can be moved but not copied.
+// What the view keeps of each record: whether it is an object (a text
+// resource included) and as much of its first string as can be shown.
+struct ShownRecord {
+  bool object = false;
+  bool hasText = false;   // whether it has a first string, perhaps empty
+  std::string_view text;  // in the database's bytes or in the view's own copies
+};
+
+// Objects refer to the records and texts the view holds, so a view can be moved but not copied.
 struct FolioView {
   FolioView() = default;
   FolioView(const FolioView&) = delete;
   FolioView& operator=(const FolioView&) = delete;
   FolioView(FolioView&&) = default;
 
-  std::vector<std::optional<FolioObject>> records;  // every record, decoded or not an object
+  std::vector<ShownRecord> records;  // every record
+  std::deque<ObjectRecord> fields;   // what ViewObject::fields refers to (a deque: they never move)
+  std::deque<std::string> texts;     // the texts that the view keeps copies of
   std::size_t recordCount = 0;
   std::vector<ViewObject> objects;    // every record that is an object, in record order
   std::vector<int> objectOfRecord;    // record number to index into objects, or -1
@@ -139,11 +151,28 @@ constexpr std::size_t kPreviewTextBudget = std::size_t{64} << 20;
 // left, which it takes from.
 void KeepShownText(FolioObject& object, std::size_t& budget);
 
-// Record n as the preview keeps it: ReadFolioObject then KeepShownText, but
-// only the kept text is copied out of the record. The view is reused from
-// one record to the next.
-std::optional<FolioObject> ReadShownObject(const FolioRecords& records, std::size_t n, RecordView& view,
-                                           std::size_t& budget);
+// Builds the model record by record, in the order of the database.
+class ViewBuilder {
+ public:
+  explicit ViewBuilder(std::size_t recordCount);
+  // The next record as ReadFolioRecord read it, keeping of its text what
+  // KeepShownText keeps of the object it decodes to. The text of a record
+  // that is not compressed is kept where it lies in the database's bytes,
+  // which must outlive the view; only a decoded record's is copied.
+  void Add(const RecordView& record, std::size_t& budget);
+  // The next record decoded, or nothing when it is not an object; its strings are taken as they are.
+  void Add(std::optional<FolioObject> record);
+  // The model, once every record is added: pages, overlaps and problems.
+  FolioView Finish();
+
+ private:
+  void AddRecord(const ObjectRecord& fields, bool compressed, std::optional<std::string_view> text);
+
+  FolioView view_;
+  LabelFormat labels_;
+  std::array<std::vector<std::size_t>, kPageCount> onPage_;
+  const ObjectRecord* textResource_ = nullptr;  // the fields of the last text resource, which most others share
+};
 
 // Builds the model from the records of a database, each decoded or not an object.
 FolioView BuildView(std::vector<std::optional<FolioObject>> records);
@@ -154,7 +183,7 @@ std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& object);
 
 // The text one string shows: lines at line breaks, runs at tabs, references
 // as labels; only the lines that can be seen in a box of the given height.
-std::vector<TextLine> LayoutText(const std::string& text, const ObjectRecord& fields, const Box& box, bool clipped,
-                                 const std::vector<std::optional<FolioObject>>& records);
+std::vector<TextLine> LayoutText(std::string_view text, const ObjectRecord& fields, const Box& box, bool clipped,
+                                 const std::vector<ShownRecord>& records);
 
 }  // namespace folio

@@ -261,9 +261,10 @@ TEST(ViewModel, KeepShownText) {
   }
 }
 
-// Reading only the kept text gives what reading everything and then keeping
-// gives, record by record through one reused view, the budget running out.
-TEST(ViewModel, ReadShownObjectKeepsWhatKeepShownTextKeeps) {
+// Reading records into the builder keeps what reading every object whole and
+// then keeping gives, record by record through one reused view, the budget
+// running out; a compressed record's text outlives the view it was decoded in.
+TEST(ViewModel, RecordsReadKeepWhatKeepShownTextKeeps) {
   const PairTable table = fixture::SomePairTable();
   const std::string image = fixture::Image({
       CtabRecord(table),
@@ -273,24 +274,42 @@ TEST(ViewModel, ReadShownObjectKeepsWhatKeepShownTextKeeps) {
       fixture::BytesOf("not a record"),
       fixture::ObjectBytes(fixture::Object(kWindow)),
       fixture::ObjectBytes(fixture::Object(kWindow), {"past the budget"}),
+      fixture::TresBytes({"another"}),
   });
   const FolioRecords records = OpenFolioRecords(fixture::AsBytes(image));
-  ASSERT_EQ(records.recordCount, 7u);
+  ASSERT_EQ(records.recordCount, 8u);
   std::size_t expectedBudget = kMaxObjectText + 20;
-  std::size_t budget = expectedBudget;
+  Records decoded;
+  for (std::size_t n = 0; n < records.recordCount; ++n) {
+    std::optional<FolioObject>& object = decoded.emplace_back(ReadFolioObject(records, n));
+    if (object) KeepShownText(*object, expectedBudget);
+  }
+  const FolioView expected = BuildView(decoded);
+
+  std::size_t budget = kMaxObjectText + 20;
+  ViewBuilder builder(records.recordCount);
   RecordView view;
   for (std::size_t n = 0; n < records.recordCount; ++n) {
-    std::optional<FolioObject> expected = ReadFolioObject(records, n);
-    if (expected) KeepShownText(*expected, expectedBudget);
-    const std::optional<FolioObject> shown = ReadShownObject(records, n, view, budget);
-    ASSERT_EQ(shown.has_value(), expected.has_value()) << n;
-    if (!shown) continue;
-    EXPECT_EQ(shown->record, expected->record) << n;
-    EXPECT_EQ(shown->strings, expected->strings) << n;
-    EXPECT_EQ(shown->compressed, expected->compressed) << n;
-    EXPECT_EQ(budget, expectedBudget) << n;
+    ReadFolioRecord(records, n, view);
+    builder.Add(view, budget);
   }
+  view = RecordView();
+  const FolioView shown = builder.Finish();
+  EXPECT_EQ(budget, expectedBudget);
   EXPECT_EQ(budget, 0u);
+  ASSERT_EQ(shown.records.size(), expected.records.size());
+  for (std::size_t n = 0; n < shown.records.size(); ++n) {
+    EXPECT_EQ(shown.records[n].object, expected.records[n].object) << n;
+    EXPECT_EQ(shown.records[n].hasText, expected.records[n].hasText) << n;
+    EXPECT_EQ(shown.records[n].text, expected.records[n].text) << n;
+  }
+  ASSERT_EQ(shown.objects.size(), expected.objects.size());
+  for (std::size_t i = 0; i < shown.objects.size(); ++i) {
+    EXPECT_EQ(shown.objects[i].record, expected.objects[i].record) << i;
+    EXPECT_EQ(shown.objects[i].fields, expected.objects[i].fields) << i;
+    EXPECT_EQ(shown.objects[i].compressed, expected.objects[i].compressed) << i;
+    EXPECT_EQ(shown.objects[i].text, expected.objects[i].text) << i;
+  }
 }
 
 }  // namespace
