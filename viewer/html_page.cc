@@ -415,17 +415,26 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
   w << "</div>\n";
 }
 
-bool IsPlain(unsigned char c) {
-  return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
-}
+// The bytes that go out as they are, looked up for every byte of the page's
+// texts: printable ASCII but the five that markup gives a meaning to, and in
+// the second table tab and line feed as well.
+constexpr std::array<std::array<bool, 256>, 2> kPlainBytes = [] {
+  std::array<std::array<bool, 256>, 2> plain{};
+  for (unsigned c = 0x20; c < 0x7F; ++c) {
+    plain[0][c] = plain[1][c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  }
+  plain[1]['\t'] = plain[1]['\n'] = true;
+  return plain;
+}();
 
 }  // namespace
 
 void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLineFeeds) {
+  const std::array<bool, 256>& isPlain = kPlainBytes[keepTabsAndLineFeeds ? 1 : 0];
   for (std::size_t i = 0; i < text.size(); ++i) {
     // Plain characters go out in one piece.
     std::size_t plain = i;
-    while (plain < text.size() && IsPlain(static_cast<unsigned char>(text[plain]))) ++plain;
+    while (plain < text.size() && isPlain[static_cast<unsigned char>(text[plain])]) ++plain;
     if (plain > i) {
       out.append(text.substr(i, plain - i));
       i = plain;

@@ -13,6 +13,7 @@ TEST(HtmlPage, Escaping) {
   struct Case {
     std::string text;
     std::string escaped;
+    bool keepTabsAndLineFeeds = false;
   };
   const Case cases[] = {
       {"plain text", "plain text"},
@@ -21,10 +22,12 @@ TEST(HtmlPage, Escaping) {
       {"a&b 'q'", "a&amp;b &#39;q&#39;"},
       {std::string("\0\t\x1F\x7F", 4), "\xE2\x90\x80\xE2\x90\x89\xE2\x90\x9F\xE2\x90\xA1"},
       {"\x80\x81\x9F\xA0\xE9\xFF", "\xE2\x82\xAC\xEF\xBF\xBD\xC5\xB8\xC2\xA0\xC3\xA9\xC3\xBF"},
+      {"\tX 1\n\r<", "\xE2\x90\x89X 1\xE2\x90\x8A\xE2\x90\x8D&lt;"},
+      {"\tX 1\n\r<", "\tX 1\n\xE2\x90\x8D&lt;", true},
   };
   for (const Case& c : cases) {
     std::string out;
-    AppendEscaped(out, c.text);
+    AppendEscaped(out, c.text, c.keepTabsAndLineFeeds);
     EXPECT_EQ(out, c.escaped) << c.text;
   }
 }
