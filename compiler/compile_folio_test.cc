@@ -280,7 +280,7 @@ TEST(Engine, StatementsPastTheRecordAreReadFromTheSource) {
   EXPECT_EQ(Strings(c.database.Record(1)), Texts{"b"});
 
   std::string sum = " X 1";
-  for (int i = 0; i < 25000; ++i) sum += "+0";
+  for (int i = 0; i < 33000; ++i) sum += "+0";  // the +1 after it lies past byte 65,535 of its line
   c = Compile("LABEL\n" + sum + "\n Y 1\n TEXT \"a\"\n BOGUS\n" + blanks.substr(0, 2 * 300) + "LABEL\n" + sum +
               "+1\n Y 2\n TEXT \"b\"\n  \"c\"\n BOGUS\n");
   EXPECT_EQ(c.output,

@@ -154,6 +154,7 @@ void KeepShownText(FolioObject& object, std::size_t& budget);
 // Builds the model record by record, in the order of the database.
 class ViewBuilder {
  public:
+  // Room and labels for recordCount records: as many as are then added.
   explicit ViewBuilder(std::size_t recordCount);
   // The next record as ReadFolioRecord read it, keeping of its text what
   // KeepShownText keeps of the object it decodes to. The text of a record

@@ -263,21 +263,23 @@ TEST(ViewModel, KeepShownText) {
 
 // Reading records into the builder keeps what reading every object whole and
 // then keeping gives, record by record through one reused view, the budget
-// running out; a compressed record's text outlives the view it was decoded in.
+// running out; a compressed record's text outlives the view it was decoded
+// in, and the decoding of the next compressed record.
 TEST(ViewModel, RecordsReadKeepWhatKeepShownTextKeeps) {
   const PairTable table = fixture::SomePairTable();
   const std::string image = fixture::Image({
       CtabRecord(table),
       fixture::TresBytes({"shared text", "more"}),
-      fixture::ObjectBytes(fixture::Object(kWindow), {std::string(kMaxObjectText + 5, 'x'), "second"}),
       fixture::Compressed(fixture::ObjectBytes(fixture::Object(kWindow), {"packed text"}), table),
+      fixture::Compressed(fixture::ObjectBytes(fixture::Object(kWindow), {"xy"}), table),  // decoded over it
+      fixture::ObjectBytes(fixture::Object(kWindow), {std::string(kMaxObjectText + 5, 'x'), "second"}),
       fixture::BytesOf("not a record"),
       fixture::ObjectBytes(fixture::Object(kWindow)),
       fixture::ObjectBytes(fixture::Object(kWindow), {"past the budget"}),
       fixture::TresBytes({"another"}),
   });
   const FolioRecords records = OpenFolioRecords(fixture::AsBytes(image));
-  ASSERT_EQ(records.recordCount, 8u);
+  ASSERT_EQ(records.recordCount, 9u);
   std::size_t expectedBudget = kMaxObjectText + 20;
   Records decoded;
   for (std::size_t n = 0; n < records.recordCount; ++n) {
