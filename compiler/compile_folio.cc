@@ -263,6 +263,7 @@ class Engine {
     bool replaying = !scanning;
     if (scanning) {
       statements_.clear();
+      longLines_.clear();
       bodyEnds_.clear();
       // Room for a statement on every line the source can hold, as many as
       // are kept at the most: pages never written to cost nothing, and the
@@ -274,6 +275,7 @@ class Engine {
       objectIds_.reserve(mostIds);
     }
     std::size_t nextStatement = 0;
+    std::size_t nextLong = 0;
     std::size_t nextBody = 0;
     int recordedLine = 0;  // the line number of the statement recorded or taken last
     for (;;) {
@@ -296,18 +298,15 @@ class Engine {
         recordedLine += statement.linesOn;
         if (statement.word == kLinesOnly) continue;
         reader.pos = statement.at;
-        line = source_.substr(statement.at, statement.length);
+        line = source_.substr(statement.at, statement.length == kLongLine ? longLines_[nextLong++] : statement.length);
         lineNumber_ = recordedLine;
         if (statement.word >= static_cast<int>(kKindCount)) {
           field = statement.word - static_cast<int>(kKindCount);
         } else {
           kind = statement.word;  // or -1, for a tag that is no field
         }
-        // Where the reader stands after the line: needed by a body, and once
-        // the source is read again; a long line is read again whole.
-        if (statement.length == kLongLine || IsBodyField(field) || nextStatement == statements_.size()) {
-          ReadSourceLine(reader, line);
-        }
+        // Where the reader stands after the line: needed by a body, and once the source is read again.
+        if (IsBodyField(field) || nextStatement == statements_.size()) ReadSourceLine(reader, line);
       } else {
         if (!pending) {
           if (!ReadSourceLine(reader, line)) break;
@@ -332,6 +331,7 @@ class Engine {
           for (std::size_t k = 0; k < linesOnly; ++k) statements_.push_back({0, 0, kMostLinesOn, kLinesOnly});
           const auto at = static_cast<std::uint32_t>(line.data() - source_.data());
           const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(line.size(), kLongLine));
+          if (length == kLongLine) longLines_.push_back(static_cast<std::uint32_t>(line.size()));
           const auto code = static_cast<std::int8_t>(kind >= 0 ? kind : field >= 0 ? kKindCount + field : -1);
           statements_.push_back(
               {at, length, static_cast<std::uint8_t>(linesOn - static_cast<int>(linesOnly) * kMostLinesOn), code});
@@ -566,11 +566,11 @@ class Engine {
   // included) and where each body ended, so the passes after it need not
   // read and look up those lines again. At most kMostStatements are kept.
   struct Statement {
-    std::uint32_t at;       // where the line starts in the source
-    std::uint16_t length;   // the line as it was read, or kLongLine for a line at least that long
-    std::uint8_t linesOn;   // from the statement before
-    std::int8_t word;       // an object line's kind, kKindCount + a field line's field, -1 for a tag that
-                            // is no field, or kLinesOnly: no statement, only lines to count
+    std::uint32_t at;      // where the line starts in the source
+    std::uint16_t length;  // the line as it was read, or kLongLine for a line at least that long (in longLines_)
+    std::uint8_t linesOn;  // from the statement before
+    std::int8_t word;      // an object line's kind, kKindCount + a field line's field, -1 for a tag that
+                           // is no field, or kLinesOnly: no statement, only lines to count
   };
   static constexpr std::uint16_t kLongLine = UINT16_MAX;
   static constexpr std::uint8_t kMostLinesOn = UINT8_MAX;
@@ -584,6 +584,7 @@ class Engine {
   static constexpr std::size_t kMostStatements = std::size_t{1} << 19;  // 4 MiB of them
   static_assert(sizeof(Statement) == 8);
   std::vector<Statement> statements_;
+  std::vector<std::uint32_t> longLines_;  // the lengths of the statement lines of kLongLine bytes or more, in order
   std::vector<BodyEnding> bodyEnds_;
   bool recordedAll_ = false;  // whether statements_ holds every statement of the source
   int lastLine_ = 0;          // the lines the scanning pass counted
