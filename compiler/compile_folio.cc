@@ -300,11 +300,13 @@ class Engine {
         reader.pos = statement.at;
         line = source_.substr(statement.at, statement.length == kLongLine ? longLines_[nextLong++] : statement.length);
         lineNumber_ = recordedLine;
+        // NOLINTBEGIN(bugprone-signed-char-misuse): small numbers, -1 for none, not characters
         if (statement.word >= static_cast<int>(kKindCount)) {
           field = statement.word - static_cast<int>(kKindCount);
         } else {
           kind = statement.word;  // or -1, for a tag that is no field
         }
+        // NOLINTEND(bugprone-signed-char-misuse)
         // Where the reader stands after the line: needed by a body, and once the source is read again.
         if (IsBodyField(field) || nextStatement == statements_.size()) ReadSourceLine(reader, line);
       } else {
