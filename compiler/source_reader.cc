@@ -70,12 +70,33 @@ std::size_t NextStop(SourceReader& reader, std::size_t from) {
   return data.size();
 }
 
+// The first position at or after from whose byte is a blank (blank true) or
+// is not one (false), or the line's size: sixteen bytes at a time while
+// sixteen are left, so that a word of megabytes costs little more than its bytes.
+std::size_t SkipWhile(std::string_view line, std::size_t from, bool blank) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i four = _mm_set1_epi8(4);  // tab, LF, VT, FF and CR are tab + 0 to 4
+  while (line.size() - from >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + from));
+    const __m128i afterTab = _mm_sub_epi8(block, tab);
+    const __m128i blanks =
+        _mm_or_si128(_mm_cmpeq_epi8(block, space), _mm_cmpeq_epi8(_mm_min_epu8(afterTab, four), afterTab));
+    auto stops = static_cast<unsigned>(_mm_movemask_epi8(blanks));
+    if (blank) stops = ~stops & 0xFFFFu;  // skipping blanks: stop at the first byte that is none
+    if (stops != 0) return from + static_cast<std::size_t>(std::countr_zero(stops));
+    from += 16;
+  }
+#endif
+  while (from < line.size() && IsWordBlank(line[from]) == blank) ++from;
+  return from;
+}
+
 // The word that starts at or after from, and where it ends.
 std::string_view WordAt(std::string_view line, std::size_t& from) {
-  std::size_t start = from;
-  while (start < line.size() && IsWordBlank(line[start])) ++start;
-  std::size_t end = start;
-  while (end < line.size() && !IsWordBlank(line[end])) ++end;
+  const std::size_t start = SkipWhile(line, from, true);
+  const std::size_t end = SkipWhile(line, start, false);
   from = end;
   return line.substr(start, end - start);
 }

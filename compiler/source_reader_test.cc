@@ -108,5 +108,25 @@ TEST(SourceReader, Words) {
   EXPECT_EQ(FirstWord("\vX\f"), "X");
 }
 
+// Long lines are split sixteen bytes at a time: every blank and the bytes
+// next to the blanks' values, before, across and after a block's end.
+TEST(SourceReader, WordsOfLongLines) {
+  const std::string_view blanks = " \t\n\v\f\r";
+  const std::string others = std::string("\x08\x0E\x1F!a") + "\x89\xA0\xFF" + std::string(1, '\0');
+  for (const char blank : blanks) {
+    for (const char other : others) {
+      for (std::size_t lead : {0u, 1u, 15u, 16u, 17u, 40u}) {
+        for (std::size_t length : {1u, 15u, 16u, 17u, 33u}) {
+          const std::string first(length, other);
+          const std::string line =
+              std::string(lead, blank) + first + std::string(lead + 1, blank) + "second" + std::string(20, blank);
+          ASSERT_EQ(FirstWord(line), first) << int{blank} << " " << int{other} << " " << lead << " " << length;
+          ASSERT_EQ(SecondWord(line), "second") << int{blank} << " " << int{other} << " " << lead << " " << length;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace folio
