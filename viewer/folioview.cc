@@ -108,7 +108,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
     database = compiled;
   }
 
-  // The view keeps the texts where they lie in database, which outlives it.
+  // The view keeps the texts where they lie in the database's bytes, which outlive it.
   const FolioRecords records = OpenFolioRecords(database);
   ViewBuilder builder(records.recordCount);
   std::size_t textBudget = kPreviewTextBudget;
