@@ -200,8 +200,8 @@ std::vector<TextLine> LayoutText(std::string_view text, const ObjectRecord& fiel
   std::string resolved;
   if (std::optional<std::size_t> resource = ResourceReference(text, records.size())) {
     const ShownRecord& target = records[*resource];
-    if (target.object && target.hasText) {
-      shown = target.text;
+    if (target.object && target.text) {
+      shown = *target.text;
     } else {
       resolved = kSourceReferenceMark;
       resolved += builder.Labels().Label(*resource);
@@ -333,7 +333,7 @@ void ViewBuilder::Add(std::optional<FolioObject> record) {
 
 void ViewBuilder::AddRecord(const ObjectRecord& read, bool compressed, std::optional<std::string_view> text) {
   const std::size_t n = view_.records.size();
-  view_.records.push_back({true, text.has_value(), text.value_or(std::string_view())});
+  view_.records.push_back({true, text});
   view_.objectOfRecord.push_back(-1);
   // The reader gives no other kinds; a record made otherwise is no object either.
   if (read.kind < 0 || read.kind >= kKindCount) return;

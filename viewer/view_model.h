@@ -118,8 +118,8 @@ struct Problem {
 // resource included) and as much of its first string as can be shown.
 struct ShownRecord {
   bool object = false;
-  bool hasText = false;   // whether it has a first string, perhaps empty
-  std::string_view text;  // in the database's bytes or in the view's own copies
+  std::optional<std::string_view>
+      text;  // its first string, perhaps empty: in the database's bytes or the view's copies
 };
 
 // Objects refer to the records and texts the view holds, so a view can be moved but not copied.

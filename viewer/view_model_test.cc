@@ -302,8 +302,7 @@ TEST(ViewModel, RecordsReadKeepWhatKeepShownTextKeeps) {
   ASSERT_EQ(shown.records.size(), expected.records.size());
   for (std::size_t n = 0; n < shown.records.size(); ++n) {
     EXPECT_EQ(shown.records[n].object, expected.records[n].object) << n;
-    EXPECT_EQ(shown.records[n].hasText, expected.records[n].hasText) << n;
-    EXPECT_EQ(shown.records[n].text, expected.records[n].text) << n;
+    EXPECT_EQ(shown.records[n].text, expected.records[n].text) << n;  // whether there is one, and what it says
   }
   ASSERT_EQ(shown.objects.size(), expected.objects.size());
   for (std::size_t i = 0; i < shown.objects.size(); ++i) {
