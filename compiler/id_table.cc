@@ -81,7 +81,10 @@ void IdTable::Add(std::string_view id, int recordNumber) {
     longIds_.try_emplace(FoldedText(id), entry);
     return;
   }
-  for (char c : id) folded_.push_back(static_cast<char>(Folded(c)));
+  // Copied whole, then folded where it lies: a byte pushed at a time costs a size check for each.
+  const std::size_t at = folded_.size();
+  folded_.append(id);
+  for (char* c = folded_.data() + at; c != folded_.data() + folded_.size(); ++c) *c = static_cast<char>(Folded(*c));
   firstBytes_[Folded(id[0])] = true;
   longest_ = std::max(longest_, static_cast<std::uint32_t>(id.size()));
   built_ = false;
