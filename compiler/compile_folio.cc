@@ -45,123 +45,36 @@ struct IdEntry {
   int ordinal;
 };
 
-// What the objects pass prints while the text-resource pass is still being
-// printed: every write kept as it came, with the records whose progress
-// lines and bytes come between them, to be played back in order.
-class HeldConsole : public Console {
+// Passes the messages on, counting them: an object whose lines print in the
+// scanning pass is read in full in every pass.
+class CountingConsole : public Console {
  public:
-  // Past the limit nothing more is kept, and what was kept is let go.
-  explicit HeldConsole(std::size_t limit = 0) : limit_(limit) {}
+  explicit CountingConsole(Console& out) : out_(out) {}
   void Write(std::string_view text) override {
-    if (overflowed_ || text.size() > limit_ - text_.size()) {
-      *this = HeldConsole();
-      overflowed_ = true;
-      return;
-    }
-    text_.append(text);
-    writeEnds_.push_back(text_.size());
+    ++writes_;
+    out_.Write(text);
   }
-  bool Overflowed() const { return overflowed_; }
-  bool ReadLine(std::string& answer) override {
-    answer.clear();
-    return false;
-  }
-  // Room for that many records, when the count is known beforehand.
-  void ReserveRecords(std::size_t count) {
-    records_.reserve(count);
-    bytes_.Reserve(count);
-  }
-  // Keeps a copy of the record's bytes.
-  void HoldRecord(const RoomRecord& record, int recordCounter) {
-    records_.push_back(HeldRecord{writeEnds_.size(), recordCounter, record.head, record.encoded});
-    bytes_.Add(record.bytes);
-  }
-
-  // Writes everything held to console, the records through append, and
-  // lets it go; the room of the records passed is let go on the way, for
-  // the database to take.
-  template <typename Append>
-  void PlayBack(Console& console, Append append) {
-    std::size_t write = 0;
-    std::size_t from = 0;
-    auto writeUpTo = [&](std::size_t end) {
-      for (; write < end; ++write) {
-        console.Write(std::string_view(text_).substr(from, writeEnds_[write] - from));
-        from = writeEnds_[write];
-      }
-    };
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-      const HeldRecord& held = records_[i];
-      writeUpTo(held.afterWrites);
-      append(held.head, bytes_.At(i), held.encoded, held.recordCounter);
-      bytes_.ReleaseBefore(i);
-    }
-    writeUpTo(writeEnds_.size());
-    *this = HeldConsole();
-  }
+  bool ReadLine(std::string& answer) override { return out_.ReadLine(answer); }
+  std::size_t Writes() const { return writes_; }
 
  private:
-  struct HeldRecord {
-    std::size_t afterWrites;  // the writes that come before it
-    int recordCounter;
-    RecordHead head;
-    bool encoded;
-  };
-  std::size_t limit_;
-  bool overflowed_ = false;
-  std::string text_;
-  std::vector<std::size_t> writeEnds_;
-  std::vector<HeldRecord> records_;
-  RecordBlocks bytes_;  // each held record's bytes, in the order of records_
+  Console& out_;
+  std::size_t writes_ = 0;
 };
-
-// Writes to two consoles: the messages printed in every pass.
-class BothConsoles : public Console {
- public:
-  BothConsoles(Console& first, Console& second) : first_(first), second_(second) {}
-  void Write(std::string_view text) override {
-    first_.Write(text);
-    second_.Write(text);
-  }
-  bool ReadLine(std::string& answer) override {
-    answer.clear();
-    return false;
-  }
-
- private:
-  Console& first_;
-  Console& second_;
-};
-
-// Whether a field line's messages (those of the expression evaluator) are
-// printed in every pass; the other fields print only in the emitting pass.
-bool PrintsInEveryPass(int field) {
-  switch (field) {
-    case kFieldTabs:
-    case kFieldStyle:
-    case kFieldLinks:
-    case kFieldBtext:
-    case kFieldText:
-    case kFieldDatabase:
-    case kFieldKey:
-    case kFieldTarget:
-    case kFieldPages:
-    case kFieldCompress: return false;
-    default: return true;
-  }
-}
 
 // The scanning pass reads the source once, reading in full only the objects
-// that turn out to be compressed, and keeps a record of its statement lines;
-// the text-resource pass and the objects pass parse every line alike, since
-// the IDs are known in both and every pass starts from the same records, so
-// they are read together as one, from that record: what the text-resource
-// pass prints goes out at once, what the objects pass prints is held with
-// the records it writes, and follows. Should the objects pass print more than
-// kHeldTextLimit bytes while the text-resource pass is read (the expression
-// evaluator's messages, for instance), the held text is let go, the read goes
-// on as the text-resource pass alone, and the objects pass reads the
-// statements again by itself. The engine owns what lives for the whole run.
+// that turn out to be compressed, and keeps a record of its statement lines,
+// of where each body ended and of what every object leaves for the prev
+// operands of the next. The text-resource pass and the objects pass then
+// take the statements from that record, and each steps over the objects the
+// other writes: such an object prints nothing in the pass and is only there
+// for the prev operands, which the record gives. An object is read in full
+// in both passes when its lines printed in the scanning pass (the expression
+// evaluator's messages come in every pass), or when its bodies are long
+// enough for references to make them end elsewhere than they ended in the
+// scanning pass; the objects pass steps over a text resource of that kind
+// once the text-resource pass has found that it ended where it did. The
+// engine owns what lives for the whole run.
 class Engine {
  public:
   Engine(std::string_view source, const CompileSettings& settings, const RunOptions& options, Console& console,
@@ -170,6 +83,7 @@ class Engine {
         settings_(settings),
         options_(options),
         console_(console),
+        lineConsole_(console),
         emission_{Database(settings.databaseName, kCreator, kType, settings.recordLimit), settings.outputPath, options,
                   console},
         stream_(stream) {}
@@ -177,67 +91,51 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   Database Run() {
-    PrintHeading(Pass::kScanning);
-    mode_ = Mode::kScanning;
     emission_.database.KeepSizesOnly();
-    RunPass();
-    EndScanningPass();
-    PrintHeading(Pass::kTextResources);
-    mode_ = Mode::kTextsAndObjects;
-    held_ = HeldConsole(kHeldTextLimit);
-    // Room for the objects the scanning pass counted, as many as a database can take at the most.
-    held_.ReserveRecords(std::min(static_cast<std::size_t>(objectOrdinal_), settings_.recordLimit));
-    RunPass();
-    PrintHeading(Pass::kObjects);
-    if (mode_ == Mode::kTextsAndObjects && !held_.Overflowed()) {
-      held_.PlayBack(console_, [this](const RecordHead& head, ByteSpan bytes, bool encoded, int recordNumber) {
-        AppendRecordBytes(emission_, head, bytes, encoded, recordNumber, Pass::kObjects);
-      });
-    } else {
-      mode_ = Mode::kObjects;
-      emission_.objectCounter = firstObjectCounter_;
+    for (Pass pass : {Pass::kScanning, Pass::kTextResources, Pass::kObjects}) {
+      pass_ = pass;
+      if (!options_.quietMode) console_.Write(kPassHeadings[static_cast<int>(pass)]);
+      if (pass == Pass::kObjects) emission_.objectCounter = firstObjectCounter_;
       RunPass();
+      if (pass == Pass::kScanning) EndScanningPass();
     }
     if (!settings_.imagePath.empty()) ImportImageDatabase(settings_.imagePath, emission_.database, options_, console_);
     return std::move(emission_.database);
   }
 
  private:
-  static constexpr std::size_t kHeldTextLimit = std::size_t{4} << 20;
-
-  enum class Mode {
-    kScanning,         // Pass::kScanning
-    kTextsAndObjects,  // Pass::kTextResources and Pass::kObjects read together
-    kTexts,            // Pass::kTextResources alone, once too much was held
-    kObjects,          // Pass::kObjects alone
-  };
-
-  void PrintHeading(Pass pass) {
-    if (!options_.quietMode) console_.Write(kPassHeadings[static_cast<int>(pass)]);
-  }
-
   bool HasObject() const { return current_->kind != -1; }
   bool IsText() const { return EmitGroupOf(current_->kind) == EmitGroup::kTextResources; }
 
   // The text-resource pass writes text resources; the objects pass
   // everything else; lines before the first object belong to the objects
-  // pass. A message of the emitting pass only goes to that pass's console,
-  // and never in the scanning pass.
+  // pass. A pass prints the messages of what it writes, and the scanning
+  // pass none (but the evaluator's).
   bool Emitting() const {
-    switch (mode_) {
-      case Mode::kScanning: return false;
-      case Mode::kTextsAndObjects: return true;
-      case Mode::kTexts: return IsText();
-      case Mode::kObjects: return !IsText();
+    switch (pass_) {
+      case Pass::kScanning: return false;
+      case Pass::kTextResources: return IsText();
+      case Pass::kObjects: return !IsText();
     }
     return false;
   }
-  Console& EmittingConsole() { return mode_ == Mode::kTextsAndObjects && !IsText() ? held_ : console_; }
 
   bool BelongsToPass() const {
     if (!HasObject()) return false;
-    if (mode_ == Mode::kScanning) return current_->compressed != 0;
+    if (pass_ == Pass::kScanning) return current_->compressed != 0;
     return Emitting();
+  }
+
+  // Whether the next object, of that kind, may be stepped over: the pass
+  // does not write it, it printed nothing in the scanning pass, and its
+  // bodies end where they ended there.
+  bool Skippable(int kind) const {
+    const bool text = EmitGroupOf(kind) == EmitGroup::kTextResources;
+    const std::size_t index = objectsBegun_;
+    if (pass_ != (text ? Pass::kObjects : Pass::kTextResources) || index >= facts_.size()) return false;
+    const ObjectFacts& facts = facts_[index];
+    if (facts.printed) return false;
+    return !facts.longBodies || (text && index < textsDivergedAt_);
   }
 
   void RunPass() {
@@ -247,10 +145,10 @@ class Engine {
     lineNumber_ = 0;
     textOrdinal_ = 0;
     objectOrdinal_ = 0;
+    objectsBegun_ = 0;
     seenFields_ = 0;
     deferred_.clear();
     deferring_ = false;
-    BothConsoles bothPasses(console_, held_);
     SourceReader reader{source_};
     std::string_view line;
     bool pending = false;
@@ -258,7 +156,7 @@ class Engine {
     // them from the record for as long as every body ends where it ended in
     // the scanning pass (a text grown or shrunk by its references may stop a
     // body at a different line), and read the source from there on.
-    const bool scanning = mode_ == Mode::kScanning;
+    const bool scanning = pass_ == Pass::kScanning;
     bool recording = scanning && source_.size() <= UINT32_MAX;
     bool replaying = !scanning;
     if (scanning) {
@@ -273,16 +171,14 @@ class Engine {
       const std::size_t mostIds = std::min(source_.size() / 4 + 1, kMaxIdsPerList);
       textIds_.reserve(mostIds);
       objectIds_.reserve(mostIds);
+      facts_.clear();
+      facts_.reserve(std::min(source_.size() / 4 + 1, kMostStatements));  // one for each object
     }
     std::size_t nextStatement = 0;
     std::size_t nextLong = 0;
     std::size_t nextBody = 0;
     int recordedLine = 0;  // the line number of the statement recorded or taken last
     for (;;) {
-      if (mode_ == Mode::kTextsAndObjects && held_.Overflowed()) {
-        mode_ = Mode::kTexts;
-        held_ = HeldConsole();
-      }
       if (replaying && nextStatement == statements_.size()) {
         if (recordedAll_) {
           lineNumber_ = lastLine_;  // with the lines after the last statement
@@ -307,6 +203,26 @@ class Engine {
           kind = statement.word;  // or -1, for a tag that is no field
         }
         // NOLINTEND(bugprone-signed-char-misuse)
+        if (kind >= 0 && recordedAll_ && Skippable(kind)) {
+          BeginSkippedObject(kind);
+          // Its statements, up to the next object line; of its bodies only one
+          // that ends the source matters: it ends the pass.
+          bool endOfInput = false;
+          for (; nextStatement < statements_.size() && !endOfInput; ++nextStatement) {
+            const Statement& next = statements_[nextStatement];
+            if (next.word >= 0 && next.word < static_cast<int>(kKindCount)) break;
+            recordedLine += next.linesOn;
+            if (next.length == kLongLine && next.word != kLinesOnly) ++nextLong;
+            if (next.word >= static_cast<int>(kKindCount) && IsBodyField(next.word - static_cast<int>(kKindCount))) {
+              endOfInput = bodyEnds_[nextBody++].end == BodyEnd::kEndOfInput;
+            }
+          }
+          if (endOfInput) {
+            lineNumber_ = lastLine_;
+            break;
+          }
+          continue;
+        }
         // Where the reader stands after the line: needed by a body, and once the source is read again.
         if (IsBodyField(field) || nextStatement == statements_.size()) ReadSourceLine(reader, line);
       } else {
@@ -348,8 +264,7 @@ class Engine {
       }
       if (!HasObject()) field = -1;
       const bool emitting = Emitting();  // the same for every line of the object
-      Console& emittingConsole = EmittingConsole();
-      Diagnostics tagDiagnostics{lineNumber_, emitting, emittingConsole};
+      Diagnostics tagDiagnostics{lineNumber_, emitting, console_};
       if (field < 0) {
         const std::string_view word = FirstWord(line);
         tagDiagnostics.Warning(LineForm::kCapitalised, "Unknown tag %.*s found", static_cast<int>(word.size()),
@@ -361,19 +276,18 @@ class Engine {
         tagDiagnostics.Warning(LineForm::kLowerCase, "Field %s not supported by object %s",
                                std::string(FieldNames[field]).c_str(), std::string(KindNames[current_->kind]).c_str());
       }
-      Console& lineConsole = !PrintsInEveryPass(field)         ? emittingConsole
-                             : mode_ == Mode::kTextsAndObjects ? static_cast<Console&>(bothPasses)
-                                                               : console_;
       if (!IsBodyField(field)) {
         if (deferring_ && Deferrable(field)) {
           deferred_.push_back({field, line, 0, lineNumber_});
           continue;
         }
-        Diagnostics diagnostics{lineNumber_, emitting, lineConsole};
+        Diagnostics diagnostics{lineNumber_, emitting, lineConsole_};
         ParseFieldValue(field, line, Object(), diagnostics);
         continue;
       }
       BodyEnd end = BodyEnd::kEndOfInput;
+      const std::size_t bodyAt = static_cast<std::size_t>(line.data() - source_.data());
+      const int bodyLine = lineNumber_;
       if (deferring_) {
         const Deferred body{field, line, reader.pos, lineNumber_};
         if (std::optional<BodyEnd> skipped = SkipTextBody(line, reader, lineNumber_, grownAtMost_)) {
@@ -389,13 +303,19 @@ class Engine {
         }
       }
       if (!deferring_) {
-        Diagnostics diagnostics{lineNumber_, emitting, lineConsole};
+        Diagnostics diagnostics{lineNumber_, emitting, lineConsole_};
         end = ParseTextBody(line, reader, Object(), diagnostics);
         lineNumber_ = diagnostics.line;  // the lines the body took
       }
+      // Each line's piece takes fewer bytes than the line and two more (its
+      // NUL or line break and a joining blank), before references resolve.
+      if (scanning) bodyBytes_ += reader.pos - bodyAt + 2 * static_cast<std::size_t>(lineNumber_ - bodyLine + 1);
       const BodyEnding ending{static_cast<std::uint32_t>(reader.pos), end};
       if (recorded) bodyEnds_.push_back(ending);
-      if (replaying && bodyEnds_[nextBody++] != ending) replaying = false;  // read on from where this body ended
+      if (replaying && bodyEnds_[nextBody++] != ending) {
+        replaying = false;  // read on from where this body ended
+        if (pass_ == Pass::kTextResources) textsDivergedAt_ = objectsBegun_ - 1;
+      }
       if (end == BodyEnd::kEndOfInput) break;
       pending = end == BodyEnd::kLineHandedBack;
     }
@@ -403,7 +323,7 @@ class Engine {
       recordedAll_ = recording;
       lastLine_ = lineNumber_;
     }
-    if (BelongsToPass()) Emit();
+    EndObject();
   }
 
   // The fields the scanning pass need not read unless the object is
@@ -438,25 +358,47 @@ class Engine {
     deferred_.clear();
   }
 
-  void NewObject(int kind, std::string_view line) {
+  // The scanning pass notes what the passes after it need of the object read
+  // so far; then it is written, if the pass writes it.
+  void EndObject() {
+    if (pass_ == Pass::kScanning && HasObject() && facts_.size() < kMostStatements) {
+      facts_.push_back({PreviousOperandsOf(*current_), lineConsole_.Writes() != writesBefore_,
+                        bodyBytes_ > kQuotedPieceLimit / kMostGrowth});
+    }
     if (BelongsToPass()) Emit();
+  }
+
+  // Begins an object the pass steps over, as far as the prev operands of
+  // the object after it read it.
+  void BeginSkippedObject(int kind) {
+    EndObject();
+    std::swap(previous_, current_);
+    current_->kind = static_cast<std::int16_t>(kind);
+    SetPreviousOperands(*current_, facts_[objectsBegun_++].operands);
+  }
+
+  void NewObject(int kind, std::string_view line) {
+    EndObject();
+    ++objectsBegun_;
+    bodyBytes_ = 0;
     deferred_.clear();
     // Putting off pays while most objects are not compressed; where most
     // are, every object is read at once, as it will be read in full anyway.
-    deferring_ = mode_ == Mode::kScanning && 2 * compressedCount_ <= textOrdinal_ + objectOrdinal_;
+    deferring_ = pass_ == Pass::kScanning && 2 * compressedCount_ <= textOrdinal_ + objectOrdinal_;
     grownAtMost_ = 0;
     seenFields_ = 0;
     std::swap(previous_, current_);  // the object read so far becomes the one before, with no copy
     *current_ = defaultRecord_;
     current_->idFlag = -1;
     std::string_view id = SecondWord(line);
-    if (mode_ == Mode::kScanning) {
+    if (pass_ == Pass::kScanning) {
       CollectId(kind, id);
     } else if (!id.empty()) {
       current_->idFlag = 0;
     }
     current_->kind = static_cast<std::int16_t>(kind);
     store_.Clear();
+    writesBefore_ = lineConsole_.Writes();
   }
 
   void CollectId(int kind, std::string_view id) {
@@ -478,7 +420,7 @@ class Engine {
   // required-field warnings come in every pass that finishes the object.
   void Emit() {
     Diagnostics diagnostics{lineNumber_, true, console_};
-    if (mode_ == Mode::kScanning) {
+    if (pass_ == Pass::kScanning) {
       ReadDeferred();
       ++compressedCount_;
       current_->compressed = 0;
@@ -488,14 +430,8 @@ class Engine {
       if (!scratchPairs_) scratchPairs_ = std::make_unique<PairCounter>();
       if (emission_.database.CanAppend(plain.size())) scratchPairs_->AddRecord(plain);
       AppendScratchRecord(emission_, plain.size());
-    } else if (IsText()) {
-      EmitRecord(emission_, Pass::kTextResources, *current_, store_, seenFields_, diagnostics);
-    } else if (mode_ == Mode::kObjects) {
-      EmitRecord(emission_, Pass::kObjects, *current_, store_, seenFields_, diagnostics);
     } else {
-      Diagnostics heldDiagnostics{lineNumber_, true, held_};
-      held_.HoldRecord(PrepareRecordInRoom(emission_, *current_, store_, seenFields_, heldDiagnostics),
-                       NextRecordNumber(emission_, Pass::kObjects));
+      EmitRecord(emission_, pass_, *current_, store_, seenFields_, diagnostics);
     }
   }
 
@@ -541,19 +477,36 @@ class Engine {
   const CompileSettings& settings_;
   const RunOptions& options_;
   Console& console_;
+  CountingConsole lineConsole_;  // for the messages of field lines and bodies
   Emission emission_;
-  StreamedDatabase* stream_;  // where the records go as they are made, if anywhere
-  HeldConsole held_;
+  StreamedDatabase* stream_;                   // where the records go as they are made, if anywhere
   std::unique_ptr<PairCounter> scratchPairs_;  // from the first compressed object to the end of the scanning pass
 
   const ObjectRecord defaultRecord_ = DefaultObjectRecord(options_.formatVersion);  // every object starts from it
-  Mode mode_ = Mode::kScanning;
+  Pass pass_ = Pass::kScanning;
   int lineNumber_ = 0;
   int textOrdinal_ = 0;
   int objectOrdinal_ = 0;
   int compressedCount_ = 0;
   int firstObjectCounter_ = 0;  // the number of the first object record
   std::uint32_t seenFields_ = 0;
+  std::size_t objectsBegun_ = 0;  // in the pass: the current object is the last of them
+  // What the scanning pass found of each object, for the passes after it:
+  // at most kMostStatements, as there are no more statements to replay.
+  struct ObjectFacts {
+    PreviousOperands operands;
+    bool printed;     // its lines printed messages
+    bool longBodies;  // its bodies are long enough that references could end them elsewhere
+  };
+  // A reference of one byte comes out as its record's digits and a closing
+  // mark, so no body grows to more than this many times its bytes.
+  static constexpr std::size_t kMostGrowth = kInlineDigits + 1;
+  std::vector<ObjectFacts> facts_;
+  std::size_t writesBefore_ = 0;  // the messages of field lines and bodies before the object's
+  std::size_t bodyBytes_ = 0;     // in the scanning pass: the bytes of the object's bodies, with two a line
+  // The object whose body ended elsewhere than in the scanning pass, in the
+  // text-resource pass: from it on the source is read.
+  std::size_t textsDivergedAt_ = SIZE_MAX;
   // In the scanning pass, the lines of the object's deferrable fields, read
   // only if it turns out to be compressed.
   struct Deferred {

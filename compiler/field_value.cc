@@ -64,6 +64,16 @@ constexpr std::array<OperandName, 16> kOperandNames = {{
     {"bh", false, &ObjectRecord::bh},
 }};
 
+// The members the prev operands read, in the order of PreviousOperands.
+constexpr std::array<std::int16_t ObjectRecord::*, std::tuple_size_v<PreviousOperands>> kPreviousMembers = [] {
+  std::array<std::int16_t ObjectRecord::*, std::tuple_size_v<PreviousOperands>> members{};
+  std::size_t n = 0;
+  for (const OperandName& name : kOperandNames) {
+    if (name.previous) members[n++] = name.member;
+  }
+  return members;
+}();
+
 std::int32_t Combine(char op, std::int32_t result, std::int32_t value, Diagnostics& diagnostics) {
   const auto a = static_cast<std::uint32_t>(result), b = static_cast<std::uint32_t>(value);
   switch (op) {
@@ -204,6 +214,16 @@ void ParsePasskey(std::string_view line, ObjectRecord& current, Diagnostics& dia
 }
 
 }  // namespace
+
+PreviousOperands PreviousOperandsOf(const ObjectRecord& record) {
+  PreviousOperands operands{};
+  for (std::size_t i = 0; i < operands.size(); ++i) operands[i] = record.*kPreviousMembers[i];
+  return operands;
+}
+
+void SetPreviousOperands(ObjectRecord& record, const PreviousOperands& operands) {
+  for (std::size_t i = 0; i < operands.size(); ++i) record.*kPreviousMembers[i] = operands[i];
+}
 
 std::int32_t EvaluateExpression(std::string_view line, const ObjectRecord& current, const ObjectRecord& previous,
                                 Diagnostics& diagnostics) {

@@ -1,6 +1,7 @@
 // Field values: left-to-right expressions, number and word lists, captions and passkeys.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -13,6 +14,13 @@ namespace folio {
 // The texts of the evaluator's two errors; the second ends in the operand.
 constexpr std::string_view kDivideByZero = "divide by 0";
 constexpr std::string_view kUnknownOperand = "unknown operand ";
+
+// What the prev operands read of the object before: its position and size,
+// and its button's.
+using PreviousOperands = std::array<std::int16_t, 8>;
+PreviousOperands PreviousOperandsOf(const ObjectRecord& record);
+// Gives record the values an object read before had, as the prev operands see them.
+void SetPreviousOperands(ObjectRecord& record, const PreviousOperands& operands);
 
 // Evaluates the expression after the line's keyword, strictly left to right.
 // Its two errors are printed in every pass (Diagnostics::ExpressionError).

@@ -64,12 +64,6 @@ void RecordBlocks::Add(ByteSpan record) {
   block.insert(block.end(), record.begin(), record.end());
 }
 
-void RecordBlocks::ReleaseBefore(std::size_t index) {
-  // The blocks before the one that holds record index, or all of them past the last record.
-  const std::size_t keptFrom = index < places_.size() ? places_[index].block : blocks_.size();
-  for (; released_ < keptFrom; ++released_) Bytes().swap(blocks_[released_]);
-}
-
 bool Database::CanAppend(std::size_t recordSize) const {
   if (Full()) return false;
   const std::uint64_t fileSize = kEmptyDatabaseSize + kRecordEntrySize * (RecordCount() + 1) + dataSize_ + recordSize;

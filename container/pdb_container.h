@@ -124,9 +124,6 @@ class RecordBlocks {
     const Place& place = places_[index];
     return ByteSpan(blocks_[place.block]).subspan(place.offset, place.size);
   }
-  // Lets go of every block that holds no record from index on: the records
-  // before index are not read again.
-  void ReleaseBefore(std::size_t index);
 
  private:
   struct Place {
@@ -138,7 +135,6 @@ class RecordBlocks {
   static constexpr std::size_t kLargestBlockSize = std::size_t{256} << 10;
   std::vector<Bytes> blocks_;
   std::vector<Place> places_;
-  std::size_t released_ = 0;  // the blocks let go, from the first
 };
 
 // The database being built, held in memory: the 76 header bytes, then one

@@ -107,8 +107,7 @@ TEST(PdbContainer, RecordLimitBelowTheSixteenBitCount) {
 }
 
 // Records of every size, across the blocks' boundaries and larger than any
-// block, read back whole once later ones are added; letting go of the blocks
-// before a record keeps that record and those after it.
+// block, read back whole once later ones are added.
 TEST(RecordBlocks, RecordsStayWhereTheyWereAdded) {
   RecordBlocks blocks;
   std::vector<Bytes> added;
@@ -125,12 +124,6 @@ TEST(RecordBlocks, RecordsStayWhereTheyWereAdded) {
     return blocks.Size(i) == added[i].size() && Bytes(at.begin(), at.end()) == added[i];
   };
   for (std::size_t i = 0; i < added.size(); ++i) EXPECT_TRUE(same(i)) << i;
-  const std::size_t from = added.size() / 2;
-  blocks.ReleaseBefore(from);
-  blocks.ReleaseBefore(from);  // again: nothing more goes
-  for (std::size_t i = from; i < added.size(); ++i) EXPECT_TRUE(same(i)) << i;
-  blocks.ReleaseBefore(added.size());
-  EXPECT_EQ(blocks.Count(), added.size());
 }
 
 TEST(PdbContainer, ReadersGiveEndOfFileValues) {
