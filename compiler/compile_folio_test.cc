@@ -189,6 +189,39 @@ TEST(Engine, PreviousRecordOperandsReadTheObjectBefore) {
   EXPECT_EQ(Header(c.database.Record(1)).y, 20);
 }
 
+// Each pass steps over the objects the other writes; what they leave for the
+// prev operands of the next object is still read: the label's X in the
+// text-resource pass, the text resource's in the objects pass.
+TEST(Engine, PreviousRecordOperandsReadAnObjectOfTheOtherPass) {
+  Compiled c = Compile(
+      "LABEL\n X 0\n Y 1\n TEXT \"a\"\n"
+      "TRES t\n X 100/prevx\n TEXT \"t\"\n"
+      "LABEL\n X prevx+1\n Y 1\n TEXT \"b\"\n");
+  ASSERT_EQ(c.database.RecordCount(), 3u);
+  EXPECT_EQ(Header(c.database.Record(2)).x, 101);
+  EXPECT_EQ(c.output,
+            "Error: divide by 0 on line 6"
+            "   Warning (line 6): Field X not supported by object TRES\n"
+            "Error: divide by 0 on line 6"
+            "Error: divide by 0 on line 6");
+}
+
+// Resolved, the references make the text too long for its second piece, so
+// the body ends there and the line joined to it begins an object of its own,
+// which the scanning pass never saw: both passes after it read it so.
+TEST(Engine, ABodyThatEndsEarlierOnceReferencesResolveEndsThereInBothPasses) {
+  std::string references;
+  for (int i = 0; i < 5000; ++i) references += "@a";
+  Compiled c = Compile("TRES a\n TEXT \"x\"\nTRES c\n TEXT \"" + references +
+                       "\"\n  \"y\" \\\nLABEL\n X 9\n Y 1\n TEXT \"l\"\n");
+  ASSERT_EQ(c.database.RecordCount(), 3u);
+  EXPECT_EQ(Header(c.database.Record(2)).kind, FindKind("LABEL"));
+  EXPECT_EQ(Header(c.database.Record(2)).x, 9);
+  EXPECT_EQ(c.output,
+            "   Error   (Line 4):  Text record size exceeded\n"
+            "   Error   (Line 5):  Text record size exceeded\n");
+}
+
 TEST(Engine, IdListLimit) {
   std::string source;
   for (int i = 0; i <= 20480; ++i) source += "TRES t" + std::to_string(i) + "\n";
