@@ -224,7 +224,7 @@ class Engine {
           continue;
         }
         // Where the reader stands after the line: needed by a body, and once the source is read again.
-        if (IsBodyField(field) || nextStatement == statements_.size()) ReadSourceLine(reader, line);
+        if (IsBodyField(field) || nextStatement == statements_.size()) StepOverLine(reader, line);
       } else {
         if (!pending) {
           if (!ReadSourceLine(reader, line)) break;

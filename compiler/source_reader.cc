@@ -101,6 +101,15 @@ std::string_view WordAt(std::string_view line, std::size_t& from) {
   return line.substr(start, end - start);
 }
 
+// Moves the reader from a line's first line-end byte, at end, past the rest
+// of the run of line ends; on the last byte at the most.
+void PassLineEnds(SourceReader& reader, std::size_t end) {
+  const std::string_view data = reader.data;
+  reader.pos = end + 1;
+  while (reader.pos < data.size() && (data[reader.pos] == kLf || data[reader.pos] == kCr)) ++reader.pos;
+  if (reader.pos >= data.size()) reader.pos = data.size() - 1;  // the step back onto the last byte
+}
+
 }  // namespace
 
 bool ReadSourceLine(SourceReader& reader, std::string_view& line) {
@@ -130,12 +139,20 @@ bool ReadSourceLine(SourceReader& reader, std::string_view& line) {
     reader.pos = end + 1;  // the Ctrl-Z ends the line and is not part of it
   } else {
     ++length;  // the first line-end byte is
-    reader.pos = end + 1;
-    while (reader.pos < size && (data[reader.pos] == kLf || data[reader.pos] == kCr)) ++reader.pos;
-    if (reader.pos >= size) reader.pos = size - 1;  // the step back onto the last byte
+    PassLineEnds(reader, end);
   }
   line = data.substr(start, nul != std::string_view::npos ? nul : length);
   return true;
+}
+
+void StepOverLine(SourceReader& reader, std::string_view line) {
+  // A line that ends in its first line-end byte was neither cut at a NUL nor
+  // ended by a Ctrl-Z or the end of the data: the rest is the run of line ends.
+  if (!line.empty() && (line.back() == kLf || line.back() == kCr)) {
+    PassLineEnds(reader, reader.pos + line.size() - 1);
+    return;
+  }
+  ReadSourceLine(reader, line);
 }
 
 bool ReadSourceLine(SourceReader& reader, std::string& line) {

@@ -29,6 +29,9 @@ struct SourceReader {
 // The line is a view into the reader's data.
 bool ReadSourceLine(SourceReader& reader, std::string_view& line);
 bool ReadSourceLine(SourceReader& reader, std::string& line);
+// Moves the reader, at the start of a line that ReadSourceLine gave as line,
+// to where reading it again would: most often without looking at its bytes.
+void StepOverLine(SourceReader& reader, std::string_view line);
 
 // Blanks for the word rules: space, tab, LF, VT, FF and CR.
 // Looked up in a table: the test runs for nearly every byte of every word.

@@ -42,6 +42,34 @@ TEST(SourceReader, LineEndsAndEndOfInput) {
   for (const Case& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << c.bytes;
 }
 
+// Stepping over a line read before leaves the reader where reading it again
+// does, whatever ended it: each line end, a run of them, a NUL, a Ctrl-Z,
+// the end of the data.
+TEST(SourceReader, StepOverLineLeavesTheReaderWhereReadingAgainDoes) {
+  const std::string sources[] = {
+      "A\r\nB\r\n",
+      "A\n\n\nB\nCD",
+      "A\rB\n\r\n",
+      std::string("A\x1A"
+                  "BC\nD\x1A"
+                  "EF"),
+      std::string("AB\0CD\nEF\0\n\n", 12),
+      "\nAB\n",
+      "AB\n\n",
+  };
+  for (const std::string& source : sources) {
+    SourceReader reader{source};
+    std::string_view line;
+    for (;;) {
+      const std::size_t at = reader.pos;
+      if (!ReadSourceLine(reader, line)) break;
+      SourceReader again{source, at};
+      StepOverLine(again, line);
+      EXPECT_EQ(again.pos, reader.pos) << source << " at " << at;
+    }
+  }
+}
+
 // The lines an editor counts, where each line the reader gives begins.
 TEST(SourceReader, FileLineNumbers) {
   using N = std::vector<std::size_t>;
