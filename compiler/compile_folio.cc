@@ -62,6 +62,70 @@ class CountingConsole : public Console {
   std::size_t writes_ = 0;
 };
 
+// The objects of the objects pass that the text-resource pass reads in full,
+// as their bodies might end elsewhere than they did in the scanning pass:
+// what each prints and the record it makes, kept as it is read for the
+// objects pass to write in its place, so that it is not read twice. An object
+// is kept whole or not at all; once the messages kept pass the limit, no more
+// objects are kept, and the objects pass reads those itself.
+class HeldObjects : public Console {
+ public:
+  explicit HeldObjects(std::size_t limit) : limit_(limit) {}
+  void Write(std::string_view text) override {
+    if (full_ || text.size() > limit_ - text_.size()) {
+      full_ = true;
+      return;
+    }
+    text_.append(text);
+  }
+  bool ReadLine(std::string& answer) override {
+    answer.clear();
+    return false;
+  }
+  // What is written from here on is the object's of that index, the next to be kept.
+  void Begin(std::size_t index) {
+    openIndex_ = index;
+    openFrom_ = text_.size();
+  }
+  // Lets the object begun go, and what it wrote.
+  void Drop() { text_.resize(openFrom_); }
+  // Keeps the object begun with a copy of its record, unless too much was written.
+  void Keep(const RoomRecord& record) {
+    if (full_) return Drop();
+    objects_.push_back({openIndex_, text_.size(), record.head, record.encoded});
+    bytes_.Add(record.bytes);
+  }
+  // In the objects pass, asked for the indexes in rising order: whether the
+  // object of that index is the next kept.
+  bool Holds(std::size_t index) const { return next_ < objects_.size() && objects_[next_].index == index; }
+  // Writes what the next kept object wrote to console, and its record through append.
+  template <typename Append>
+  void PlayBack(Console& console, Append append) {
+    const Held& held = objects_[next_];
+    console.Write(std::string_view(text_).substr(playedTo_, held.textEnd - playedTo_));
+    playedTo_ = held.textEnd;
+    append(held.head, bytes_.At(next_), held.encoded);
+    ++next_;
+  }
+
+ private:
+  struct Held {
+    std::size_t index;    // in the source's objects
+    std::size_t textEnd;  // what it wrote ends there in text_
+    RecordHead head;
+    bool encoded;
+  };
+  std::size_t limit_;
+  bool full_ = false;
+  std::string text_;
+  std::vector<Held> objects_;
+  RecordBlocks bytes_;  // each kept object's record, in the order of objects_
+  std::size_t openIndex_ = 0;
+  std::size_t openFrom_ = 0;
+  std::size_t next_ = 0;  // the next to be played back
+  std::size_t playedTo_ = 0;
+};
+
 // The scanning pass reads the source once, reading in full only the objects
 // that turn out to be compressed, and keeps a record of its statement lines,
 // of where each body ended and of what every object leaves for the prev
@@ -72,9 +136,11 @@ class CountingConsole : public Console {
 // in both passes when its lines printed in the scanning pass (the expression
 // evaluator's messages come in every pass), or when its bodies are long
 // enough for references to make them end elsewhere than they ended in the
-// scanning pass; the objects pass steps over a text resource of that kind
-// once the text-resource pass has found that it ended where it did. The
-// engine owns what lives for the whole run.
+// scanning pass. The text-resource pass, reading such an object of the
+// objects pass, keeps what it prints and its record for the objects pass to
+// write (HeldObjects); the objects pass steps over a text resource of that
+// kind once the text-resource pass has found that it ended where it did.
+// The engine owns what lives for the whole run.
 class Engine {
  public:
   Engine(std::string_view source, const CompileSettings& settings, const RunOptions& options, Console& console,
@@ -110,8 +176,10 @@ class Engine {
   // The text-resource pass writes text resources; the objects pass
   // everything else; lines before the first object belong to the objects
   // pass. A pass prints the messages of what it writes, and the scanning
-  // pass none (but the evaluator's).
+  // pass none (but the evaluator's); an object held for the objects pass
+  // prints them to the hold.
   bool Emitting() const {
+    if (holding_) return true;
     switch (pass_) {
       case Pass::kScanning: return false;
       case Pass::kTextResources: return IsText();
@@ -120,8 +188,17 @@ class Engine {
     return false;
   }
 
+  // Whether the lines of the object being read print their messages, and
+  // where to: fixed for the whole object, once it is known whether it is held.
+  void SettleObject() {
+    emitting_ = Emitting();
+    out_ = pass_ == Pass::kScanning ? static_cast<Console*>(&lineConsole_)
+           : holding_               ? static_cast<Console*>(&held_)
+                                    : &console_;
+  }
+
   bool BelongsToPass() const {
-    if (!HasObject()) return false;
+    if (!HasObject() || steppedOver_) return false;
     if (pass_ == Pass::kScanning) return current_->compressed != 0;
     return Emitting();
   }
@@ -146,6 +223,8 @@ class Engine {
     textOrdinal_ = 0;
     objectOrdinal_ = 0;
     objectsBegun_ = 0;
+    steppedOver_ = false;
+    SettleObject();
     seenFields_ = 0;
     deferred_.clear();
     deferring_ = false;
@@ -203,8 +282,9 @@ class Engine {
           kind = statement.word;  // or -1, for a tag that is no field
         }
         // NOLINTEND(bugprone-signed-char-misuse)
-        if (kind >= 0 && recordedAll_ && Skippable(kind)) {
-          BeginSkippedObject(kind);
+        const bool played = kind >= 0 && recordedAll_ && pass_ == Pass::kObjects && PlayBackHeld(kind);
+        if (played || (kind >= 0 && recordedAll_ && Skippable(kind))) {
+          if (!played) BeginSkippedObject(kind);
           // Its statements, up to the next object line; of its bodies only one
           // that ends the source matters: it ends the pass.
           bool endOfInput = false;
@@ -260,11 +340,15 @@ class Engine {
       pending = false;
       if (kind >= 0) {
         NewObject(kind, line);
+        if (replaying && recordedAll_ && HoldsForObjectsPass()) {
+          holding_ = true;
+          held_.Begin(objectsBegun_ - 1);
+        }
+        SettleObject();
         continue;
       }
       if (!HasObject()) field = -1;
-      const bool emitting = Emitting();  // the same for every line of the object
-      Diagnostics tagDiagnostics{lineNumber_, emitting, console_};
+      Diagnostics tagDiagnostics{lineNumber_, emitting_, *out_};
       if (field < 0) {
         const std::string_view word = FirstWord(line);
         tagDiagnostics.Warning(LineForm::kCapitalised, "Unknown tag %.*s found", static_cast<int>(word.size()),
@@ -281,7 +365,7 @@ class Engine {
           deferred_.push_back({field, line, 0, lineNumber_});
           continue;
         }
-        Diagnostics diagnostics{lineNumber_, emitting, lineConsole_};
+        Diagnostics diagnostics{lineNumber_, emitting_, *out_};
         ParseFieldValue(field, line, Object(), diagnostics);
         continue;
       }
@@ -303,7 +387,7 @@ class Engine {
         }
       }
       if (!deferring_) {
-        Diagnostics diagnostics{lineNumber_, emitting, lineConsole_};
+        Diagnostics diagnostics{lineNumber_, emitting_, *out_};
         end = ParseTextBody(line, reader, Object(), diagnostics);
         lineNumber_ = diagnostics.line;  // the lines the body took
       }
@@ -315,6 +399,12 @@ class Engine {
       if (replaying && bodyEnds_[nextBody++] != ending) {
         replaying = false;  // read on from where this body ended
         if (pass_ == Pass::kTextResources) textsDivergedAt_ = objectsBegun_ - 1;
+        if (holding_) {
+          // The objects pass reads it itself; what it wrote so far is its pass's alone.
+          held_.Drop();
+          holding_ = false;
+          SettleObject();
+        }
       }
       if (end == BodyEnd::kEndOfInput) break;
       pending = end == BodyEnd::kLineHandedBack;
@@ -361,6 +451,7 @@ class Engine {
   // The scanning pass notes what the passes after it need of the object read
   // so far; then it is written, if the pass writes it.
   void EndObject() {
+    if (holding_) return KeepHeld();
     if (pass_ == Pass::kScanning && HasObject() && facts_.size() < kMostStatements) {
       facts_.push_back({PreviousOperandsOf(*current_), lineConsole_.Writes() != writesBefore_,
                         bodyBytes_ > kQuotedPieceLimit / kMostGrowth});
@@ -368,10 +459,42 @@ class Engine {
     if (BelongsToPass()) Emit();
   }
 
+  // In the text-resource pass, whether the object just begun, of the objects
+  // pass, is to be held for it: one the pass reads in full only because its
+  // bodies might end elsewhere.
+  bool HoldsForObjectsPass() const {
+    const std::size_t index = objectsBegun_ - 1;
+    return pass_ == Pass::kTextResources && !IsText() && index < facts_.size() && !facts_[index].printed &&
+           facts_[index].longBodies;
+  }
+
+  // Keeps the object held, with its record.
+  [[gnu::cold]] void KeepHeld() {
+    Diagnostics diagnostics{lineNumber_, true, held_};
+    held_.Keep(PrepareRecordInRoom(emission_, *current_, store_, seenFields_, diagnostics));
+    holding_ = false;
+  }
+
+  // In the objects pass, for the next object, of that kind: when the
+  // text-resource pass held it, writes it as it was held and begins it as a
+  // skipped object.
+  bool PlayBackHeld(int kind) {
+    if (!held_.Holds(objectsBegun_)) return false;
+    PlayBackNextHeld(kind);
+    return true;
+  }
+  [[gnu::cold]] void PlayBackNextHeld(int kind) {
+    BeginSkippedObject(kind);  // the object before is written first
+    held_.PlayBack(console_, [this](const RecordHead& head, ByteSpan bytes, bool encoded) {
+      AppendRecordBytes(emission_, head, bytes, encoded, NextRecordNumber(emission_, Pass::kObjects), Pass::kObjects);
+    });
+  }
+
   // Begins an object the pass steps over, as far as the prev operands of
   // the object after it read it.
   void BeginSkippedObject(int kind) {
     EndObject();
+    steppedOver_ = true;
     std::swap(previous_, current_);
     current_->kind = static_cast<std::int16_t>(kind);
     SetPreviousOperands(*current_, facts_[objectsBegun_++].operands);
@@ -379,6 +502,7 @@ class Engine {
 
   void NewObject(int kind, std::string_view line) {
     EndObject();
+    steppedOver_ = false;
     ++objectsBegun_;
     bodyBytes_ = 0;
     deferred_.clear();
@@ -477,11 +601,17 @@ class Engine {
   const CompileSettings& settings_;
   const RunOptions& options_;
   Console& console_;
-  CountingConsole lineConsole_;  // for the messages of field lines and bodies
+  CountingConsole lineConsole_;  // in the scanning pass, for the messages of field lines and bodies
+  HeldObjects held_{kHeldTextLimit};
+  bool holding_ = false;      // whether the object being read is held for the objects pass
+  bool steppedOver_ = false;  // whether the pass steps over the object being read (or wrote it as held)
+  bool emitting_ = false;     // SettleObject's
+  Console* out_ = &console_;  // SettleObject's
   Emission emission_;
   StreamedDatabase* stream_;                   // where the records go as they are made, if anywhere
   std::unique_ptr<PairCounter> scratchPairs_;  // from the first compressed object to the end of the scanning pass
 
+  static constexpr std::size_t kHeldTextLimit = std::size_t{4} << 20;
   const ObjectRecord defaultRecord_ = DefaultObjectRecord(options_.formatVersion);  // every object starts from it
   Pass pass_ = Pass::kScanning;
   int lineNumber_ = 0;

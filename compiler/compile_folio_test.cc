@@ -222,6 +222,30 @@ TEST(Engine, ABodyThatEndsEarlierOnceReferencesResolveEndsThereInBothPasses) {
             "   Error   (Line 5):  Text record size exceeded\n");
 }
 
+// An object of the objects pass with a long body is read in full in the
+// text-resource pass, which keeps what it prints and its record for the
+// objects pass; past a limit of what is kept, the objects pass reads it
+// itself. Either way it prints in its own pass, once, in its place.
+TEST(Engine, LongObjectsPrintInTheirOwnPassHoweverMuchTheyPrint) {
+  for (int lines : {1, 120000}) {
+    std::string source = "LABEL s\n X 1\n Y 1\n TEXT \"s\"\n BOGUS\nLABEL a\n X prevx+1\n Y 1\n TEXT \"" +
+                         std::string(6000, 'x') + "\"\n";
+    std::string warnings;
+    for (int i = 0; i < lines; ++i) {
+      source += " BOGUS\n";
+      warnings += "   Warning (Line " + std::to_string(10 + i) + "):  Unknown tag BOGUS found\n";
+    }
+    Compiled c = Compile(source, false);
+    EXPECT_EQ(c.output,
+              "Scanning for compressed records...\n\nAdding text resources...\n\n\nAdding objects...\n\n"
+              "   Warning (Line 5):  Unknown tag BOGUS found\n  0) Object Type LABEL at (1,1,150,130)\n" +
+                  warnings + "  1) Object Type LABEL at (2,1,150,130)\n")
+        << lines;
+    ASSERT_EQ(c.database.RecordCount(), 2u);
+    EXPECT_EQ(Strings(c.database.Record(1)), Texts{std::string(6000, 'x')});
+  }
+}
+
 TEST(Engine, IdListLimit) {
   std::string source;
   for (int i = 0; i <= 20480; ++i) source += "TRES t" + std::to_string(i) + "\n";
