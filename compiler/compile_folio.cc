@@ -319,8 +319,12 @@ class Engine {
           pending = false;
           continue;
         }
-        kind = FindKind(word);
-        if (kind < 0) field = FindField(word);
+        const int found = FindKindOrField(word);
+        if (found < static_cast<int>(kKindCount)) {
+          kind = found;  // or -1, for neither
+        } else {
+          field = found - static_cast<int>(kKindCount);
+        }
         // More lines between two statements than one can count go in entries of their own before it.
         const int linesOn = lineNumber_ - recordedLine;
         const std::size_t linesOnly = linesOn > kMostLinesOn ? static_cast<std::size_t>(linesOn - 1) / kMostLinesOn : 0;

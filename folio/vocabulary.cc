@@ -42,7 +42,7 @@ constexpr unsigned SelectWeight(int bit) {
 // kept folded and packed into three numbers, so a comparison is three
 // number comparisons rather than a loop over folded bytes.
 constexpr std::size_t kLongestKeyword = 18;  // "ALIGN_CENTER_START"
-constexpr std::size_t kMostKeywords = 64;
+constexpr std::size_t kMostKeywords = 128;
 
 using PackedWord = std::array<std::uint64_t, (kLongestKeyword + 7) / 8>;
 
@@ -112,21 +112,47 @@ int FindKeyword(const KeywordIndex& index, std::string_view word) {
   return -1;
 }
 
-static_assert(KindNames.size() <= kMostKeywords && FieldNames.size() <= kMostKeywords &&
-              StyleNames.size() <= kMostKeywords && ScrollButtonNames.size() <= kMostKeywords &&
-              SelectButtonNames.size() <= kMostKeywords);
+// The kinds' keywords, then the fields': a statement's first word is looked up once.
+constexpr std::array<std::string_view, kKindCount + kFieldCount> kStatementWords = [] {
+  std::array<std::string_view, kKindCount + kFieldCount> words{};
+  std::size_t n = 0;
+  for (std::string_view kind : KindNames) words[n++] = kind;
+  for (std::string_view field : FieldNames) words[n++] = field;
+  return words;
+}();
 
-constexpr KeywordIndex kKindIndex = IndexKeywords(KindNames);
-constexpr KeywordIndex kFieldIndex = IndexKeywords(FieldNames);
+// No keyword names both a kind and a field.
+constexpr bool AllDistinct(std::span<const std::string_view> words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    for (std::size_t j = i + 1; j < words.size(); ++j) {
+      if (Packed(words[i]) == Packed(words[j]) && words[i].size() == words[j].size()) return false;
+    }
+  }
+  return true;
+}
+static_assert(AllDistinct(kStatementWords));
+
+static_assert(kStatementWords.size() <= kMostKeywords && StyleNames.size() <= kMostKeywords &&
+              ScrollButtonNames.size() <= kMostKeywords && SelectButtonNames.size() <= kMostKeywords);
+
+constexpr KeywordIndex kStatementIndex = IndexKeywords(kStatementWords);
 constexpr KeywordIndex kStyleIndex = IndexKeywords(StyleNames);
 constexpr KeywordIndex kScrollIndex = IndexKeywords(ScrollButtonNames);
 constexpr KeywordIndex kSelectIndex = IndexKeywords(SelectButtonNames);
 
 }  // namespace
 
-int FindKind(std::string_view word) { return FindKeyword(kKindIndex, word); }
+int FindKindOrField(std::string_view word) { return FindKeyword(kStatementIndex, word); }
 
-int FindField(std::string_view word) { return FindKeyword(kFieldIndex, word); }
+int FindKind(std::string_view word) {
+  const int found = FindKindOrField(word);
+  return found < static_cast<int>(kKindCount) ? found : -1;
+}
+
+int FindField(std::string_view word) {
+  const int found = FindKindOrField(word);
+  return found >= static_cast<int>(kKindCount) ? found - static_cast<int>(kKindCount) : -1;
+}
 
 bool FieldSupported(int kind, int field) {
   if (!ValidKind(kind) || field < 0 || field >= 32) return false;

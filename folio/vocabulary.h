@@ -238,6 +238,9 @@ inline constexpr std::array<std::string_view, 7> SelectButtonNames = {
     "BUTTON_SELECT_E", "BUTTON_SELECT_F", "BUTTON_SELECT_G",
 };
 
+// The kind whose keyword equals word (any letter case), else kKindCount +
+// the field whose keyword does, else -1: no keyword names both.
+int FindKindOrField(std::string_view word);
 // The kind whose keyword equals word (any letter case), or -1.
 int FindKind(std::string_view word);
 // The field whose keyword equals word (any letter case), or -1.
