@@ -282,9 +282,7 @@ class Engine {
           kind = statement.word;  // or -1, for a tag that is no field
         }
         // NOLINTEND(bugprone-signed-char-misuse)
-        const bool played = kind >= 0 && recordedAll_ && pass_ == Pass::kObjects && PlayBackHeld(kind);
-        if (played || (kind >= 0 && recordedAll_ && Skippable(kind))) {
-          if (!played) BeginSkippedObject(kind);
+        if (kind >= 0 && recordedAll_ && (PlayBackHeld(kind) || StepOver(kind))) {
           // Its statements, up to the next object line; of its bodies only one
           // that ends the source matters: it ends the pass.
           bool endOfInput = false;
@@ -480,18 +478,22 @@ class Engine {
   }
 
   // In the objects pass, for the next object, of that kind: when the
-  // text-resource pass held it, writes it as it was held and begins it as a
-  // skipped object.
+  // text-resource pass held it, writes it as it was held and begins it as
+  // an object the pass steps over.
   bool PlayBackHeld(int kind) {
-    if (!held_.Holds(objectsBegun_)) return false;
-    PlayBackNextHeld(kind);
-    return true;
-  }
-  [[gnu::cold]] void PlayBackNextHeld(int kind) {
+    if (pass_ != Pass::kObjects || !held_.Holds(objectsBegun_)) return false;
     BeginSkippedObject(kind);  // the object before is written first
     held_.PlayBack(console_, [this](const RecordHead& head, ByteSpan bytes, bool encoded) {
       AppendRecordBytes(emission_, head, bytes, encoded, NextRecordNumber(emission_, Pass::kObjects), Pass::kObjects);
     });
+    return true;
+  }
+
+  // Begins the next object, of that kind, as one the pass steps over, when it may be.
+  bool StepOver(int kind) {
+    if (!Skippable(kind)) return false;
+    BeginSkippedObject(kind);
+    return true;
   }
 
   // Begins an object the pass steps over, as far as the prev operands of
