@@ -9,7 +9,10 @@
 # (writing a file of the listing's size), folioread. A program's "x bound" is
 # the median of its run-by-run ratios to the lower bound measured next to it,
 # so the figures hold on a machine whose speed drifts; times are medians,
-# peaks the largest resident set of any run (/usr/bin/time).
+# peaks the largest resident set of any run (/usr/bin/time). For the same
+# reason the all-COMPRESS compile of the largest folio is set against its
+# plain compile, and the preview of its database against the listing, in
+# runs that alternate.
 #
 # Cases: the generated folios of BENCH_SIZES (default "2500 5000 10000
 # 20480"; N text resources and N objects each, 20480 being the most a folio
@@ -156,11 +159,22 @@ printf '%s\n' "${rows[@]}"
 echo
 
 largest=n${sizes[-1]}
+# The all-COMPRESS compile against the plain one in alternate runs, as the
+# two medians of the table, taken a minute apart, differ with the machine.
+cr=()
+for ((r = 0; r < runs; r++)); do
+  timed "$out/$largest" "$foliobuild" src.txt db.pdb -q || exit 1
+  b=$run_us
+  timed "$out/$largest-compress" "$foliobuild" src.txt db.pdb -q || exit 1
+  cr+=("$(awk -v a="$run_us" -v b="$b" 'BEGIN {print a / b}')")
+done
+compress_ratio=$(printf '%s\n' "${cr[@]}" | median)
+
 r=${compile_ratio[$largest]}
 echo "- Compile of $largest: $(printf '%.2f' "$r") x the lower bound (target at most 3: $(verdict "$r" 3))"
 r=${list_ratio[$largest]}
 echo "- Listing of $largest: $(printf '%.2f' "$r") x the lower bound (target at most 1.5: $(verdict "$r" 1.5))"
-r=$(awk -v a="${compile_med[$largest-compress]}" -v b="${compile_med[$largest]}" 'BEGIN {print a / b}')
+r=$compress_ratio
 echo "- All-COMPRESS compile of $largest: $(printf '%.2f' "$r") x the plain one (target at most 1.2: $(verdict "$r" 1.2))"
 if ((${#shape_sizes[@]} == 2)); then
   small=${shape_sizes[0]} big=${shape_sizes[1]}
