@@ -51,22 +51,40 @@ PairStatistics ChoosePairs(const std::vector<std::uint32_t>& counts) {
 }  // namespace
 
 void PairCounter::Add(ByteSpan bytes) {
-  for (const std::uint8_t c : bytes) {
-    ++counts_[previous_ * 256 + c];
-    previous_ = c;
+  // Pairs are counted into two tables by turns: a run of one pair (two
+  // NULs, most often) then adds to two counters in turn, and no increment
+  // waits for the one before it to be stored.
+  std::uint32_t* const first = counts_.data();
+  std::uint32_t* const second = first + kPairs;
+  const std::uint8_t* const p = bytes.data();
+  const std::size_t n = bytes.size();
+  if (n == 0) return;
+  ++first[previous_ * 256 + p[0]];
+  std::size_t i = 1;
+  for (; i + 1 < n; i += 2) {
+    ++second[p[i - 1] * 256u + p[i]];
+    ++first[p[i] * 256u + p[i + 1]];
   }
+  if (i < n) ++second[p[i - 1] * 256u + p[i]];
+  previous_ = p[n - 1];
+}
+
+std::vector<std::uint32_t> PairCounter::Counts() const {
+  std::vector<std::uint32_t> counts(counts_.begin(), counts_.begin() + kPairs);
+  for (std::size_t pair = 0; pair < kPairs; ++pair) counts[pair] += counts_[kPairs + pair];
+  return counts;
 }
 
 PairStatistics PairCounter::Finish(const Database& scratch) {
   previous_ = 0;
   Add(ByteSpan(scratch.HeaderAndRecordList()).subspan(kEmptyDatabaseSize));
-  return ChoosePairs(counts_);
+  return ChoosePairs(Counts());
 }
 
 PairStatistics BuildPairTable(ByteSpan scratchImage) {
   PairCounter counter;
   if (scratchImage.size() > kEmptyDatabaseSize) counter.Add(scratchImage.subspan(kEmptyDatabaseSize));
-  return ChoosePairs(counter.counts_);
+  return ChoosePairs(counter.Counts());
 }
 
 PairStatistics BuildPairTable(const Database& scratch) {

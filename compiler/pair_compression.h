@@ -45,10 +45,12 @@ class PairCounter {
  private:
   friend PairStatistics BuildPairTable(ByteSpan scratchImage);
   void Add(ByteSpan bytes);
+  std::vector<std::uint32_t> Counts() const;  // of both tables together
 
-  std::vector<std::uint32_t> counts_ =
-      std::vector<std::uint32_t>(std::size_t{256} * 256);  // first byte * 256 + second byte
-  unsigned previous_ = 0;                                  // the byte before the next one counted
+  static constexpr std::size_t kPairs = std::size_t{256} * 256;
+  // Two tables of first byte * 256 + second byte, counted by turns.
+  std::vector<std::uint32_t> counts_ = std::vector<std::uint32_t>(2 * kPairs);
+  unsigned previous_ = 0;  // the byte before the next one counted
 };
 
 }  // namespace folio
