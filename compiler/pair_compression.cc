@@ -52,8 +52,8 @@ PairStatistics ChoosePairs(const std::vector<std::uint32_t>& counts) {
 
 void PairCounter::Add(ByteSpan bytes) {
   // Pairs are counted into two tables by turns: a run of one pair (two
-  // NULs, most often) then adds to two counters in turn, and no increment
-  // waits for the one before it to be stored.
+  // NULs, most often) then adds to two counters in turn, so no increment
+  // waits for the one just before it to be stored.
   std::uint32_t* const first = counts_.data();
   std::uint32_t* const second = first + kPairs;
   const std::uint8_t* const p = bytes.data();
