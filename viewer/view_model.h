@@ -118,8 +118,8 @@ struct Problem {
 // resource included) and as much of its first string as can be shown.
 struct ShownRecord {
   bool object = false;
-  std::optional<std::string_view>
-      text;  // its first string, perhaps empty: in the database's bytes or the view's copies
+  // Its first string, perhaps empty: in the database's bytes or the view's copies.
+  std::optional<std::string_view> text;
 };
 
 // Objects refer to the records and texts the view holds, so a view can be moved but not copied.
