@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "container/pdb_container.h"
@@ -16,9 +17,10 @@ struct RunOptions {
 struct CompileSettings {
   std::string sourcePath;
   std::string outputPath;
-  std::string databaseName;               // at most 31 characters
-  std::string imagePath;                  // empty: no image database
-  std::size_t recordLimit = kMaxRecords;  // fewer in a fuzz build, so that it reaches a full database
+  std::string databaseName;                 // at most 31 characters
+  std::string imagePath;                    // empty: no image database
+  std::size_t recordLimit = kMaxRecords;    // fewer in a fuzz build, so that it reaches a full database
+  std::optional<std::string> sourceText{};  // the source, when it was read already (from standard input)
 };
 
 }  // namespace folio
