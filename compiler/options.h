@@ -17,10 +17,11 @@ struct RunOptions {
 struct CompileSettings {
   std::string sourcePath;
   std::string outputPath;
-  std::string databaseName;                 // at most 31 characters
-  std::string imagePath;                    // empty: no image database
-  std::size_t recordLimit = kMaxRecords;    // fewer in a fuzz build, so that it reaches a full database
-  std::optional<std::string> sourceText{};  // the source, when it was read already (from standard input)
+  std::string databaseName;               // at most 31 characters
+  std::string imagePath;                  // empty: no image database
+  std::size_t recordLimit = kMaxRecords;  // fewer in a fuzz build, so that it reaches a full database
+  // The source, when it was read already (from standard input).
+  std::optional<std::string> sourceText{};
 };
 
 }  // namespace folio
