@@ -58,9 +58,11 @@ inline const std::string kViewBanner =
     "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
 inline const std::string kViewUsage =
     "   Usage: folioview <input folio source or .pdb file> [<output .html file>]\n"
+    "          folioview <input folio source or .pdb file> -   (the page on standard output, the rest on standard "
+    "error)\n"
     "   Switches and options, anywhere, never a position:\n"
     "      -q, --quiet      quiet: no banner or progress lines\n"
-    "      --help           this text (also ? or -? as the first argument)\n"
+    "      -h, --help       this text (also ? or -? as the first argument)\n"
     "      --version        the version line alone\n";
 
 }  // namespace folio::testing
