@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "      -q, /q                    quiet: no banner, version message or progress lines\n"
     "      -v<version>, /v<version>  the format version of every record (default 6)\n"
     "   Options, anywhere, never a position:\n"
-    "      --output=FILE             the output, in place of OUTFILE (no prompt but the source's)\n"
+    "      --output=<file>           the output, in place of OUTFILE (no prompt but the source's)\n"
     "      --quiet                   as -q\n"
     "      --strict                  exit status 2 when any warning or error was printed\n"
     "      --diagnostics=gnu         each warning and error once, on standard error, as\n"
