@@ -5,16 +5,39 @@ include(GNUInstallDirs)
 set(FOLIO_PACKAGE_NAME ${PROJECT_NAME})
 set(FOLIO_PACKAGE_VERSION ${PROJECT_VERSION})
 
+# The documents as they are installed (cmake/installed_docs.cmake): the README
+# with links to the files beside it, and the man pages and the changelog
+# compressed.
+find_program(GZIP gzip REQUIRED)
+set(FOLIO_INSTALLED_DOCS ${CMAKE_BINARY_DIR}/installed-docs)
+set(FOLIO_INSTALLED_DOC_FILES ${FOLIO_INSTALLED_DOCS}/README.md ${FOLIO_INSTALLED_DOCS}/changelog.gz)
+set(FOLIO_DOC_SOURCES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+foreach(page foliobuild folioread folioview)
+  list(APPEND FOLIO_INSTALLED_DOC_FILES ${FOLIO_INSTALLED_DOCS}/${page}.1.gz)
+  list(APPEND FOLIO_DOC_SOURCES ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
+endforeach()
+add_custom_command(
+  OUTPUT ${FOLIO_INSTALLED_DOC_FILES}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${FOLIO_INSTALLED_DOCS} -DGZIP=${GZIP}
+          -P ${PROJECT_SOURCE_DIR}/cmake/installed_docs.cmake
+  DEPENDS ${FOLIO_DOC_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/installed_docs.cmake
+  COMMENT "Making the installed README, man pages and changelog")
+add_custom_target(folio_installed_docs ALL DEPENDS ${FOLIO_INSTALLED_DOC_FILES})
+
 install(TARGETS foliobuild folioread RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES docs/man/foliobuild.1 docs/man/folioread.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md docs/language.md examples/tour.txt examples/art.pdb DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${FOLIO_INSTALLED_DOCS}/foliobuild.1.gz ${FOLIO_INSTALLED_DOCS}/folioread.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The copyright file holds the licence as Debian writes it (the MIT licence is Debian's "Expat").
+install(FILES ${FOLIO_INSTALLED_DOCS}/README.md ${FOLIO_INSTALLED_DOCS}/changelog.gz cmake/debian/copyright
+              docs/language.md docs/folioview-tour.png examples/tour.txt examples/art.pdb
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # folioview comes from its own folder; whether it is there is known only once
 # every subdirectory has been read, so its rules wait for the end of this one.
 function(folio_install_viewer)
   if(TARGET folioview)
     install(TARGETS folioview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${PROJECT_SOURCE_DIR}/docs/man/folioview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${FOLIO_INSTALLED_DOCS}/folioview.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     if(FOLIO_TESTS)
       add_test(NAME man_page_folioview
                COMMAND sh ${PROJECT_SOURCE_DIR}/docs/check_man_page.sh
@@ -33,10 +56,12 @@ set(CPACK_PACKAGE_VERSION ${FOLIO_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "Folio maintainers")
 set(CPACK_PACKAGE_CONTACT "Folio maintainers <folio-maintainers@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compiler, lister and previewer of Vornel folio databases")
-set(CPACK_PACKAGE_DESCRIPTION "foliobuild compiles a Vornel folio source (a plain-text file of screen \
-objects, their fields and texts) into the Palm OS PDB database that the Vornel viewer opens on a 3Com \
-Palm handheld. folioread lists such a database back into a source that foliobuild compiles again. \
-folioview draws every page of a folio as one HTML file. Manual pages and a reference of the folio \
+# Lines of the long description stay within 80 columns, as Debian's tools show them.
+set(CPACK_PACKAGE_DESCRIPTION "foliobuild compiles a Vornel folio source (a plain-text file of screen
+objects, their fields and texts) into the Palm OS PDB database that the
+Vornel viewer opens on a 3Com Palm handheld. folioread lists such a database
+back into a source that foliobuild compiles again. folioview draws every
+page of a folio as one HTML file. Manual pages and a reference of the folio
 language are included.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})

@@ -707,20 +707,21 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
   };
   PendingFile output;
   if (!output.Open(settings.outputPath)) return cannotCreate();
-  std::optional<Bytes> source = ReadWholeFile(settings.sourcePath);
-  if (!source) {
+  std::optional<Bytes> file;
+  if (!settings.sourceText && !(file = ReadWholeFile(settings.sourcePath))) {
     console.Print("Can't read text file %s.\n", settings.sourcePath.c_str());
     return false;
   }
+  const std::string_view source = settings.sourceText ? std::string_view(*settings.sourceText) : AsText(*file);
   if (output.Rewritable() && settings.imagePath.empty()) {
     // The records go to the file as they are made, so the database is never
     // held whole; with an image database to add, the count is not known
     // until the end, so that one is held.
     StreamedDatabase stream(output);
-    const Database database = CompileSource(AsText(*source), settings, options, console, &stream);
+    const Database database = CompileSource(source, settings, options, console, &stream);
     return (stream.Finish(database) && output.Commit()) || cannotCreate();
   }
-  const Database database = CompileSource(AsText(*source), settings, options, console);
+  const Database database = CompileSource(source, settings, options, console);
   output.Write(AsText(database.HeaderAndRecordList()));
   for (std::size_t i = 0; i < database.RecordCount(); ++i) output.Write(AsText(database.Record(i)));
   return output.Commit() || cannotCreate();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "container/pdb_container.h"
@@ -19,6 +20,8 @@ struct CompileSettings {
   std::string databaseName;               // at most 31 characters
   std::string imagePath;                  // empty: no image database
   std::size_t recordLimit = kMaxRecords;  // fewer in a fuzz build, so that it reaches a full database
+  // The source, when it was read already (from standard input).
+  std::optional<std::string> sourceText{};
 };
 
 }  // namespace folio

@@ -23,10 +23,14 @@ constexpr const char* kUsage =
     "   Usage: foliobuild <input text file> <output .pdb file> [<pilot database name> [<input image .pdb "
     "file>]] [/v<version>]\n"
     "          foliobuild [<input text file>]   (the rest from its directives or prompts)\n"
+    "          foliobuild --output=<output .pdb file> [<input text file>]   (name and images from its "
+    "directives)\n"
+    "   An input text file named - is read from standard input.\n"
     "   Switches, anywhere; a quiet switch counts as a position unless it is the last argument:\n"
     "      -q, /q                    quiet: no banner, version message or progress lines\n"
     "      -v<version>, /v<version>  the format version of every record (default 6)\n"
     "   Options, anywhere, never a position:\n"
+    "      --output=<file>           the output, in place of OUTFILE (no prompt but the source's)\n"
     "      --quiet                   as -q\n"
     "      --strict                  exit status 2 when any warning or error was printed\n"
     "      --diagnostics=gnu         each warning and error once, on standard error, as\n"
@@ -59,7 +63,14 @@ bool IsUsageRequest(const std::string& arg) {
 constexpr std::string_view kStrictOption = "--strict";
 constexpr std::string_view kGnuDiagnosticsOption = "--diagnostics=gnu";
 constexpr std::string_view kLegacyDiagnosticsOption = "--diagnostics=legacy";
-constexpr std::string_view kOwnOptions[] = {kStrictOption, kGnuDiagnosticsOption, kLegacyDiagnosticsOption};
+constexpr std::string_view kOutputOption = "--output=";  // the output's name follows
+constexpr std::string_view kOwnOptions[] = {kStrictOption, kGnuDiagnosticsOption, kLegacyDiagnosticsOption,
+                                            kOutputOption};
+
+// The source named on the command line as this is read from standard input;
+// messages in the GNU style name it as the second.
+constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kStandardInputShown = "<stdin>";
 
 bool StartsAsSwitch(const std::string& arg) { return !arg.empty() && (arg[0] == '/' || arg[0] == '-'); }
 
@@ -109,11 +120,14 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
   CommandLine line = ReadCommandLine(arguments, kOwnOptions);
   bool strict = false;
   DiagnosticStyle diagnostics = DiagnosticStyle::kLegacy;  // the last of the two options decides
+  std::optional<std::string> outputOption;                 // the last --output decides
   for (std::string_view option : line.options) {
     if (option == kStrictOption) strict = true;
     if (option == kGnuDiagnosticsOption) diagnostics = DiagnosticStyle::kGnu;
     if (option == kLegacyDiagnosticsOption) diagnostics = DiagnosticStyle::kLegacy;
+    if (option.starts_with(kOutputOption)) outputOption = std::string(option.substr(kOutputOption.size()));
   }
+  if (line.unknown) errors.Write(UnrecognizedOption("foliobuild", *line.unknown));
   if (!line.unknown && line.request == Request::kVersion) {
     console.Write(VersionLine("foliobuild"));
     return kStatusWritten;
@@ -123,29 +137,55 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
   options.quietMode = line.quiet;
   const std::vector<std::string>& args = line.args;
   const std::size_t count = args.size();
+  // --output names what the second argument would: both cannot.
+  const bool twoOutputs = outputOption && count >= 2 && line.request == Request::kNone && !IsUsageRequest(args[0]);
+  if (twoOutputs && !line.unknown) {
+    errors.Write("foliobuild: both --output and the argument '" + args[1] + "' name the output\n");
+  }
 
   if (!options.quietMode) {
     console.Write(VersionLine("foliobuild"));
     console.Write(kBanner);
   }
-  if (line.unknown || line.request != Request::kNone || (count >= 1 && IsUsageRequest(args[0]))) {
+  if (line.unknown || twoOutputs || line.request != Request::kNone || (count >= 1 && IsUsageRequest(args[0]))) {
     console.Write(kUsage);
     console.Write("\n");
-    return line.unknown ? kStatusUsageError : kStatusWritten;
+    return line.unknown || twoOutputs ? kStatusUsageError : kStatusWritten;
   }
 
+  // ".pdb" alone would be a hidden file whose name says nothing.
+  auto noOutputName = [&] {
+    console.Write("Error: No output file name.\n");
+    console.Write("\n");
+    return kStatusNotWritten;
+  };
   CompileSettings settings;
+  // A source named "-" is read here, once, for the directives and the compilation both.
+  if (count >= 1 && args[0] == kStandardInput) settings.sourceText = console.ReadRest();
   if (count >= 2) {
     settings.sourcePath = args[0];
     settings.outputPath = WithoutPdbEnding(args[1]);
+    if (settings.outputPath.empty()) return noOutputName();
     settings.databaseName = count >= 3 && !StartsAsSwitch(args[2]) ? args[2] : args[1];
     if (count >= 4 && !StartsAsSwitch(args[3])) settings.imagePath = args[3];
   } else {
     settings.sourcePath = count == 1 ? args[0] : console.Ask(kSourcePrompt);
-    if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) ScanDirectives(AsText(*source), settings);
-    if (settings.outputPath.empty()) settings.outputPath = console.Ask(kOutputPrompt);
+    if (settings.sourceText) {
+      ScanDirectives(*settings.sourceText, settings);
+    } else if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) {
+      ScanDirectives(AsText(*source), settings);
+    }
+    if (outputOption) {
+      // The output is named on the command line, so nothing more is asked:
+      // the database is named as the output was, unless the source names it.
+      settings.outputPath = *outputOption;
+      if (settings.databaseName.empty()) settings.databaseName = *outputOption;
+    } else if (settings.outputPath.empty()) {
+      settings.outputPath = console.Ask(kOutputPrompt);
+    }
+    if (settings.outputPath.empty()) return noOutputName();
     if (settings.databaseName.empty()) settings.databaseName = console.Ask(kNamePrompt);
-    if (settings.imagePath.empty() && count == 0) settings.imagePath = console.Ask(kImagePrompt);
+    if (settings.imagePath.empty() && count == 0 && !outputOption) settings.imagePath = console.Ask(kImagePrompt);
   }
   if (settings.databaseName.size() > kMaxDatabaseName) settings.databaseName.resize(kMaxDatabaseName);
 
@@ -167,11 +207,14 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
     std::vector<std::size_t> fileLines;
     if (diagnostics == DiagnosticStyle::kGnu) {
       // Messages count the lines the reader gives; an editor counts empty ones too.
-      if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) {
+      if (settings.sourceText) {
+        fileLines = FileLineNumbers(*settings.sourceText);
+      } else if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) {
         fileLines = FileLineNumbers(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
       }
     }
-    checked.BeginCompilation(settings.sourcePath, std::move(fileLines));
+    checked.BeginCompilation(settings.sourceText ? std::string(kStandardInputShown) : settings.sourcePath,
+                             std::move(fileLines));
     written = CompileFolio(settings, options, checked);
     checked.EndCompilation();
     flagged = checked.AnyDiagnostic();

@@ -31,13 +31,21 @@ CommandLine ReadCommandLine(std::span<const std::string> words, std::span<const 
       if (line.request == Request::kNone) line.request = word == kHelpOption ? Request::kHelp : Request::kVersion;
     } else if (word == kQuietOption) {
       line.quiet = true;
-    } else if (auto option = std::find(known.begin(), known.end(), word); option != known.end()) {
-      line.options.push_back(*option);
-    } else {
-      line.unknown = true;
+    } else if (std::any_of(known.begin(), known.end(), [&word](std::string_view option) {
+                 return option.ends_with('=') ? word.starts_with(option) : word == option;
+               })) {
+      line.options.push_back(word);
+    } else if (!line.unknown) {
+      line.unknown = word;
     }
   }
   return line;
+}
+
+std::string UnrecognizedOption(std::string_view program, std::string_view option) {
+  std::string said(program);
+  said.append(": unrecognized option '").append(option).append("'\n");
+  return said;
 }
 
 void TakeQuietSwitches(CommandLine& line, std::string_view marks) {

@@ -1,6 +1,7 @@
 // The command line as every program reads it: long options anywhere, the quiet switch, usage requests and ".PDB" names.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,16 +15,22 @@ enum class Request { kNone, kHelp, kVersion };
 // The words of a command line with the options that begin with "--" taken
 // out: they stand anywhere and take no position.
 struct CommandLine {
-  std::vector<std::string> args;          // the other words, in their order
-  std::vector<std::string_view> options;  // the program's own long options, in their order
-  bool quiet = false;                     // --quiet, or a quiet switch (TakeQuietSwitches)
-  bool unknown = false;                   // a word beginning with "--" that names no option
+  std::vector<std::string> args;       // the other words, in their order
+  std::vector<std::string> options;    // the program's own long options, as given, in their order
+  bool quiet = false;                  // --quiet, or a quiet switch (TakeQuietSwitches)
+  std::optional<std::string> unknown;  // the first word beginning with "--" that names no option
   Request request = Request::kNone;
 };
 
 // Splits words (the program name not among them). Every program knows
-// --help, --version and --quiet; known lists its other long options.
+// --help, --version and --quiet; known lists its other long options. A known
+// option that ends in "=" takes a value: it matches every word that begins
+// with it ("--output=" matches "--output=doc.pdb" and "--output=").
 CommandLine ReadCommandLine(std::span<const std::string> words, std::span<const std::string_view> known = {});
+
+// What a program says on standard error, before its usage text, about the
+// unknown option of a command line: "foliobuild: unrecognized option '--bogus'".
+std::string UnrecognizedOption(std::string_view program, std::string_view option);
 
 // A quiet switch is known by its first two characters: one of marks, then
 // "q". Any of them makes the run quiet; the last word, when it is one, is

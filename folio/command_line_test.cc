@@ -10,29 +10,37 @@
 namespace folio {
 namespace {
 
-constexpr std::string_view kKnown[] = {"--strict", "--diagnostics=gnu"};
+constexpr std::string_view kKnown[] = {"--strict", "--diagnostics=gnu", "--output="};
 
 TEST(CommandLine, LongOptionsStandAnywhereAndTakeNoPosition) {
   const std::vector<std::string> words = {"a", "--diagnostics=gnu", "--quiet", "b", "--strict", "--diagnostics=gnu"};
   const CommandLine line = ReadCommandLine(words, kKnown);
   EXPECT_EQ(line.args, (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(line.options, (std::vector<std::string_view>{"--diagnostics=gnu", "--strict", "--diagnostics=gnu"}));
+  EXPECT_EQ(line.options, (std::vector<std::string>{"--diagnostics=gnu", "--strict", "--diagnostics=gnu"}));
   EXPECT_TRUE(line.quiet);
   EXPECT_FALSE(line.unknown);
   EXPECT_EQ(line.request, Request::kNone);
 }
 
-TEST(CommandLine, FirstRequestWinsAndUnknownOptionsAreNoted) {
+TEST(CommandLine, OptionsWithAValueMatchByTheirStart) {
+  const std::vector<std::string> words = {"--output=a.pdb", "doc.txt", "--output=", "--output", "--outputs=b"};
+  const CommandLine line = ReadCommandLine(words, kKnown);
+  EXPECT_EQ(line.args, (std::vector<std::string>{"doc.txt"}));
+  EXPECT_EQ(line.options, (std::vector<std::string>{"--output=a.pdb", "--output="}));
+  EXPECT_EQ(line.unknown, "--output");  // the first of the two unknown words
+}
+
+TEST(CommandLine, FirstRequestWinsAndTheFirstUnknownOptionIsNoted) {
   struct Case {
     std::vector<std::string> words;
     Request request;
-    bool unknown;
+    std::optional<std::string> unknown;
   } cases[] = {
-      {{"--version", "--help"}, Request::kVersion, false},
-      {{"x", "--help", "--version"}, Request::kHelp, false},
-      {{"--strict"}, Request::kNone, true},  // known only to the program that lists it
-      {{"--Help"}, Request::kNone, true},
-      {{"-", "--"}, Request::kNone, true},
+      {{"--version", "--help"}, Request::kVersion, std::nullopt},
+      {{"x", "--help", "--version"}, Request::kHelp, std::nullopt},
+      {{"--strict"}, Request::kNone, "--strict"},  // known only to the program that lists it
+      {{"--Help"}, Request::kNone, "--Help"},
+      {{"-", "--", "--bogus"}, Request::kNone, "--"},
   };
   for (const Case& c : cases) {
     const CommandLine line = ReadCommandLine(c.words);
@@ -40,6 +48,7 @@ TEST(CommandLine, FirstRequestWinsAndUnknownOptionsAreNoted) {
     EXPECT_EQ(line.unknown, c.unknown) << c.words[0];
     EXPECT_TRUE(line.options.empty());
   }
+  EXPECT_EQ(UnrecognizedOption("foliobuild", "--bogus"), "foliobuild: unrecognized option '--bogus'\n");
 }
 
 TEST(CommandLine, QuietSwitchesCountAsAPositionUnlessLast) {

@@ -70,6 +70,14 @@ bool StdConsole::ReadLine(std::string& answer) {
   return !raw.empty();
 }
 
+std::string StdConsole::ReadRest() {
+  std::string rest;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) rest.append(buffer, n);
+  return rest;
+}
+
 bool StdConsole::ReadSecretLine(std::string& answer) {
   if (std::fflush(stdout) != 0) failed_ = true;
   termios saved{};
@@ -116,6 +124,12 @@ bool StringConsole::ReadLine(std::string& answer) {
   answer = AnswerFromLine(std::string_view(input_).substr(pos_, end - pos_));
   pos_ = end;
   return true;
+}
+
+std::string StringConsole::ReadRest() {
+  std::string rest = pos_ < input_.size() ? input_.substr(pos_) : std::string();
+  pos_ = input_.size();
+  return rest;
 }
 
 }  // namespace folio

@@ -73,6 +73,7 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
   CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1));
   TakeQuietSwitches(line, "-");
   const std::vector<std::string>& args = line.args;
+  if (line.unknown) errors.Write(UnrecognizedOption("folioread", *line.unknown));
   if (!line.unknown && line.request == Request::kVersion) {
     console.Write(VersionLine("folioread"));
     return kStatusOk;

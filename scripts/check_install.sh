@@ -23,10 +23,21 @@ fail() {
   exit 1
 }
 
-for f in bin/foliobuild bin/folioread share/man/man1/foliobuild.1 share/man/man1/folioread.1 \
-  share/doc/folio/language.md share/doc/folio/tour.txt share/doc/folio/README.md; do
+for f in bin/foliobuild bin/folioread share/man/man1/foliobuild.1.gz share/man/man1/folioread.1.gz \
+  share/doc/folio/language.md share/doc/folio/tour.txt share/doc/folio/README.md share/doc/folio/copyright \
+  share/doc/folio/changelog.gz; do
   [ -f "$prefix/$f" ] || fail "$prefix/$f was not installed"
 done
+
+# Every link of the installed documents to a file leads to one installed beside them.
+doc=$prefix/share/doc/folio
+for page in "$doc"/*.md; do
+  links=$(grep -oE '\]\([^)#]+[)#]' "$page" | sed -e 's/^](//' -e 's/[)#]$//' | grep -vE '^[a-z]+:' || true)
+  for link in $links; do
+    [ -e "$doc/$link" ] || fail "$page links to $link, which is not installed"
+  done
+done
+grep -q '](language.md)' "$doc/README.md" || fail "the installed README does not link to the language reference"
 
 for program in "$prefix/bin/foliobuild" "$prefix/bin/folioread"; do
   "$program" --version | grep -q "^$(basename "$program") v" || fail "$program --version prints no version line"
@@ -45,11 +56,13 @@ if [ -x "$prefix/bin/folioview" ]; then
   (cd "$work/run" && echo "open sesame" | "$prefix/bin/folioview" tour.pdb tour.html >view.out) ||
     fail "folioview failed: $(cat "$work/run/view.out")"
   grep -q '<svg' "$work/run/tour.html" || fail "folioview drew no screen"
-  [ -f "$prefix/share/man/man1/folioview.1" ] || fail "folioview's man page was not installed"
+  [ -f "$prefix/share/man/man1/folioview.1.gz" ] || fail "folioview's man page was not installed"
 fi
 
-# Every installed page renders without a warning, through man(1) when it is there.
-for page in "$prefix"/share/man/man1/*.1*; do
+# Every installed page is compressed, as Debian installs them, and renders
+# without a warning, through man(1) when it is there.
+for page in "$prefix"/share/man/man1/*; do
+  case $page in *.1.gz) ;; *) fail "$page is not a compressed man page" ;; esac
   out=$(mandoc -Tlint -W warning "$page" 2>&1) || fail "$page: $out"
   [ -z "$out" ] || fail "$page: $out"
   # Rendered headings are overstruck for bold; the sed takes that away.

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the Debian package of a build directory and checks it without installing it:
 # check_package.sh BUILD EXAMPLES. The package is unpacked with dpkg-deb -x into a
-# temporary directory, its control fields are checked, and its programs run the example.
+# temporary directory, its control fields are checked, Debian's lintian must report no error
+# and no warning, and its programs run the example.
 set -eu
 build=$1
 examples=$2
@@ -27,4 +28,16 @@ grep -q '^ Depends:.*libc6' "$work/info.txt" || fail "the computed dependencies 
 
 dpkg-deb -x "$deb" "$work/root"
 sh "$here/check_install.sh" --tree "$work/root/usr" "$examples"
-echo "check_package.sh: $(basename "$deb") unpacks and runs the example"
+
+# The newest changelog entry is the package's version.
+version=$(dpkg-deb -f "$deb" Version)
+gzip -dc "$work/root/usr/share/doc/folio/changelog.gz" | head -n 1 | grep -qF "folio ($version)" ||
+  fail "the changelog's newest entry is not version $version: add one to cmake/debian/changelog"
+
+# lintian (scripts/deps.sh installs it) finds no error and no warning; its
+# notes for information only do not count. Any other failure of its own
+# fails too.
+command -v lintian >/dev/null 2>&1 || fail "lintian is not installed (scripts/deps.sh installs it)"
+lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>&1 ||
+  { cat "$work/lintian.out"; fail "lintian finds fault with $(basename "$deb")"; }
+echo "check_package.sh: $(basename "$deb") unpacks, runs the example and is clean for lintian"

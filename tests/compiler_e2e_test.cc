@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "container/pdb_container.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/large_folio.h"
@@ -139,10 +142,136 @@ TEST(FoliobuildStartup, PromptsInOrder) {
             "\nEnter Database name appearing on Pilot (up to 30 chars)-> \n");
   EXPECT_EQ(NameOf(dir.Read("Out.PDB")), "Name");
 
-  // The end of the input gives empty answers.
-  r = RunProgram(kBuild, {"doc.txt", "-q"}, "", dir.path());
-  EXPECT_TRUE(dir.Exists(".pdb"));
-  EXPECT_EQ(NameOf(dir.Read(".pdb")), "");
+  // The end of the input gives empty answers: a database without a name.
+  r = RunProgram(kBuild, {"doc.txt", "-q"}, "nameless\n", dir.path());
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(NameOf(dir.Read("nameless.pdb")), "");
+}
+
+// No output name at all is an error, whichever way it came about; nothing
+// more is asked and nothing is written.
+TEST(FoliobuildStartup, EmptyOutputNamesWriteNothing) {
+  const std::string outputPrompt = "Enter Name .PDB file to create (e.g. DataRef.PDB) -> ";
+  const std::string refused = "Error: No output file name.\n\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string output;
+  } cases[] = {
+      {{"doc.txt", "-q"}, "", outputPrompt + refused},    // the end of the input at the prompt
+      {{"doc.txt", "-q"}, "\n", outputPrompt + refused},  // an empty answer
+      {{"-q"}, "doc.txt\n\nName\n", "Enter Name of Source text file (e.g. DataRef.TXT) -> " + outputPrompt + refused},
+      {{"empty.txt", "-q"}, "", outputPrompt + refused},  // an OUTFILE directive with an empty value
+      {{"doc.txt", "", "-q"}, "", refused},
+      {{"doc.txt", "", "Name", "-q"}, "", refused},
+      {{"doc.txt", "--output=", "--quiet"}, "", refused},
+      {{"doc.txt", "--output="}, "", kBuildBanner + refused},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("doc.txt", kLabel);
+    dir.Write("empty.txt", "OUTFILE \"\"\n" + kLabel);
+    ProgramResult r = RunProgram(kBuild, c.args, c.input, dir.path());
+    EXPECT_EQ(r.output, c.output) << c.args[0] << " " << c.input;
+    EXPECT_EQ(r.errors, "");
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"doc.txt", "empty.txt"}));
+  }
+}
+
+// --output names the output in place of OUTFILE; the source's OUTNAME and
+// PNTFILE still count, and nothing is asked but a source not named.
+TEST(FoliobuildStartup, OutputOptionKeepsTheOtherDirectives) {
+  const std::string usage = kBuildBanner + kBuildUsage + "\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string output;
+    std::string errors;
+    int status;
+    std::string file;  // written, besides the fixtures
+    std::string name;  // of the database written
+    int records;
+  } cases[] = {
+      {{"--output=o.pdb", "dir.txt", "--quiet"}, "", "\n", "", 0, "o.pdb", "My Folio", 4},
+      {{"dir.txt", "--output=sub/O.PDB", "--quiet"}, "", "\n", "", 0, "sub/O.PDB", "My Folio", 4},
+      {{"--output=o", "doc.txt", "--quiet"}, "", "\n", "", 0, "o.pdb", "o", 1},
+      {{"--output=a.pdb", "--output=b.pdb", "doc.txt", "--quiet"}, "", "\n", "", 0, "b.pdb", "b.pdb", 1},
+      {{"--output=o.pdb", "--quiet"},
+       "dir.txt\n",
+       "Enter Name of Source text file (e.g. DataRef.TXT) -> \n",
+       "",
+       0,
+       "o.pdb",
+       "My Folio",
+       4},
+      {{"--output=o.pdb", "doc.txt", "x.pdb"},
+       "",
+       usage,
+       "foliobuild: both --output and the argument 'x.pdb' name the output\n",
+       2,
+       "",
+       "",
+       0},
+      {{"--output=o.pdb", "nosuch.txt", "--quiet"}, "", "Can't read text file nosuch.txt.\n\n", "", 1, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+    dir.Write("art.pdb", ImageDatabase());
+    dir.Write("doc.txt", kLabel);
+    dir.Write("dir.txt", "OUTFILE first.pdb\n" + kLabel + "OUTNAME \"My Folio\"\nPNTFILE art.pdb\n");
+    ProgramResult r = RunProgram(kBuild, c.args, c.input, dir.path());
+    EXPECT_EQ(r.output, c.output) << c.args[0];
+    EXPECT_EQ(r.errors, c.errors) << c.args[0];
+    EXPECT_EQ(r.exitStatus, c.status) << c.args[0];
+    std::vector<std::string> entries = {"art.pdb", "dir.txt", "doc.txt", "sub"};
+    if (!c.file.empty() && c.file.find('/') == std::string::npos) entries.push_back(c.file);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(dir.Entries(), entries) << c.args[0];
+    if (c.file.empty()) continue;
+    const std::string db = dir.Read(c.file);
+    EXPECT_EQ(NameOf(db), c.name) << c.args[0];
+    EXPECT_EQ(ReadDatabaseHeader(fixture::BytesOf(db)).recordCount, c.records) << c.args[0];
+  }
+}
+
+// A source named "-" on the command line is read from standard input, in
+// every mode; a file of that name is not looked at.
+TEST(FoliobuildStartup, SourceFromStandardInput) {
+  TempDir dir;
+  dir.Write("art.pdb", ImageDatabase());
+  dir.Write("doc.txt", kLabel);
+  dir.Write("dir.txt", "OUTFILE fromdir.pdb\n" + kLabel + "OUTNAME \"My Folio\"\nPNTFILE art.pdb\n");
+  dir.Write("-", "LABEL not read\n");
+  ASSERT_EQ(RunProgram(kBuild, {"doc.txt", "file.pdb", "Doc", "-q"}, "", dir.path()).exitStatus, 0);
+  ASSERT_EQ(RunProgram(kBuild, {"dir.txt", "-q"}, "", dir.path()).exitStatus, 0);
+  ASSERT_EQ(std::rename(dir.File("fromdir.pdb").c_str(), dir.File("fromfile.pdb").c_str()), 0);
+
+  ProgramResult r = RunProgram(kBuild, {"-", "stdin.pdb", "Doc", "-q"}, kLabel, dir.path());
+  EXPECT_EQ(r.output, "\n");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_TRUE(dir.Read("stdin.pdb") == dir.Read("file.pdb"));
+
+  // From its directives, which leave nothing to ask.
+  r = RunProgram(kBuild, {"-", "-q"}, dir.Read("dir.txt"), dir.path());
+  EXPECT_EQ(r.output, "\n");
+  EXPECT_TRUE(dir.Read("fromdir.pdb") == dir.Read("fromfile.pdb"));
+  r = RunProgram(kBuild, {"--output=option.pdb", "-", "--quiet"}, dir.Read("dir.txt"), dir.path());
+  EXPECT_EQ(r.output, "\n");
+  EXPECT_TRUE(dir.Read("option.pdb") == dir.Read("fromfile.pdb"));
+
+  // The source used up the input: a prompt after it meets its end.
+  r = RunProgram(kBuild, {"-", "-q"}, kLabel, dir.path());
+  EXPECT_EQ(r.output, "Enter Name .PDB file to create (e.g. DataRef.PDB) -> Error: No output file name.\n\n");
+  EXPECT_EQ(r.exitStatus, 1);
+
+  // Messages in the GNU style name it as compilers do.
+  r = RunProgram(kBuild, {"-", "gnu.pdb", "--diagnostics=gnu", "-q"}, "LABEL l\n\n BOGUS\n X 1\n Y 2\n TEXT \"\"\n",
+                 dir.path());
+  EXPECT_EQ(r.errors, "<stdin>:3: warning: Unknown tag BOGUS found\n");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(dir.Read("-"), "LABEL not read\n");
 }
 
 TEST(FoliobuildStartup, Directives) {

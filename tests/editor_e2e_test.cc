@@ -90,6 +90,46 @@ TEST(EditorIntegration, MakefileRuleFailsOnMessagesAndRemovesTheDatabase) {
   EXPECT_TRUE(dir.Exists("clean.pdb"));
 }
 
+// The words after foliobuild on the line of scripts/example.sh that compiles the tour.
+std::vector<std::string> ExampleScriptCompile() {
+  const std::string script = ReadFile(std::string(EXAMPLES_DIR) + "/../scripts/example.sh");
+  const std::string program = "/compiler/foliobuild ";
+  for (const std::string& line : Lines(script)) {
+    const std::size_t at = line.find(program);
+    if (at == std::string::npos) continue;
+    std::vector<std::string> words;
+    std::istringstream in(line.substr(at + program.size()));
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+  }
+  return {};
+}
+
+// The rule keeps the source's directives: the tour comes out named and with
+// its images, byte for byte as the example script compiles it.
+TEST(EditorIntegration, MakefileRuleBuildsTheTourAsTheExampleScriptDoes) {
+  if (access("/usr/bin/make", X_OK) != 0) GTEST_SKIP() << "no make";
+  const std::vector<std::string> compile = ExampleScriptCompile();
+  ASSERT_EQ(compile, std::vector<std::string>{"tour.txt"});
+  TempDir script;
+  TempDir made;
+  for (const TempDir* dir : {&script, &made}) {
+    for (const char* name : {"tour.txt", "art.pdb"}) dir->Write(name, ReadFile(std::string(EXAMPLES_DIR) + "/" + name));
+  }
+  ProgramResult r = RunProgram(kBuild, compile, "", script.path());
+  ASSERT_EQ(r.exitStatus, 0) << r.output;
+
+  made.Write("Makefile", FencedBlock("make"));
+  const std::string path = "PATH=" + BuildDirectory() + ":/usr/bin:/bin";
+  r = RunProgram("/usr/bin/env", {path, "make", "-s", "tour.pdb"}, "", made.path());
+  EXPECT_EQ(r.exitStatus, 0) << r.errors;
+  EXPECT_EQ(r.output, "\n");
+  EXPECT_EQ(r.errors, "");
+  const std::string database = made.Read("tour.pdb");
+  EXPECT_EQ(database.substr(0, database.find('\0')), "Folio Tour");
+  EXPECT_TRUE(database == script.Read("tour.pdb"));
+}
+
 TEST(EditorIntegration, VimErrorformatFindsEveryMessage) {
   if (access("/usr/bin/vim", X_OK) != 0) GTEST_SKIP() << "no vim";
   std::string command;

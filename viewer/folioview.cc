@@ -1,6 +1,10 @@
 // folioview: previews every page of a folio, from its database or its source, as one HTML file.
 #include "viewer/folioview.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -28,23 +32,33 @@ constexpr std::string_view kBannerRest =
     "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
 constexpr std::string_view kUsage =
     "   Usage: folioview <input folio source or .pdb file> [<output .html file>]\n"
+    "          folioview <input folio source or .pdb file> -   (the page on standard output, the rest on standard "
+    "error)\n"
     "   Switches and options, anywhere, never a position:\n"
     "      -q, --quiet      quiet: no banner or progress lines\n"
-    "      --help           this text (also ? or -? as the first argument)\n"
+    "      -h, --help       this text (also ? or -? as the first argument)\n"
     "      --version        the version line alone\n";
+constexpr std::string_view kStandardOutput = "-";
+constexpr std::string_view kWriteError = "folioview: write error on standard output\n";
 
 constexpr int kStatusOk = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 constexpr int kStatusRefused = 255;
 
-// Exactly -q, anywhere, never a position: a path such as /quarter/doc.pdb stays a path.
+// Exactly -q and -h, anywhere, never a position: a path such as /quarter/doc.pdb stays a path.
 constexpr std::string_view kQuietSwitch = "-q";
+constexpr std::string_view kHelpSwitch = "-h";
 
 std::string BaseName(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// A folio source is text: it holds no NUL byte, where a database, an image
+// and most other binary files hold some in their first bytes. Any other byte
+// may stand in a source's texts, as folioread writes them.
+bool IsSourceText(ByteSpan file) { return std::find(file.begin(), file.end(), 0) == file.end(); }
 
 }  // namespace
 
@@ -57,24 +71,30 @@ std::string DefaultOutputName(const std::string& input) {
   return (hasExtension ? input.substr(0, dot) : input) + ".html";
 }
 
-int RunFolioview(const std::vector<std::string>& argv, Console& console) {
+int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors) {
   CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1));
   const bool quiet = std::erase(line.args, kQuietSwitch) > 0 || line.quiet;
+  if (std::erase(line.args, kHelpSwitch) > 0 && line.request == Request::kNone) line.request = Request::kHelp;
   const std::vector<std::string>& args = line.args;
+  if (line.unknown) errors.Write(UnrecognizedOption("folioview", *line.unknown));
   if (!line.unknown && line.request == Request::kVersion) {
     console.Write(VersionLine("folioview"));
     return kStatusOk;
   }
+  // With "-" for the output, the page has standard output to itself.
+  const bool pageToStandardOutput = !line.unknown && line.request == Request::kNone && args.size() >= 2 &&
+                                    args[1] == kStandardOutput && !AsksForUsage(args[0]);
+  Console& say = pageToStandardOutput ? errors : console;
   if (!quiet) {
-    console.Write(VersionLine("folioview"));
-    console.Write(kBannerRest);
+    say.Write(VersionLine("folioview"));
+    say.Write(kBannerRest);
   }
   if (line.unknown) {
-    console.Write(kUsage);
+    say.Write(kUsage);
     return kStatusUsage;
   }
   if (args.empty() || line.request == Request::kHelp || AsksForUsage(args[0])) {
-    console.Write(kUsage);
+    say.Write(kUsage);
     return args.empty() && line.request == Request::kNone ? kStatusFailed : kStatusOk;
   }
   const std::string inputName = args[0];
@@ -83,28 +103,38 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
   // The preview goes to a temporary file beside the output and replaces it
   // only when it is complete; on every other path it is removed.
   auto cannotCreate = [&] {
-    console.Write("Error: Can't create file " + outputName + "\n");
+    say.Write("Error: Can't create file " + outputName + "\n");
     return kStatusFailed;
   };
   PendingFile output;
-  if (!output.Open(outputName)) return cannotCreate();
+  if (pageToStandardOutput) {
+    (void)std::signal(SIGPIPE, SIG_IGN);   // a reader that leaves early makes a write error, not a killed run
+    output.OpenDescriptor(STDOUT_FILENO);  // if it cannot be, the page's write fails below
+  } else if (!output.Open(outputName)) {
+    return cannotCreate();
+  }
   std::optional<Bytes> file = ReadWholeFile(inputName);
   if (!file) {
-    console.Write("Error: Can't read file " + inputName + "\n");
+    say.Write("Error: Can't read file " + inputName + "\n");
     return kStatusFailed;
   }
 
-  // Anything but a database of the system is a source, compiled in memory.
+  // Anything but a database of the system is a source, compiled in memory,
+  // if it is text at all.
   Bytes compiled;
   ByteSpan database = *file;
   if (!IsFolioDatabase(*file)) {
+    if (!IsSourceText(*file)) {
+      say.Write("Error: " + inputName + " is not a folio database or source.\n");
+      return kStatusFailed;
+    }
     CompileSettings settings;
     settings.sourcePath = inputName;
     settings.databaseName = BaseName(inputName).substr(0, kMaxDatabaseName);
     RunOptions options;
     options.quietMode = quiet;
-    compiled = CompileSource(AsText(*file), settings, options, console).Image();
-    if (!quiet) console.Write("\n");
+    compiled = CompileSource(AsText(*file), settings, options, say).Image();
+    if (!quiet) say.Write("\n");
     database = compiled;
   }
 
@@ -115,8 +145,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
   RecordView reading;
   for (std::size_t n = 0; n < records.recordCount; ++n) {
     ReadFolioRecord(records, n, reading);
-    if (HoldsObject(reading) && reading.record.kind == kKindPassword &&
-        !CheckDocumentPassword(reading.record, console)) {
+    if (HoldsObject(reading) && reading.record.kind == kKindPassword && !CheckDocumentPassword(reading.record, say)) {
       return kStatusRefused;
     }
     builder.Add(reading, textBudget);
@@ -126,11 +155,16 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
   std::string said;
   for (const Problem& problem : view.problems) {
     said.assign(problem.label).append(": ").append(problem.reason).push_back('\n');
-    console.Write(said);
+    say.Write(said);
   }
   RenderHtml(view, BaseName(inputName), [&output](std::string_view chunk) { output.Write(chunk); });
-  if (!output.Commit()) return cannotCreate();
-  console.Print("Wrote %s: %zu pages, %zu problems\n", outputName.c_str(), view.pages.size(), view.problems.size());
+  if (!output.Commit()) {
+    if (!pageToStandardOutput) return cannotCreate();
+    errors.Write(kWriteError);
+    return kStatusFailed;
+  }
+  say.Print("Wrote %s: %zu pages, %zu problems\n", pageToStandardOutput ? "standard output" : outputName.c_str(),
+            view.pages.size(), view.problems.size());
   return kStatusOk;
 }
 

@@ -9,9 +9,13 @@
 namespace folio {
 
 // Runs folioview with its argument vector (program name first); returns the
-// exit status: 0 when the preview was written, 1 when it was not, 255 after a
-// refused document password.
-int RunFolioview(const std::vector<std::string>& argv, Console& console);
+// exit status: 0 when the preview was written, 1 when it was not, 2 for an
+// unknown option, 255 after a refused document password. With "-" for the
+// output, the page goes to standard output and everything printed to errors.
+int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors);
+inline int RunFolioview(const std::vector<std::string>& argv, Console& console) {
+  return RunFolioview(argv, console, console);
+}
 
 // OUTPUT's default: the input's name with ".html" in place of its extension.
 std::string DefaultOutputName(const std::string& input);

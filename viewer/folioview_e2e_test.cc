@@ -92,6 +92,7 @@ TEST(Folioview, FailuresAndRequestsWriteNothing) {
     std::string input;
     std::string output;
     int status;
+    std::string errors = "";
   };
   const Case cases[] = {
       {"wrong password",
@@ -110,21 +111,83 @@ TEST(Folioview, FailuresAndRequestsWriteNothing) {
        "",
        "Error: Can't create file no/such/out.html\n",
        1},
+      // Neither a database of the system nor text: an image database, a PNG.
+      {"another database", {"art.pdb", "-q"}, "", "Error: art.pdb is not a folio database or source.\n", 1},
+      {"a picture", {"tour.png"}, "", kViewBanner + "Error: tour.png is not a folio database or source.\n", 1},
       {"no input named", {}, "", kViewBanner + kViewUsage, 1},
       {"usage asked for", {"locked.pdb", "--help"}, "", kViewBanner + kViewUsage, 0},
-      {"unknown option", {"locked.pdb", "out.html", "--frames"}, "", kViewBanner + kViewUsage, 2},
+      {"usage asked for with -h", {"-h"}, "", kViewBanner + kViewUsage, 0},
+      {"-h anywhere", {"locked.pdb", "out.html", "-h", "-q"}, "", kViewUsage, 0},
+      {"unknown option",
+       {"locked.pdb", "out.html", "--frames"},
+       "",
+       kViewBanner + kViewUsage,
+       2,
+       "folioview: unrecognized option '--frames'\n"},
       {"version anywhere", {"locked.pdb", "--version"}, "", "folioview v4.00\n", 0},
-      {"version after an unknown option", {"--version", "--frames", "-q"}, "", kViewUsage, 2},
+      {"version after an unknown option",
+       {"--version", "--frames", "-q"},
+       "",
+       kViewUsage,
+       2,
+       "folioview: unrecognized option '--frames'\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     ObjectRecord lock = fixture::Object(kKindPassword);
     lock.recordOrKey = static_cast<std::int16_t>(PasskeyHash("open sesame"));
     dir.Write("locked.pdb", fixture::Image({fixture::ObjectBytes(lock, {"locked"})}));
+    dir.Write("art.pdb", folio::testing::ReadFile(EXAMPLES_DIR "/art.pdb"));
+    dir.Write("tour.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29));
     ProgramResult r = Folioview(dir, c.args, c.input);
     EXPECT_EQ(r.exitStatus, c.status) << c.what;
     EXPECT_EQ(r.output, c.output) << c.what;
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"locked.pdb"}) << c.what;
+    EXPECT_EQ(r.errors, c.errors) << c.what;
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"art.pdb", "locked.pdb", "tour.png"})) << c.what;
+  }
+}
+
+// With "-" for the output the page alone goes to standard output, and
+// everything else to standard error; no file is written.
+TEST(Folioview, PageToStandardOutput) {
+  TempDir dir;
+  dir.Write("doc.txt", "LABEL a\n  X 1\n  Y 2\n  TEXT \"x\"\n");
+  ASSERT_EQ(Folioview(dir, {"doc.txt", "-q"}).exitStatus, 0);
+  const std::string page = dir.Read("doc.html");
+  ASSERT_FALSE(page.empty());
+  ProgramResult r = Folioview(dir, {"doc.txt", "-"});
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_TRUE(r.output == page);
+  EXPECT_EQ(r.errors, kViewBanner + folio::testing::kPasses +
+                          "  0) Object Type LABEL at (1,2,150,130)\n\nWrote standard output: 1 pages, 0 problems\n");
+  r = Folioview(dir, {"-q", "doc.txt", "-"});
+  EXPECT_TRUE(r.output == page);
+  EXPECT_EQ(r.errors, "Wrote standard output: 1 pages, 0 problems\n");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"doc.html", "doc.txt"}));
+
+  // A refused password and an input that cannot be read put nothing there.
+  ObjectRecord lock = fixture::Object(kKindPassword);
+  lock.recordOrKey = static_cast<std::int16_t>(PasskeyHash("open sesame"));
+  dir.Write("locked.pdb", fixture::Image({fixture::ObjectBytes(lock, {"locked"})}));
+  r = Folioview(dir, {"locked.pdb", "-", "-q"}, "wrong\n");
+  EXPECT_EQ(r.exitStatus, 255);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.errors, kPasswordPrompt + "Password Incorrect.  Program ending.");
+  r = Folioview(dir, {"nosuch.pdb", "-", "-q"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.errors, "Error: Can't read file nosuch.pdb\n");
+
+  // A standard output that fails is a write error, as for folioread.
+  dir.Write("big.txt", folio::testing::LargeFolio(3000));
+  for (folio::testing::StdoutTarget target :
+       {folio::testing::StdoutTarget::kClosed, folio::testing::StdoutTarget::kFullDevice,
+        folio::testing::StdoutTarget::kPipeClosedAfterFirstLine}) {
+    ProgramResult run = folio::testing::RunWithStdout(FOLIOVIEW_PATH, {"big.txt", "-", "-q"}, dir.path(), target);
+    EXPECT_EQ(run.exitStatus, 1) << static_cast<int>(target);
+    const std::string tail = "folioview: write error on standard output\n";
+    ASSERT_GE(run.errors.size(), tail.size()) << static_cast<int>(target);
+    EXPECT_EQ(run.errors.substr(run.errors.size() - tail.size()), tail) << static_cast<int>(target);
   }
 }
 

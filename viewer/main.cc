@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   folio::InstallInterruptCleanup();
   folio::StdConsole console;
   console.BufferOutputInLargePieces();  // a large folio has a line for each of thousands of problems
-  int status = folio::RunFolioview(std::vector<std::string>(argv, argv + argc), console);
+  folio::StderrConsole errors;
+  int status = folio::RunFolioview(std::vector<std::string>(argv, argv + argc), console, errors);
   return console.Finish("folioview", status);
 }

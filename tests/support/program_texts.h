@@ -13,10 +13,13 @@ inline const std::string kBuildUsage =
     "   Usage: foliobuild <input text file> <output .pdb file> [<pilot database name> [<input image .pdb file>]] "
     "[/v<version>]\n"
     "          foliobuild [<input text file>]   (the rest from its directives or prompts)\n"
+    "          foliobuild --output=<output .pdb file> [<input text file>]   (name and images from its directives)\n"
+    "   An input text file named - is read from standard input.\n"
     "   Switches, anywhere; a quiet switch counts as a position unless it is the last argument:\n"
     "      -q, /q                    quiet: no banner, version message or progress lines\n"
     "      -v<version>, /v<version>  the format version of every record (default 6)\n"
     "   Options, anywhere, never a position:\n"
+    "      --output=<file>           the output, in place of OUTFILE (no prompt but the source's)\n"
     "      --quiet                   as -q\n"
     "      --strict                  exit status 2 when any warning or error was printed\n"
     "      --diagnostics=gnu         each warning and error once, on standard error, as\n"
@@ -55,9 +58,11 @@ inline const std::string kViewBanner =
     "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
 inline const std::string kViewUsage =
     "   Usage: folioview <input folio source or .pdb file> [<output .html file>]\n"
+    "          folioview <input folio source or .pdb file> -   (the page on standard output, the rest on standard "
+    "error)\n"
     "   Switches and options, anywhere, never a position:\n"
     "      -q, --quiet      quiet: no banner or progress lines\n"
-    "      --help           this text (also ? or -? as the first argument)\n"
+    "      -h, --help       this text (also ? or -? as the first argument)\n"
     "      --version        the version line alone\n";
 
 }  // namespace folio::testing
