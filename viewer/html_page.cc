@@ -5,9 +5,10 @@
 #include <bit>
 #include <charconv>
 
+#include "folio/field_lines.h"
+#include "folio/listing_writer.h"
+#include "folio/record_label.h"
 #include "folio/vocabulary.h"
-#include "lister/text_listing.h"
-#include "lister/walk_records.h"
 
 namespace folio {
 
@@ -366,8 +367,9 @@ void PagesOf(Writer& w, const ViewObject& o) {
 // The field lines folioread writes for the object, into lines.
 void FieldLines(const ViewObject& o, const LabelFormat& labels, std::string& lines) {
   lines.clear();
-  WriteFieldLines(o.fields, labels, lines);
-  if (o.compressed) lines += "\tCOMPRESS\n";
+  ListingWriter out(lines);
+  WriteFieldLines(o.fields, labels, out);
+  if (o.compressed) out.Add("\tCOMPRESS\n");
 }
 
 // Whether an object has details: a text resource, for one, has neither a

@@ -7,8 +7,8 @@
 #include <bit>
 
 #include "folio/format.h"
+#include "folio/record_label.h"
 #include "folio/vocabulary.h"
-#include "lister/text_listing.h"
 
 namespace folio {
 

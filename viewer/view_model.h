@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "folio/object_record.h"
+#include "folio/record_label.h"
 #include "folio/record_reader.h"
 #include "folio/vocabulary.h"
-#include "lister/text_listing.h"
 
 namespace folio {
 
