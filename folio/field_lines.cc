@@ -149,5 +149,4 @@ void WriteFieldLines(const ObjectRecord& record, const LabelFormat& labels, List
   }
 }
 
-
 }  // namespace folio

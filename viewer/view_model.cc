@@ -14,12 +14,6 @@ namespace folio {
 
 namespace {
 
-constexpr std::uint32_t Bits(std::initializer_list<int> bits) {
-  std::uint32_t mask = 0;
-  for (int bit : bits) mask |= 1u << bit;
-  return mask;
-}
-
 constexpr std::uint32_t kDrawnStyles =
     Bits({kStyleInverted, kStyleHorizRule, kStyleVertRule, kStyleNoBorder, kStyleBoldBorder, kStyleRoundBorder,
           kStyleFilled, kStyleAlignRight, kStyleAlignCenter, kStyleAlignLeftStart, kStyleAlignRightStart,

@@ -19,14 +19,6 @@ namespace folio {
 
 constexpr int kScreenSize = 160;  // the handheld's screen, in screen units
 
-// The bit of a style tag, found by its keyword.
-constexpr int StyleBit(std::string_view name) {
-  for (int bit = 0; bit < kStyleCount; ++bit) {
-    if (StyleNames[static_cast<std::size_t>(bit)] == name) return bit;
-  }
-  return -1;
-}
-
 // The style tags the preview draws; all others are only listed.
 inline constexpr int kStyleInverted = StyleBit("INVERTED");
 inline constexpr int kStyleHorizRule = StyleBit("HORIZ_RULE");
