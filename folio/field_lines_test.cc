@@ -113,6 +113,11 @@ TEST(WriteFieldLines, WritesSupportedFieldsWhoseValuesAreToBeWritten) {
   cases.push_back({"caption with quotes; a line end left out", button,
                    "\tBX 0\n\tBY 0\n\tBW 20\n\tBH 10\n\tBTEXT \"Say \"hi\"\"\n"});
 
+  ObjectRecord lineEnds = Object(kKindGoto);
+  SetCaption(lineEnds, "\rGo\n to\x1a end\r\n");
+  cases.push_back({"caption with CR, LF and Ctrl-Z: all left out", lineEnds,
+                   "\tBX 0\n\tBY 0\n\tBW 20\n\tBH 10\n\tBTEXT \"Go to end\"\n"});
+
   ObjectRecord full = Object(kKindGoto);
   full.buttonText.fill('A');  // no zero byte: all 32 characters
   cases.push_back({"caption filling the member", full,
