@@ -442,18 +442,15 @@ void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLine
       i = plain;
       if (i == text.size()) break;
     }
-    const char ch = text[i];
-    const auto c = static_cast<unsigned char>(ch);
+    const auto c = static_cast<unsigned char>(text[i]);
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
-      default:
-        if ((c >= 0x20 && c < 0x7F) || (keepTabsAndLineFeeds && (c == '\t' || c == '\n'))) {
-          out += ch;
-        } else if (c < 0x20) {
+      default:  // the plain bytes went out above
+        if (c < 0x20) {
           AppendUtf8(out, kControlPictures + c);
         } else if (c == 0x7F) {
           AppendUtf8(out, kDeletePicture);
@@ -464,12 +461,6 @@ void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLine
         }
     }
   }
-}
-
-std::string RenderHtml(const FolioView& view, std::string_view title) {
-  std::string page;
-  RenderHtml(view, title, [&page](std::string_view chunk) { page += chunk; });
-  return page;
 }
 
 void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink) {
