@@ -34,7 +34,7 @@ FolioRecords OpenFolioRecords(ByteSpan file, std::size_t recordCount);
 enum class RecordForm {
   kObject,         // an object header of a kind in the vocabulary
   kTextResource,   // a TRES record
-  kUnknownObject,  // an object header of another kind or with more than 64 tabs, or a tag up to kHighestKnownTag
+  kUnknownObject,  // an object header of another kind or a tab count outside 0 to 64, or a tag up to kHighestKnownTag
   kOther,          // a pair table, an image record, or a CREC record that does not decode to an object
 };
 

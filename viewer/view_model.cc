@@ -308,7 +308,7 @@ void ViewBuilder::AddRecord(const ObjectRecord& read, bool compressed, std::opti
   const std::size_t n = view_.records.size();
   view_.records.push_back({true, text});
   view_.objectOfRecord.push_back(-1);
-  // The reader gives no other kinds; a record made otherwise is no object either.
+  // The reader gives no other kinds; the check keeps the tables below from being read out of bounds.
   if (read.kind < 0 || read.kind >= kKindCount) return;
   // Text resources have the same fields: they share one copy.
   ObjectRecord trimmed = read;
