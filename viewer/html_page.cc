@@ -347,12 +347,8 @@ void Object(Writer& w, const FolioView& view, const ViewObject& o) {
   w << "</g>\n";
 }
 
-// "page 2", "pages 1 3", "no page" or "no place".
+// The pages of an object that has a place: "page 2", "pages 1 3" or "no page".
 void PagesOf(Writer& w, const ViewObject& o) {
-  if (!o.placed) {
-    w << "no place";
-    return;
-  }
   const std::uint32_t pages = o.fields.pages;
   if (pages == 0) {
     w << "no page";
