@@ -128,7 +128,10 @@ std::string KindTables() {
     int end = k + 1;
     while (end < kKindCount && KindRows(end) == rows) ++end;
     std::string heading;
-    for (int i = k; i < end; ++i) heading += (i == k ? "" : ", ") + Code(folio::KindNames[i]);
+    for (int i = k; i < end; ++i) {
+      if (i != k) heading += ", ";
+      heading += Code(folio::KindNames[i]);
+    }
     if (k != 0) out += "\n";
     out.append("### ").append(heading).append("\n\n| Property | Value |\n|---|---|\n").append(rows);
     k = end;

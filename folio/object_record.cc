@@ -326,8 +326,11 @@ void ReadObjectHeader(ByteReader& in, ObjectRecord& r) {
   }
   if (static_cast<std::int8_t>(r.version) >= kFirstVersionWithTrailer) {
     r.pages = GetBE32(in);
-    r.compressed = ReadByte(in);
-    for (std::uint8_t& b : r.reserved2) b = ReadByte(in);
+    // The flag byte and the three reserved bytes after it, as one word.
+    const std::uint32_t flags = GetBE32(in);
+    r.compressed = static_cast<std::uint8_t>(flags >> 24);
+    r.reserved2 = {static_cast<std::uint8_t>(flags >> 16), static_cast<std::uint8_t>(flags >> 8),
+                   static_cast<std::uint8_t>(flags)};
     r.reserved3 = GetBE32(in);
   }
   std::size_t sectionEnd = payloadStart + length;

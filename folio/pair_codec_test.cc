@@ -5,12 +5,14 @@
 
 #include <optional>
 
+#include "folio/format.h"
+
 namespace folio {
 namespace {
 
 Bytes Crec(std::uint32_t plainSize, std::initializer_list<std::uint8_t> encoded) {
   Bytes out;
-  PutText(out, "CREC");
+  PutBE32(out, kCrecTag);
   PutBE32(out, plainSize + 4);
   PutByte(6, out);
   PutByte(0, out);

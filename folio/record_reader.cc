@@ -58,12 +58,6 @@ void ReadTextStrings(ByteReader& in, int count, std::vector<std::string_view>& s
   }
 }
 
-std::vector<std::string> ReadTextSection(ByteReader& in, int count) {
-  std::vector<std::string_view> views;
-  ReadTextStrings(in, count, views);
-  return {views.begin(), views.end()};
-}
-
 void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& view) {
   view.form = RecordForm::kOther;
   view.strings.clear();
@@ -101,17 +95,6 @@ void ReadFolioRecord(const FolioRecords& records, std::size_t n, RecordView& vie
   } else if (static_cast<std::int32_t>(tag) <= kHighestKnownTag) {
     view.form = RecordForm::kUnknownObject;
   }
-}
-
-std::optional<FolioObject> ReadFolioObject(const FolioRecords& records, std::size_t n) {
-  RecordView view;
-  ReadFolioRecord(records, n, view);
-  if (!HoldsObject(view)) return std::nullopt;
-  FolioObject object;
-  object.record = view.record;
-  object.strings.assign(view.strings.begin(), view.strings.end());
-  object.compressed = view.compressed;
-  return object;
 }
 
 }  // namespace folio

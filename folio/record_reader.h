@@ -30,19 +30,11 @@ FolioRecords OpenFolioRecords(ByteSpan file);
 // The same with the number of records given, as a walk over them is told it.
 FolioRecords OpenFolioRecords(ByteSpan file, std::size_t recordCount);
 
-// One object header or text resource as its record holds it, with copies of
-// its strings.
-struct FolioObject {
-  ObjectRecord record;
-  std::vector<std::string> strings;  // without their zero bytes
-  bool compressed = false;           // stored as a CREC record
-};
-
 // What a record holds, as a front end tells records apart.
 enum class RecordForm {
   kObject,         // an object header of a kind in the vocabulary
   kTextResource,   // a TRES record
-  kUnknownObject,  // an object header of another kind or with more than 64 tabs, or a tag up to kHighestKnownTag
+  kUnknownObject,  // an object header of another kind or a tab count outside 0 to 64, or a tag up to kHighestKnownTag
   kOther,          // a pair table, an image record, or a CREC record that does not decode to an object
 };
 
@@ -71,9 +63,6 @@ inline bool HoldsObject(const RecordView& view) {
   return view.form == RecordForm::kObject || view.form == RecordForm::kTextResource;
 }
 
-// Record n decoded, or nothing when it is not an object or a text resource.
-std::optional<FolioObject> ReadFolioObject(const FolioRecords& records, std::size_t n);
-
 // For a text resource the number of strings comes from the length of its
 // offset table.
 constexpr int kStringsFromOffsets = -1;
@@ -83,8 +72,5 @@ constexpr int kStringsFromOffsets = -1;
 // into in's data. The offsets themselves are not consulted; TDAT is found
 // after the TOFF length when that lies within the record.
 void ReadTextStrings(ByteReader& in, int count, std::vector<std::string_view>& strings);
-
-// The same strings as copies.
-std::vector<std::string> ReadTextSection(ByteReader& in, int count);
 
 }  // namespace folio

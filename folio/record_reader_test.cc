@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "folio/vocabulary.h"
+#include "tests/support/decoded_records.h"
 #include "tests/support/fixture_database.h"
 
 namespace folio {
@@ -13,6 +14,8 @@ using fixture::AsBytes;
 using fixture::Image;
 using fixture::Object;
 using fixture::ObjectBytes;
+using testing::FolioObject;
+using testing::ReadFolioObject;
 
 ObjectRecord Window() {
   ObjectRecord r = Object(2);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -50,72 +51,6 @@ enum class EmitGroup : std::uint8_t { kTextResources, kObjects };
 
 // What becomes of the inline references in a kind's texts.
 enum class InlineReferences : std::uint8_t { kKept, kResolved };
-
-// What the vocabulary knows of one kind. Bit n of a field mask is FieldId n;
-// bit n of the style mask is style bit n.
-struct KindRow {
-  std::string_view keyword;
-  std::uint32_t requiredFields;
-  std::uint32_t optionalFields;
-  std::uint32_t styles;
-  EmitGroup group;
-  InlineReferences references;
-  FieldId textLabel;  // the field under which the lister writes the kind's strings
-};
-
-// One row per kind, indexed by the kind's number.
-// clang-format off
-inline constexpr std::array<KindRow, kKindCount> kKinds = {{
-    {"LIST",        0x0002000F, 0x18C0E400, 0x01DEFF9F, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"POPLIST",     0x000200FF, 0x19C0E400, 0x01FEFFD7, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"WINDOW",      0x0002000F, 0x1800FC00, 0x01C6FF1F, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"POPWINDOW",   0x000300FF, 0x1900E400, 0x01E6FF57, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"OUTLINE",     0x0002000F, 0x18C0E400, 0x01DE009B, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"CHECKMARK",   0x0002000F, 0x1840C400, 0x00000081, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"GOTO",        0x000100F0, 0x0920C000, 0x00200040, EmitGroup::kObjects, InlineReferences::kKept, kFieldTarget},
-    {"LABEL",       0x00020003, 0x18004400, 0x00000301, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"IMAGE",       0x000C030F, 0x0800D800, 0x01C40018, EmitGroup::kObjects, InlineReferences::kKept, kFieldDatabase},
-    {"RECT",        0x0000000F, 0x08004000, 0x00000070, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"TXRES",       0x00020000, 0x10000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"PASSWORD",    0x00100000, 0x00024000, 0x00010080, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"TRES",        0x00020000, 0x10000000, 0x00000000, EmitGroup::kTextResources, InlineReferences::kResolved, kFieldText},
-    {"POPEDIT",     0x000300F0, 0x1900C40F, 0x00200042, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"POPIMAGE",    0x000D03FF, 0x0900D800, 0x01E40058, EmitGroup::kObjects, InlineReferences::kKept, kFieldDatabase},
-    {"CHECKLIST",   0x0002000F, 0x18C0E400, 0x01DEFFDF, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"EDITWINDOW",  0x0002000F, 0x1800E400, 0x01C6FF1F, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"GRAFFITI",    0x00000003, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"POPMERGE",    0x000300F0, 0x1900E40F, 0x01E6FF57, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"PRINTMERGE",  0x000300F0, 0x1900C000, 0x00200040, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"MATH",        0x0002000F, 0x1E00C400, 0x00000319, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"SETPAGE",     0x000100F0, 0x0920C000, 0x00200040, EmitGroup::kObjects, InlineReferences::kKept, kFieldTarget},
-    {"POPOUTLINE",  0x000200FF, 0x19C1E400, 0x01FE00D3, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"TABLE",       0x0002200F, 0x18C0C400, 0x01DEFF9F, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"$$UNUSED1$$", 0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"$$UNUSED2$$", 0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"$$UNUSED3$$", 0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"$$UNUSED4$$", 0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"$$UNUSED5$$", 0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"$$UNUSED6$$", 0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"$$UNUSED7$$", 0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"POPTABLE",    0x000220FF, 0x19C0C400, 0x01FEFFD7, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"RANDOM",      0x008100F0, 0x09400000, 0x00200040, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"YEAR",        0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"MONTH",       0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"DAY",         0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"HOUR",        0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"MINUTE",      0x00000000, 0x00000000, 0x00000000, EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
-    {"INPUT",       0x002100F0, 0x0900C000, 0x00200040, EmitGroup::kObjects, InlineReferences::kResolved, kFieldTarget},
-    {"DRAW",        0x0002000F, 0x1800D800, 0x00000068, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-    {"POPDRAW",     0x000300FF, 0x1900C000, 0x00200079, EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
-}};
-// clang-format on
-
-// The keywords of the kinds, by number.
-inline constexpr std::array<std::string_view, kKindCount> KindNames = [] {
-  std::array<std::string_view, kKindCount> names{};
-  for (std::size_t k = 0; k < names.size(); ++k) names[k] = kKinds[k].keyword;
-  return names;
-}();
 
 // How a field line's value is kept in the record.
 enum class FieldStore : std::uint8_t {
@@ -226,6 +161,193 @@ inline constexpr std::array<std::string_view, kStyleCount> StyleNames = {
     "BUTTON_SELECT_BIT2",
     "COMPRESS",
 };
+
+// The mask with the given bits set.
+constexpr std::uint32_t Bits(std::initializer_list<int> bits) {
+  std::uint32_t mask = 0;
+  for (int bit : bits) mask |= 1u << bit;
+  return mask;
+}
+
+// The index of the name in names, or -1.
+template <std::size_t N>
+constexpr int IndexOfName(const std::array<std::string_view, N>& names, std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The bit of a style tag, found by its keyword; -1 when no tag has it.
+constexpr int StyleBit(std::string_view name) { return IndexOfName(StyleNames, name); }
+
+namespace vocabulary_rows {
+
+// Not constexpr: reached only for a word of a row that no keyword equals,
+// where it stops the build.
+void NoSuchKeyword(std::string_view word);
+
+// The bits of the blank-separated words, each the name of its bit in names.
+template <std::size_t N>
+consteval std::uint32_t NamedBits(std::string_view words, const std::array<std::string_view, N>& names) {
+  std::uint32_t mask = 0;
+  while (!words.empty()) {
+    const std::size_t blank = words.find(' ');
+    const std::string_view word = words.substr(0, blank);
+    words.remove_prefix(blank == std::string_view::npos ? words.size() : blank + 1);
+    const int bit = IndexOfName(names, word);
+    if (bit < 0) NoSuchKeyword(word);
+    mask |= 1u << bit;
+  }
+  return mask;
+}
+
+// A kind's field mask from field keywords, its style mask from style tags.
+consteval std::uint32_t Fields(std::string_view keywords) { return NamedBits(keywords, FieldNames); }
+consteval std::uint32_t Styles(std::string_view tags) { return NamedBits(tags, StyleNames); }
+
+}  // namespace vocabulary_rows
+
+// What the vocabulary knows of one kind. Bit n of a field mask is FieldId n;
+// bit n of the style mask is style bit n.
+struct KindRow {
+  std::string_view keyword;
+  std::uint32_t requiredFields;
+  std::uint32_t optionalFields;
+  std::uint32_t styles;
+  EmitGroup group;
+  InlineReferences references;
+  FieldId textLabel;  // the field under which the lister writes the kind's strings
+};
+
+// One row per kind, indexed by the kind's number: its keyword, the fields it
+// must have, the fields it may have and the style tags it supports, each
+// named.
+inline constexpr std::array<KindRow, kKindCount> kKinds = [] {
+  using vocabulary_rows::Fields;
+  using vocabulary_rows::Styles;
+  return std::array<KindRow, kKindCount>{{
+      {"LIST", Fields("X Y W H TEXT"), Fields("FONT TABS STYLE LINKS DEFAULT MAXVAL PAGES COMPRESS"),
+       Styles("INVERTED HORIZ_RULE VERT_RULE NO_BORDER BOLD_BORDER REGISTER ALIGN_RIGHT ALIGN_CENTER ALIGN_LEFT_START "
+              "ALIGN_RIGHT_START ALIGN_CENTER_START ALIGN_LEFT_END ALIGN_RIGHT_END ALIGN_CENTER_END NO_SCROLL "
+              "BUTTON_SCROLL BUTTON_SELECT STROKE_FIND BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"POPLIST", Fields("X Y W H BX BY BW BH TEXT"),
+       Fields("FONT TABS STYLE LINKS DEFAULT MAXVAL BFONT PAGES COMPRESS"),
+       Styles("INVERTED HORIZ_RULE VERT_RULE BOLD_BORDER FILLED REGISTER ALIGN_RIGHT ALIGN_CENTER ALIGN_LEFT_START "
+              "ALIGN_RIGHT_START ALIGN_CENTER_START ALIGN_LEFT_END ALIGN_RIGHT_END ALIGN_CENTER_END NO_SCROLL "
+              "BUTTON_SCROLL BUTTON_SELECT STROKE_FIND SQUARE_BUTTON BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 "
+              "BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"WINDOW", Fields("X Y W H TEXT"), Fields("FONT CYCLE DELAY TABS STYLE LINKS PAGES COMPRESS"),
+       Styles("INVERTED HORIZ_RULE VERT_RULE NO_BORDER BOLD_BORDER ALIGN_RIGHT ALIGN_CENTER ALIGN_LEFT_START "
+              "ALIGN_RIGHT_START ALIGN_CENTER_START ALIGN_LEFT_END ALIGN_RIGHT_END ALIGN_CENTER_END NO_SCROLL "
+              "BUTTON_SCROLL BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"POPWINDOW", Fields("X Y W H BX BY BW BH BTEXT TEXT"), Fields("FONT TABS STYLE LINKS BFONT PAGES COMPRESS"),
+       Styles("INVERTED HORIZ_RULE VERT_RULE BOLD_BORDER FILLED ALIGN_RIGHT ALIGN_CENTER ALIGN_LEFT_START "
+              "ALIGN_RIGHT_START ALIGN_CENTER_START ALIGN_LEFT_END ALIGN_RIGHT_END ALIGN_CENTER_END NO_SCROLL "
+              "BUTTON_SCROLL SQUARE_BUTTON BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"OUTLINE", Fields("X Y W H TEXT"), Fields("FONT TABS STYLE LINKS DEFAULT MAXVAL PAGES COMPRESS"),
+       Styles("INVERTED HORIZ_RULE NO_BORDER BOLD_BORDER REGISTER NO_SCROLL BUTTON_SCROLL BUTTON_SELECT STROKE_FIND "
+              "BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"CHECKMARK", Fields("X Y W H TEXT"), Fields("FONT STYLE LINKS DEFAULT PAGES COMPRESS"),
+       Styles("INVERTED REGISTER"), EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"GOTO", Fields("BX BY BW BH BTEXT"), Fields("STYLE LINKS TARGET BFONT PAGES"), Styles("FILLED SQUARE_BUTTON"),
+       EmitGroup::kObjects, InlineReferences::kKept, kFieldTarget},
+      {"LABEL", Fields("X Y TEXT"), Fields("FONT STYLE PAGES COMPRESS"), Styles("INVERTED ALIGN_RIGHT ALIGN_CENTER"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"IMAGE", Fields("X Y W H SX SY RECORD DATABASE"), Fields("CYCLE DELAY STYLE LINKS PAGES"),
+       Styles("NO_BORDER BOLD_BORDER BUTTON_SCROLL BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kKept, kFieldDatabase},
+      {"RECT", Fields("X Y W H"), Fields("STYLE PAGES"), Styles("BOLD_BORDER ROUND_BORDER FILLED"), EmitGroup::kObjects,
+       InlineReferences::kKept, kFieldText},
+      {"TXRES", Fields("TEXT"), Fields("COMPRESS"), Styles(""), EmitGroup::kObjects, InlineReferences::kResolved,
+       kFieldText},
+      {"PASSWORD", Fields("KEY"), Fields("STYLE TEXT"), Styles("REGISTER LOCKOUT"), EmitGroup::kObjects,
+       InlineReferences::kKept, kFieldText},
+      {"TRES", Fields("TEXT"), Fields("COMPRESS"), Styles(""), EmitGroup::kTextResources, InlineReferences::kResolved,
+       kFieldText},
+      {"POPEDIT", Fields("BX BY BW BH BTEXT TEXT"), Fields("X Y W H FONT STYLE LINKS BFONT PAGES COMPRESS"),
+       Styles("HORIZ_RULE FILLED SQUARE_BUTTON"), EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"POPIMAGE", Fields("X Y W H BX BY BW BH SX SY BTEXT RECORD DATABASE"),
+       Fields("CYCLE DELAY STYLE LINKS BFONT PAGES"),
+       Styles("NO_BORDER BOLD_BORDER FILLED BUTTON_SCROLL SQUARE_BUTTON BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 "
+              "BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kKept, kFieldDatabase},
+      {"CHECKLIST", Fields("X Y W H TEXT"), Fields("FONT TABS STYLE LINKS DEFAULT MAXVAL PAGES COMPRESS"),
+       Styles("INVERTED HORIZ_RULE VERT_RULE NO_BORDER BOLD_BORDER FILLED REGISTER ALIGN_RIGHT ALIGN_CENTER "
+              "ALIGN_LEFT_START ALIGN_RIGHT_START ALIGN_CENTER_START ALIGN_LEFT_END ALIGN_RIGHT_END ALIGN_CENTER_END "
+              "NO_SCROLL BUTTON_SCROLL BUTTON_SELECT STROKE_FIND BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 "
+              "BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"EDITWINDOW", Fields("X Y W H TEXT"), Fields("FONT TABS STYLE LINKS PAGES COMPRESS"),
+       Styles("INVERTED HORIZ_RULE VERT_RULE NO_BORDER BOLD_BORDER ALIGN_RIGHT ALIGN_CENTER ALIGN_LEFT_START "
+              "ALIGN_RIGHT_START ALIGN_CENTER_START ALIGN_LEFT_END ALIGN_RIGHT_END ALIGN_CENTER_END NO_SCROLL "
+              "BUTTON_SCROLL BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"GRAFFITI", Fields("X Y"), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"POPMERGE", Fields("BX BY BW BH BTEXT TEXT"), Fields("X Y W H FONT TABS STYLE LINKS BFONT PAGES COMPRESS"),
+       Styles("INVERTED HORIZ_RULE VERT_RULE BOLD_BORDER FILLED ALIGN_RIGHT ALIGN_CENTER ALIGN_LEFT_START "
+              "ALIGN_RIGHT_START ALIGN_CENTER_START ALIGN_LEFT_END ALIGN_RIGHT_END ALIGN_CENTER_END NO_SCROLL "
+              "BUTTON_SCROLL SQUARE_BUTTON BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"PRINTMERGE", Fields("BX BY BW BH BTEXT TEXT"), Fields("STYLE LINKS BFONT PAGES COMPRESS"),
+       Styles("FILLED SQUARE_BUTTON"), EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"MATH", Fields("X Y W H TEXT"), Fields("FONT STYLE LINKS DECIMALS DIGITS PAGES COMPRESS"),
+       Styles("INVERTED NO_BORDER BOLD_BORDER ALIGN_RIGHT ALIGN_CENTER"), EmitGroup::kObjects,
+       InlineReferences::kResolved, kFieldText},
+      {"SETPAGE", Fields("BX BY BW BH BTEXT"), Fields("STYLE LINKS TARGET BFONT PAGES"), Styles("FILLED SQUARE_BUTTON"),
+       EmitGroup::kObjects, InlineReferences::kKept, kFieldTarget},
+      {"POPOUTLINE", Fields("X Y W H BX BY BW BH TEXT"),
+       Fields("FONT TABS STYLE LINKS BTEXT DEFAULT MAXVAL BFONT PAGES COMPRESS"),
+       Styles("INVERTED HORIZ_RULE BOLD_BORDER FILLED REGISTER NO_SCROLL BUTTON_SCROLL BUTTON_SELECT STROKE_FIND "
+              "SQUARE_BUTTON BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"TABLE", Fields("X Y W H TABS TEXT"), Fields("FONT STYLE LINKS DEFAULT MAXVAL PAGES COMPRESS"),
+       Styles("INVERTED HORIZ_RULE VERT_RULE NO_BORDER BOLD_BORDER REGISTER ALIGN_RIGHT ALIGN_CENTER ALIGN_LEFT_START "
+              "ALIGN_RIGHT_START ALIGN_CENTER_START ALIGN_LEFT_END ALIGN_RIGHT_END ALIGN_CENTER_END NO_SCROLL "
+              "BUTTON_SCROLL BUTTON_SELECT STROKE_FIND BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"$$UNUSED1$$", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"$$UNUSED2$$", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"$$UNUSED3$$", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"$$UNUSED4$$", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"$$UNUSED5$$", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"$$UNUSED6$$", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"$$UNUSED7$$", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"POPTABLE", Fields("X Y W H BX BY BW BH TABS TEXT"),
+       Fields("FONT STYLE LINKS DEFAULT MAXVAL BFONT PAGES COMPRESS"),
+       Styles("INVERTED HORIZ_RULE VERT_RULE BOLD_BORDER FILLED REGISTER ALIGN_RIGHT ALIGN_CENTER ALIGN_LEFT_START "
+              "ALIGN_RIGHT_START ALIGN_CENTER_START ALIGN_LEFT_END ALIGN_RIGHT_END ALIGN_CENTER_END NO_SCROLL "
+              "BUTTON_SCROLL BUTTON_SELECT STROKE_FIND SQUARE_BUTTON BUTTON_SCROLL_BIT1 BUTTON_SCROLL_BIT2 "
+              "BUTTON_SCROLL_BIT3"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"RANDOM", Fields("BX BY BW BH BTEXT MAXVAL"), Fields("DEFAULT BFONT PAGES"), Styles("FILLED SQUARE_BUTTON"),
+       EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"YEAR", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"MONTH", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"DAY", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"HOUR", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"MINUTE", Fields(""), Fields(""), Styles(""), EmitGroup::kObjects, InlineReferences::kKept, kFieldText},
+      {"INPUT", Fields("BX BY BW BH BTEXT TARGET"), Fields("STYLE LINKS BFONT PAGES"), Styles("FILLED SQUARE_BUTTON"),
+       EmitGroup::kObjects, InlineReferences::kResolved, kFieldTarget},
+      {"DRAW", Fields("X Y W H TEXT"), Fields("CYCLE DELAY STYLE LINKS PAGES COMPRESS"),
+       Styles("NO_BORDER ROUND_BORDER FILLED"), EmitGroup::kObjects, InlineReferences::kResolved, kFieldText},
+      {"POPDRAW", Fields("X Y W H BX BY BW BH BTEXT TEXT"), Fields("STYLE LINKS BFONT PAGES COMPRESS"),
+       Styles("INVERTED NO_BORDER BOLD_BORDER ROUND_BORDER FILLED SQUARE_BUTTON"), EmitGroup::kObjects,
+       InlineReferences::kResolved, kFieldText},
+  }};
+}();
+
+// The keywords of the kinds, by number.
+inline constexpr std::array<std::string_view, kKindCount> KindNames = [] {
+  std::array<std::string_view, kKindCount> names{};
+  for (std::size_t k = 0; k < names.size(); ++k) names[k] = kKinds[k].keyword;
+  return names;
+}();
 
 inline constexpr std::array<std::string_view, 15> ScrollButtonNames = {
     "BUTTON_SCROLL_A", "BUTTON_SCROLL_B", "BUTTON_SCROLL_C", "BUTTON_SCROLL_D", "BUTTON_SCROLL_E",

@@ -1,4 +1,4 @@
-// Checks every mask of the vocabulary against the names listed beside it, and the style word decoding.
+// Checks the vocabulary's rows against the masks of the reference, its lookups and the style word decoding.
 #include "folio/vocabulary.h"
 
 #include <gtest/gtest.h>
@@ -10,92 +10,72 @@
 namespace folio {
 namespace {
 
+// The masks of the reference tables, as numbers: the rows of the vocabulary
+// name their fields and style tags, and must come to these.
 struct KindMasks {
   int kind;
   std::uint32_t required;
-  std::initializer_list<std::string_view> requiredNames;
   std::uint32_t optional;
-  std::initializer_list<std::string_view> optionalNames;
-  std::uint32_t style;
-  std::initializer_list<std::string_view> styleNames;
+  std::uint32_t styles;
 };
 
-// Written out from the reference tables: hex value and the names beside it.
 // clang-format off
-const KindMasks kExpected[] = {
-    {0, 0x0002000F, {"X", "Y", "W", "H", "TEXT"}, 0x18C0E400, {"FONT", "TABS", "STYLE", "LINKS", "DEFAULT", "MAXVAL", "PAGES", "COMPRESS"}, 0x01DEFF9F, {"INVERTED", "HORIZ_RULE", "VERT_RULE", "NO_BORDER", "BOLD_BORDER", "REGISTER", "ALIGN_RIGHT", "ALIGN_CENTER", "ALIGN_LEFT_START", "ALIGN_RIGHT_START", "ALIGN_CENTER_START", "ALIGN_LEFT_END", "ALIGN_RIGHT_END", "ALIGN_CENTER_END", "NO_SCROLL", "BUTTON_SCROLL", "BUTTON_SELECT", "STROKE_FIND", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {1, 0x000200FF, {"X", "Y", "W", "H", "BX", "BY", "BW", "BH", "TEXT"}, 0x19C0E400, {"FONT", "TABS", "STYLE", "LINKS", "DEFAULT", "MAXVAL", "BFONT", "PAGES", "COMPRESS"}, 0x01FEFFD7, {"INVERTED", "HORIZ_RULE", "VERT_RULE", "BOLD_BORDER", "FILLED", "REGISTER", "ALIGN_RIGHT", "ALIGN_CENTER", "ALIGN_LEFT_START", "ALIGN_RIGHT_START", "ALIGN_CENTER_START", "ALIGN_LEFT_END", "ALIGN_RIGHT_END", "ALIGN_CENTER_END", "NO_SCROLL", "BUTTON_SCROLL", "BUTTON_SELECT", "STROKE_FIND", "SQUARE_BUTTON", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {2, 0x0002000F, {"X", "Y", "W", "H", "TEXT"}, 0x1800FC00, {"FONT", "CYCLE", "DELAY", "TABS", "STYLE", "LINKS", "PAGES", "COMPRESS"}, 0x01C6FF1F, {"INVERTED", "HORIZ_RULE", "VERT_RULE", "NO_BORDER", "BOLD_BORDER", "ALIGN_RIGHT", "ALIGN_CENTER", "ALIGN_LEFT_START", "ALIGN_RIGHT_START", "ALIGN_CENTER_START", "ALIGN_LEFT_END", "ALIGN_RIGHT_END", "ALIGN_CENTER_END", "NO_SCROLL", "BUTTON_SCROLL", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {3, 0x000300FF, {"X", "Y", "W", "H", "BX", "BY", "BW", "BH", "BTEXT", "TEXT"}, 0x1900E400, {"FONT", "TABS", "STYLE", "LINKS", "BFONT", "PAGES", "COMPRESS"}, 0x01E6FF57, {"INVERTED", "HORIZ_RULE", "VERT_RULE", "BOLD_BORDER", "FILLED", "ALIGN_RIGHT", "ALIGN_CENTER", "ALIGN_LEFT_START", "ALIGN_RIGHT_START", "ALIGN_CENTER_START", "ALIGN_LEFT_END", "ALIGN_RIGHT_END", "ALIGN_CENTER_END", "NO_SCROLL", "BUTTON_SCROLL", "SQUARE_BUTTON", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {4, 0x0002000F, {"X", "Y", "W", "H", "TEXT"}, 0x18C0E400, {"FONT", "TABS", "STYLE", "LINKS", "DEFAULT", "MAXVAL", "PAGES", "COMPRESS"}, 0x01DE009B, {"INVERTED", "HORIZ_RULE", "NO_BORDER", "BOLD_BORDER", "REGISTER", "NO_SCROLL", "BUTTON_SCROLL", "BUTTON_SELECT", "STROKE_FIND", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {5, 0x0002000F, {"X", "Y", "W", "H", "TEXT"}, 0x1840C400, {"FONT", "STYLE", "LINKS", "DEFAULT", "PAGES", "COMPRESS"}, 0x00000081, {"INVERTED", "REGISTER"}},
-    {6, 0x000100F0, {"BX", "BY", "BW", "BH", "BTEXT"}, 0x0920C000, {"STYLE", "LINKS", "TARGET", "BFONT", "PAGES"}, 0x00200040, {"FILLED", "SQUARE_BUTTON"}},
-    {7, 0x00020003, {"X", "Y", "TEXT"}, 0x18004400, {"FONT", "STYLE", "PAGES", "COMPRESS"}, 0x00000301, {"INVERTED", "ALIGN_RIGHT", "ALIGN_CENTER"}},
-    {8, 0x000C030F, {"X", "Y", "W", "H", "SX", "SY", "RECORD", "DATABASE"}, 0x0800D800, {"CYCLE", "DELAY", "STYLE", "LINKS", "PAGES"}, 0x01C40018, {"NO_BORDER", "BOLD_BORDER", "BUTTON_SCROLL", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {9, 0x0000000F, {"X", "Y", "W", "H"}, 0x08004000, {"STYLE", "PAGES"}, 0x00000070, {"BOLD_BORDER", "ROUND_BORDER", "FILLED"}},
-    {10, 0x00020000, {"TEXT"}, 0x10000000, {"COMPRESS"}, 0x00000000, {}},
-    {11, 0x00100000, {"KEY"}, 0x00024000, {"STYLE", "TEXT"}, 0x00010080, {"REGISTER", "LOCKOUT"}},
-    {12, 0x00020000, {"TEXT"}, 0x10000000, {"COMPRESS"}, 0x00000000, {}},
-    {13, 0x000300F0, {"BX", "BY", "BW", "BH", "BTEXT", "TEXT"}, 0x1900C40F, {"X", "Y", "W", "H", "FONT", "STYLE", "LINKS", "BFONT", "PAGES", "COMPRESS"}, 0x00200042, {"HORIZ_RULE", "FILLED", "SQUARE_BUTTON"}},
-    {14, 0x000D03FF, {"X", "Y", "W", "H", "BX", "BY", "BW", "BH", "SX", "SY", "BTEXT", "RECORD", "DATABASE"}, 0x0900D800, {"CYCLE", "DELAY", "STYLE", "LINKS", "BFONT", "PAGES"}, 0x01E40058, {"NO_BORDER", "BOLD_BORDER", "FILLED", "BUTTON_SCROLL", "SQUARE_BUTTON", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {15, 0x0002000F, {"X", "Y", "W", "H", "TEXT"}, 0x18C0E400, {"FONT", "TABS", "STYLE", "LINKS", "DEFAULT", "MAXVAL", "PAGES", "COMPRESS"}, 0x01DEFFDF, {"INVERTED", "HORIZ_RULE", "VERT_RULE", "NO_BORDER", "BOLD_BORDER", "FILLED", "REGISTER", "ALIGN_RIGHT", "ALIGN_CENTER", "ALIGN_LEFT_START", "ALIGN_RIGHT_START", "ALIGN_CENTER_START", "ALIGN_LEFT_END", "ALIGN_RIGHT_END", "ALIGN_CENTER_END", "NO_SCROLL", "BUTTON_SCROLL", "BUTTON_SELECT", "STROKE_FIND", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {16, 0x0002000F, {"X", "Y", "W", "H", "TEXT"}, 0x1800E400, {"FONT", "TABS", "STYLE", "LINKS", "PAGES", "COMPRESS"}, 0x01C6FF1F, {"INVERTED", "HORIZ_RULE", "VERT_RULE", "NO_BORDER", "BOLD_BORDER", "ALIGN_RIGHT", "ALIGN_CENTER", "ALIGN_LEFT_START", "ALIGN_RIGHT_START", "ALIGN_CENTER_START", "ALIGN_LEFT_END", "ALIGN_RIGHT_END", "ALIGN_CENTER_END", "NO_SCROLL", "BUTTON_SCROLL", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {17, 0x00000003, {"X", "Y"}, 0x00000000, {}, 0x00000000, {}},
-    {18, 0x000300F0, {"BX", "BY", "BW", "BH", "BTEXT", "TEXT"}, 0x1900E40F, {"X", "Y", "W", "H", "FONT", "TABS", "STYLE", "LINKS", "BFONT", "PAGES", "COMPRESS"}, 0x01E6FF57, {"INVERTED", "HORIZ_RULE", "VERT_RULE", "BOLD_BORDER", "FILLED", "ALIGN_RIGHT", "ALIGN_CENTER", "ALIGN_LEFT_START", "ALIGN_RIGHT_START", "ALIGN_CENTER_START", "ALIGN_LEFT_END", "ALIGN_RIGHT_END", "ALIGN_CENTER_END", "NO_SCROLL", "BUTTON_SCROLL", "SQUARE_BUTTON", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {19, 0x000300F0, {"BX", "BY", "BW", "BH", "BTEXT", "TEXT"}, 0x1900C000, {"STYLE", "LINKS", "BFONT", "PAGES", "COMPRESS"}, 0x00200040, {"FILLED", "SQUARE_BUTTON"}},
-    {20, 0x0002000F, {"X", "Y", "W", "H", "TEXT"}, 0x1E00C400, {"FONT", "STYLE", "LINKS", "DECIMALS", "DIGITS", "PAGES", "COMPRESS"}, 0x00000319, {"INVERTED", "NO_BORDER", "BOLD_BORDER", "ALIGN_RIGHT", "ALIGN_CENTER"}},
-    {21, 0x000100F0, {"BX", "BY", "BW", "BH", "BTEXT"}, 0x0920C000, {"STYLE", "LINKS", "TARGET", "BFONT", "PAGES"}, 0x00200040, {"FILLED", "SQUARE_BUTTON"}},
-    {22, 0x000200FF, {"X", "Y", "W", "H", "BX", "BY", "BW", "BH", "TEXT"}, 0x19C1E400, {"FONT", "TABS", "STYLE", "LINKS", "BTEXT", "DEFAULT", "MAXVAL", "BFONT", "PAGES", "COMPRESS"}, 0x01FE00D3, {"INVERTED", "HORIZ_RULE", "BOLD_BORDER", "FILLED", "REGISTER", "NO_SCROLL", "BUTTON_SCROLL", "BUTTON_SELECT", "STROKE_FIND", "SQUARE_BUTTON", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {23, 0x0002200F, {"X", "Y", "W", "H", "TABS", "TEXT"}, 0x18C0C400, {"FONT", "STYLE", "LINKS", "DEFAULT", "MAXVAL", "PAGES", "COMPRESS"}, 0x01DEFF9F, {"INVERTED", "HORIZ_RULE", "VERT_RULE", "NO_BORDER", "BOLD_BORDER", "REGISTER", "ALIGN_RIGHT", "ALIGN_CENTER", "ALIGN_LEFT_START", "ALIGN_RIGHT_START", "ALIGN_CENTER_START", "ALIGN_LEFT_END", "ALIGN_RIGHT_END", "ALIGN_CENTER_END", "NO_SCROLL", "BUTTON_SCROLL", "BUTTON_SELECT", "STROKE_FIND", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {24, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {25, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {26, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {27, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {28, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {29, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {30, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {31, 0x000220FF, {"X", "Y", "W", "H", "BX", "BY", "BW", "BH", "TABS", "TEXT"}, 0x19C0C400, {"FONT", "STYLE", "LINKS", "DEFAULT", "MAXVAL", "BFONT", "PAGES", "COMPRESS"}, 0x01FEFFD7, {"INVERTED", "HORIZ_RULE", "VERT_RULE", "BOLD_BORDER", "FILLED", "REGISTER", "ALIGN_RIGHT", "ALIGN_CENTER", "ALIGN_LEFT_START", "ALIGN_RIGHT_START", "ALIGN_CENTER_START", "ALIGN_LEFT_END", "ALIGN_RIGHT_END", "ALIGN_CENTER_END", "NO_SCROLL", "BUTTON_SCROLL", "BUTTON_SELECT", "STROKE_FIND", "SQUARE_BUTTON", "BUTTON_SCROLL_BIT1", "BUTTON_SCROLL_BIT2", "BUTTON_SCROLL_BIT3"}},
-    {32, 0x008100F0, {"BX", "BY", "BW", "BH", "BTEXT", "MAXVAL"}, 0x09400000, {"DEFAULT", "BFONT", "PAGES"}, 0x00200040, {"FILLED", "SQUARE_BUTTON"}},
-    {33, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {34, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {35, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {36, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {37, 0x00000000, {}, 0x00000000, {}, 0x00000000, {}},
-    {38, 0x002100F0, {"BX", "BY", "BW", "BH", "BTEXT", "TARGET"}, 0x0900C000, {"STYLE", "LINKS", "BFONT", "PAGES"}, 0x00200040, {"FILLED", "SQUARE_BUTTON"}},
-    {39, 0x0002000F, {"X", "Y", "W", "H", "TEXT"}, 0x1800D800, {"CYCLE", "DELAY", "STYLE", "LINKS", "PAGES", "COMPRESS"}, 0x00000068, {"NO_BORDER", "ROUND_BORDER", "FILLED"}},
-    {40, 0x000300FF, {"X", "Y", "W", "H", "BX", "BY", "BW", "BH", "BTEXT", "TEXT"}, 0x1900C000, {"STYLE", "LINKS", "BFONT", "PAGES", "COMPRESS"}, 0x00200079, {"INVERTED", "NO_BORDER", "BOLD_BORDER", "ROUND_BORDER", "FILLED", "SQUARE_BUTTON"}},
+constexpr KindMasks kReferenceMasks[] = {
+    {0, 0x0002000F, 0x18C0E400, 0x01DEFF9F},
+    {1, 0x000200FF, 0x19C0E400, 0x01FEFFD7},
+    {2, 0x0002000F, 0x1800FC00, 0x01C6FF1F},
+    {3, 0x000300FF, 0x1900E400, 0x01E6FF57},
+    {4, 0x0002000F, 0x18C0E400, 0x01DE009B},
+    {5, 0x0002000F, 0x1840C400, 0x00000081},
+    {6, 0x000100F0, 0x0920C000, 0x00200040},
+    {7, 0x00020003, 0x18004400, 0x00000301},
+    {8, 0x000C030F, 0x0800D800, 0x01C40018},
+    {9, 0x0000000F, 0x08004000, 0x00000070},
+    {10, 0x00020000, 0x10000000, 0x00000000},
+    {11, 0x00100000, 0x00024000, 0x00010080},
+    {12, 0x00020000, 0x10000000, 0x00000000},
+    {13, 0x000300F0, 0x1900C40F, 0x00200042},
+    {14, 0x000D03FF, 0x0900D800, 0x01E40058},
+    {15, 0x0002000F, 0x18C0E400, 0x01DEFFDF},
+    {16, 0x0002000F, 0x1800E400, 0x01C6FF1F},
+    {17, 0x00000003, 0x00000000, 0x00000000},
+    {18, 0x000300F0, 0x1900E40F, 0x01E6FF57},
+    {19, 0x000300F0, 0x1900C000, 0x00200040},
+    {20, 0x0002000F, 0x1E00C400, 0x00000319},
+    {21, 0x000100F0, 0x0920C000, 0x00200040},
+    {22, 0x000200FF, 0x19C1E400, 0x01FE00D3},
+    {23, 0x0002200F, 0x18C0C400, 0x01DEFF9F},
+    {24, 0x00000000, 0x00000000, 0x00000000},
+    {25, 0x00000000, 0x00000000, 0x00000000},
+    {26, 0x00000000, 0x00000000, 0x00000000},
+    {27, 0x00000000, 0x00000000, 0x00000000},
+    {28, 0x00000000, 0x00000000, 0x00000000},
+    {29, 0x00000000, 0x00000000, 0x00000000},
+    {30, 0x00000000, 0x00000000, 0x00000000},
+    {31, 0x000220FF, 0x19C0C400, 0x01FEFFD7},
+    {32, 0x008100F0, 0x09400000, 0x00200040},
+    {33, 0x00000000, 0x00000000, 0x00000000},
+    {34, 0x00000000, 0x00000000, 0x00000000},
+    {35, 0x00000000, 0x00000000, 0x00000000},
+    {36, 0x00000000, 0x00000000, 0x00000000},
+    {37, 0x00000000, 0x00000000, 0x00000000},
+    {38, 0x002100F0, 0x0900C000, 0x00200040},
+    {39, 0x0002000F, 0x1800D800, 0x00000068},
+    {40, 0x000300FF, 0x1900C000, 0x00200079},
 };
 // clang-format on
 
-template <std::size_t N>
-std::uint32_t MaskOf(std::initializer_list<std::string_view> names, const std::array<std::string_view, N>& table) {
-  std::uint32_t mask = 0;
-  for (std::string_view name : names) {
-    bool found = false;
-    for (std::size_t i = 0; i < N; ++i) {
-      if (table[i] == name) {
-        mask |= 1u << i;
-        found = true;
-      }
-    }
-    EXPECT_TRUE(found) << name;
-  }
-  return mask;
-}
-
-TEST(Vocabulary, EveryMaskMatchesItsNames) {
-  ASSERT_EQ(std::size(kExpected), static_cast<std::size_t>(kKindCount));
-  for (const KindMasks& row : kExpected) {
-    SCOPED_TRACE(KindNames[row.kind]);
-    EXPECT_EQ(kKinds[row.kind].requiredFields, row.required);
-    EXPECT_EQ(kKinds[row.kind].optionalFields, row.optional);
-    EXPECT_EQ(kKinds[row.kind].styles, row.style);
-    EXPECT_EQ(MaskOf(row.requiredNames, FieldNames), row.required);
-    EXPECT_EQ(MaskOf(row.optionalNames, FieldNames), row.optional);
-    EXPECT_EQ(MaskOf(row.styleNames, StyleNames), row.style);
-    EXPECT_EQ(row.required & row.optional, 0u);
-    EXPECT_EQ((row.required | row.optional) >> 29, 0u);
-    EXPECT_EQ(row.style >> 25, 0u);  // no kind supports bits 25 to 27
+TEST(Vocabulary, EveryRowHasTheMasksOfTheReference) {
+  ASSERT_EQ(std::size(kReferenceMasks), static_cast<std::size_t>(kKindCount));
+  for (const KindMasks& masks : kReferenceMasks) {
+    const KindRow& row = kKinds[static_cast<std::size_t>(masks.kind)];
+    SCOPED_TRACE(row.keyword);
+    EXPECT_EQ(row.requiredFields, masks.required);
+    EXPECT_EQ(row.optionalFields, masks.optional);
+    EXPECT_EQ(row.styles, masks.styles);
+    EXPECT_EQ(row.requiredFields & row.optionalFields, 0u);
+    EXPECT_EQ((row.requiredFields | row.optionalFields) >> kFieldCount, 0u);
+    EXPECT_EQ(row.styles >> 25, 0u);  // no kind supports bits 25 to 27
   }
 }
 

@@ -8,7 +8,8 @@
 
 #include "folio/record_reader.h"
 #include "fuzz/fuzz_check.h"
-#include "viewer/html_check.h"
+#include "tests/support/html_check.h"
+#include "tests/support/preview_page.h"
 #include "viewer/html_page.h"
 #include "viewer/view_model.h"
 
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const folio::FolioView view = builder.Finish();
   Expect(view.objects.size() <= records.recordCount, "no more objects than records");
-  const std::string html = folio::RenderHtml(view, "fuzz");
+  const std::string html = folio::testing::PreviewPage(view, "fuzz");
   const std::optional<std::string> problem = folio::CheckPreviewHtml(html);
   if (problem) std::fprintf(stderr, "%s\n", problem->c_str());
   Expect(!problem, "a well-formed page");

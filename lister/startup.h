@@ -12,8 +12,5 @@ namespace folio {
 // exit status. With "-" for the output, the listing goes to standard output
 // and everything printed to errors.
 int RunFolioread(const std::vector<std::string>& argv, Console& console, Console& errors);
-inline int RunFolioread(const std::vector<std::string>& argv, Console& console) {
-  return RunFolioread(argv, console, console);
-}
 
 }  // namespace folio

@@ -516,6 +516,30 @@ TEST(Folioread, PasswordSurvivesListingAndCompiling) {
   }
 }
 
+// A caption's CR, LF and Ctrl-Z would end the BTEXT line of the listing:
+// they are left out, and the listing compiles without a word.
+TEST(Folioread, CaptionLineEndsAreLeftOutAndTheListingCompiles) {
+  TempDir dir;
+  ObjectRecord button = fixture::Object(kKindGoto);
+  const std::string caption = "\rGo\n to\x1a the\r\n end\x1a";
+  std::copy(caption.begin(), caption.end(), button.buttonText.begin());
+  dir.Write("caption.pdb", fixture::Image({fixture::ObjectBytes(button)}));
+
+  ProgramResult listed = Folioread(dir, {"caption.pdb", "out.txt", "-q"});
+  ASSERT_EQ(listed.exitStatus, 0) << listed.output;
+  EXPECT_EQ(dir.Read("out.txt"),
+            CommentBlock("Doc") + "GOTO ln0001\n\tBX 0\n\tBY 0\n\tBW 20\n\tBH 10\n\tBTEXT \"Go to the end\"\n");
+
+  ProgramResult again = RunProgram(FOLIOBUILD_PATH, {"out.txt", "again.pdb", "-q"}, "", dir.path());
+  EXPECT_EQ(again.output, "\n");
+  const std::vector<Bytes> records = ComparableRecords(dir.Read("again.pdb"));
+  ASSERT_EQ(records.size(), 1u);
+  ByteReader in{records[0]};
+  in.Seek(4);  // the tag
+  const ObjectRecord compiled = ReadObjectHeader(in);
+  EXPECT_EQ(std::string(compiled.buttonText.data()), "Go to the end");
+}
+
 TEST(Folioread, RefusedPasswordLeavesNoListing) {
   TempDir dir;
   Compile(dir, "LABEL a\n TEXT \"open\"\nPASSWORD p\n KEY Secret\n TEXT \"Locked\"\n", "p.txt", "P.PDB");

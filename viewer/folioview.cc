@@ -16,10 +16,10 @@
 #include "container/pending_file.h"
 #include "container/read_file.h"
 #include "folio/command_line.h"
+#include "folio/document_password.h"
 #include "folio/record_reader.h"
 #include "folio/version.h"
 #include "folio/vocabulary.h"
-#include "lister/walk_records.h"
 #include "viewer/html_page.h"
 #include "viewer/view_model.h"
 

@@ -9,10 +9,10 @@
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
 #include "tests/support/fixture_database.h"
+#include "tests/support/html_check.h"
 #include "tests/support/large_folio.h"
 #include "tests/support/program_texts.h"
 #include "tests/support/run_program.h"
-#include "viewer/html_check.h"
 
 namespace folio {
 namespace {

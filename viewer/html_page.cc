@@ -5,9 +5,10 @@
 #include <bit>
 #include <charconv>
 
+#include "folio/field_lines.h"
+#include "folio/listing_writer.h"
+#include "folio/record_label.h"
 #include "folio/vocabulary.h"
-#include "lister/text_listing.h"
-#include "lister/walk_records.h"
 
 namespace folio {
 
@@ -346,12 +347,8 @@ void Object(Writer& w, const FolioView& view, const ViewObject& o) {
   w << "</g>\n";
 }
 
-// "page 2", "pages 1 3", "no page" or "no place".
+// The pages of an object that has a place: "page 2", "pages 1 3" or "no page".
 void PagesOf(Writer& w, const ViewObject& o) {
-  if (!o.placed) {
-    w << "no place";
-    return;
-  }
   const std::uint32_t pages = o.fields.pages;
   if (pages == 0) {
     w << "no page";
@@ -366,8 +363,9 @@ void PagesOf(Writer& w, const ViewObject& o) {
 // The field lines folioread writes for the object, into lines.
 void FieldLines(const ViewObject& o, const LabelFormat& labels, std::string& lines) {
   lines.clear();
-  WriteFieldLines(o.fields, labels, lines);
-  if (o.compressed) lines += "\tCOMPRESS\n";
+  ListingWriter out(lines);
+  WriteFieldLines(o.fields, labels, out);
+  if (o.compressed) out.Add("\tCOMPRESS\n");
 }
 
 // Whether an object has details: a text resource, for one, has neither a
@@ -440,18 +438,15 @@ void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLine
       i = plain;
       if (i == text.size()) break;
     }
-    const char ch = text[i];
-    const auto c = static_cast<unsigned char>(ch);
+    const auto c = static_cast<unsigned char>(text[i]);
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
-      default:
-        if ((c >= 0x20 && c < 0x7F) || (keepTabsAndLineFeeds && (c == '\t' || c == '\n'))) {
-          out += ch;
-        } else if (c < 0x20) {
+      default:  // the plain bytes went out above
+        if (c < 0x20) {
           AppendUtf8(out, kControlPictures + c);
         } else if (c == 0x7F) {
           AppendUtf8(out, kDeletePicture);
@@ -462,12 +457,6 @@ void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLine
         }
     }
   }
-}
-
-std::string RenderHtml(const FolioView& view, std::string_view title) {
-  std::string page;
-  RenderHtml(view, title, [&page](std::string_view chunk) { page += chunk; });
-  return page;
 }
 
 void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink) {

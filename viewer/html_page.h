@@ -23,6 +23,5 @@ using HtmlSink = std::function<void(std::string_view)>;
 
 // The whole page: the same bytes for the same view.
 void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink);
-std::string RenderHtml(const FolioView& view, std::string_view title);
 
 }  // namespace folio

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "folio/vocabulary.h"
-#include "viewer/html_check.h"
+#include "tests/support/decoded_records.h"
+#include "tests/support/html_check.h"
+#include "tests/support/preview_page.h"
 
 namespace folio {
 namespace {
+
+using testing::BuiltView;
+using testing::FolioObject;
 
 TEST(HtmlPage, Escaping) {
   struct Case {
@@ -46,8 +51,9 @@ FolioObject Hostile(int kind) {
 TEST(HtmlPage, DataIsEscapedEverywhere) {
   FolioObject filled = Hostile(kKindGoto);
   filled.record.style = 1u << 6;  // FILLED
-  const FolioView view = BuildView({Hostile(3), Hostile(kKindLabel), filled, Hostile(kKindTextResource)});
-  const std::string html = RenderHtml(view, "<title>");
+  const BuiltView built({Hostile(3), Hostile(kKindLabel), filled, Hostile(kKindTextResource)});
+  const FolioView& view = built.view;
+  const std::string html = testing::PreviewPage(view, "<title>");
   EXPECT_EQ(CheckPreviewHtml(html), std::nullopt);
   EXPECT_EQ(html.find("<img"), std::string::npos);
   EXPECT_EQ(html.find("<script>alert"), std::string::npos);
@@ -68,7 +74,7 @@ TEST(HtmlPage, ScreensAndObjects) {
   rect.record.pages = 0x3;
   FolioObject button = Hostile(kKindGoto);
   button.record.bx = 170;
-  const std::string html = RenderHtml(BuildView({rect, button}), "doc");
+  const std::string html = testing::PreviewPage(BuiltView({rect, button}).view, "doc");
   EXPECT_EQ(CheckPreviewHtml(html), std::nullopt);
   for (const char* page : {"1", "2"}) {
     EXPECT_NE(html.find(std::string("<svg class=\"screen\" data-page=\"") + page + "\" viewBox=\"0 0 160 160\""),

@@ -7,18 +7,12 @@
 #include <bit>
 
 #include "folio/format.h"
+#include "folio/record_label.h"
 #include "folio/vocabulary.h"
-#include "lister/text_listing.h"
 
 namespace folio {
 
 namespace {
-
-constexpr std::uint32_t Bits(std::initializer_list<int> bits) {
-  std::uint32_t mask = 0;
-  for (int bit : bits) mask |= 1u << bit;
-  return mask;
-}
 
 constexpr std::uint32_t kDrawnStyles =
     Bits({kStyleInverted, kStyleHorizRule, kStyleVertRule, kStyleNoBorder, kStyleBoldBorder, kStyleRoundBorder,
@@ -281,17 +275,6 @@ std::string_view ShownPart(std::string_view text, std::size_t& budget) {
 
 }  // namespace
 
-void KeepShownText(FolioObject& object, std::size_t& budget) {
-  if (object.strings.empty()) return;
-  object.strings.resize(1);
-  std::string& text = object.strings[0];
-  const std::size_t kept = ShownPart(text, budget).size();
-  if (kept < text.size()) {
-    text.resize(kept);
-    text.shrink_to_fit();
-  }
-}
-
 std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& o) {
   if (!o.text) return {};
   const Box box = o.area ? *o.area : Box{o.fields.x, o.fields.y, 0, 0};
@@ -308,7 +291,8 @@ ViewBuilder::ViewBuilder(std::size_t recordCount) : labels_(LabelFormatFor(recor
 
 void ViewBuilder::Add(const RecordView& record, std::size_t& budget) {
   if (!HoldsObject(record)) {
-    Add(std::nullopt);
+    view_.records.emplace_back();
+    view_.objectOfRecord.push_back(-1);
     return;
   }
   std::optional<std::string_view> text;
@@ -320,22 +304,11 @@ void ViewBuilder::Add(const RecordView& record, std::size_t& budget) {
   AddRecord(record.record, record.compressed, text);
 }
 
-void ViewBuilder::Add(std::optional<FolioObject> record) {
-  if (!record) {
-    view_.records.emplace_back();
-    view_.objectOfRecord.push_back(-1);
-    return;
-  }
-  std::optional<std::string_view> text;
-  if (!record->strings.empty()) text = view_.texts.emplace_back(std::move(record->strings[0]));
-  AddRecord(record->record, record->compressed, text);
-}
-
 void ViewBuilder::AddRecord(const ObjectRecord& read, bool compressed, std::optional<std::string_view> text) {
   const std::size_t n = view_.records.size();
   view_.records.push_back({true, text});
   view_.objectOfRecord.push_back(-1);
-  // The reader gives no other kinds; a record made otherwise is no object either.
+  // The reader gives no other kinds; the check keeps the tables below from being read out of bounds.
   if (read.kind < 0 || read.kind >= kKindCount) return;
   // Text resources have the same fields: they share one copy.
   ObjectRecord trimmed = read;
@@ -368,12 +341,6 @@ void ViewBuilder::AddRecord(const ObjectRecord& read, bool compressed, std::opti
     }
   }
   if (!o.placed || f.pages == 0) view_.unplaced.push_back(index);
-}
-
-FolioView BuildView(std::vector<std::optional<FolioObject>> records) {
-  ViewBuilder builder(records.size());
-  for (std::optional<FolioObject>& record : records) builder.Add(std::move(record));
-  return builder.Finish();
 }
 
 FolioView ViewBuilder::Finish() {

@@ -11,21 +11,13 @@
 #include <vector>
 
 #include "folio/object_record.h"
+#include "folio/record_label.h"
 #include "folio/record_reader.h"
 #include "folio/vocabulary.h"
-#include "lister/text_listing.h"
 
 namespace folio {
 
 constexpr int kScreenSize = 160;  // the handheld's screen, in screen units
-
-// The bit of a style tag, found by its keyword.
-constexpr int StyleBit(std::string_view name) {
-  for (int bit = 0; bit < kStyleCount; ++bit) {
-    if (StyleNames[static_cast<std::size_t>(bit)] == name) return bit;
-  }
-  return -1;
-}
 
 // The style tags the preview draws; all others are only listed.
 inline constexpr int kStyleInverted = StyleBit("INVERTED");
@@ -146,23 +138,18 @@ struct FolioView {
 constexpr std::size_t kMaxObjectText = 32000;
 constexpr std::size_t kPreviewTextBudget = std::size_t{64} << 20;
 
-// Keeps of a decoded object only the text the preview can show: its first
-// string, at most kMaxObjectText bytes of it, and no more than the budget
-// left, which it takes from.
-void KeepShownText(FolioObject& object, std::size_t& budget);
-
 // Builds the model record by record, in the order of the database.
 class ViewBuilder {
  public:
   // Room and labels for recordCount records: as many as are then added.
   explicit ViewBuilder(std::size_t recordCount);
-  // The next record as ReadFolioRecord read it, keeping of its text what
-  // KeepShownText keeps of the object it decodes to. The text of a record
-  // that is not compressed is kept where it lies in the database's bytes,
-  // which must outlive the view; only a decoded record's is copied.
+  // The next record as ReadFolioRecord read it, keeping of its text only
+  // what the preview can show: its first string, at most kMaxObjectText
+  // bytes of it, and no more than the budget left, which it takes from. The
+  // text of a record that is not compressed is kept where it lies in the
+  // database's bytes, which must outlive the view; only a decoded record's
+  // is copied.
   void Add(const RecordView& record, std::size_t& budget);
-  // The next record decoded, or nothing when it is not an object; its strings are taken as they are.
-  void Add(std::optional<FolioObject> record);
   // The model, once every record is added: pages, overlaps and problems.
   FolioView Finish();
 
@@ -174,9 +161,6 @@ class ViewBuilder {
   std::array<std::vector<std::size_t>, kPageCount> onPage_;
   const ObjectRecord* textResource_ = nullptr;  // the fields of the last text resource, which most others share
 };
-
-// Builds the model from the records of a database, each decoded or not an object.
-FolioView BuildView(std::vector<std::optional<FolioObject>> records);
 
 // The object's first string laid out in its area, or at X, Y; laid out when
 // drawn, so that no more than one object's lines are held at a time.

@@ -5,10 +5,14 @@
 
 #include "folio/pair_codec.h"
 #include "folio/vocabulary.h"
+#include "tests/support/decoded_records.h"
 #include "tests/support/fixture_database.h"
 
 namespace folio {
 namespace {
+
+using testing::BuiltView;
+using testing::FolioObject;
 
 constexpr int kRect = 9;
 constexpr int kPopWindow = 3;
@@ -66,7 +70,8 @@ TEST(ViewModel, PagesShowPlacedObjectsInRecordOrder) {
                            onNoPage,
                            Make(kKindTextObject),
                            onThirtyTwo};
-  const FolioView view = BuildView(records);
+  const BuiltView built(records);
+  const FolioView& view = built.view;
 
   ASSERT_EQ(view.pages.size(), 4u);
   EXPECT_EQ(view.pages[0].number, 1);
@@ -91,7 +96,8 @@ TEST(ViewModel, BoxesFollowTheFieldsOfTheKind) {
   FolioObject label = Make(kKindLabel, {"Hi"});
   label.record.x = 30;
   label.record.y = 40;
-  const FolioView view = BuildView({popup, Button(kKindGoto, 9, 10, 11, 12), label, Area(kRect, 1, 1, 1, 1)});
+  const BuiltView built({popup, Button(kKindGoto, 9, 10, 11, 12), label, Area(kRect, 1, 1, 1, 1)});
+  const FolioView& view = built.view;
   ASSERT_EQ(view.objects.size(), 4u);
   EXPECT_EQ(view.objects[0].area, (Box{1, 2, 3, 4}));
   EXPECT_EQ(view.objects[0].button, (Box{5, 6, 7, 8}));
@@ -153,7 +159,7 @@ TEST(ViewModel, Problems) {
        {far},
        {{"ln0001", "link to ln40001, which is not an object"}, {"ln0001", "link to ln65535, which is not an object"}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(BuildView(c.records).problems, c.problems) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(BuiltView(c.records).view.problems, c.problems) << c.what;
 }
 
 std::vector<std::string> Shown(const TextRun& run) {
@@ -169,7 +175,8 @@ TEST(ViewModel, TextLinesTabsReferencesAndClipping) {
   list.record.tabCount = 2;
   const Records records = {list, Make(kKindTextResource, {"shared text"}), Area(kWindow, 0, 0, 100, 100, {"!@1"}),
                            Area(kWindow, 0, 0, 100, 100, {"!@4"}), std::nullopt};
-  const FolioView view = BuildView(records);
+  const BuiltView built(records);
+  const FolioView& view = built.view;
 
   const std::vector<TextLine> text = TextOf(view, view.objects[0]);
   ASSERT_EQ(text.size(), 3u);  // the fourth line starts below the area's 30 units
@@ -192,8 +199,9 @@ TEST(ViewModel, TextLinesTabsReferencesAndClipping) {
 
 TEST(ViewModel, OnlyWhatTheScreenCanShowIsLaidOut) {
   // Rows wholly above the screen and runs that start past the area's right edge are left out.
-  const FolioView view =
-      BuildView({Area(kWindow, 0, -30, 60, 60, {"1\r2\r3\r4\r5\r6"}), Area(kWindow, 0, 0, 30, 20, {"ab\tcd\tef\tgh"})});
+  const BuiltView built(
+      {Area(kWindow, 0, -30, 60, 60, {"1\r2\r3\r4\r5\r6"}), Area(kWindow, 0, 0, 30, 20, {"ab\tcd\tef\tgh"})});
+  const FolioView& view = built.view;
   const std::vector<TextLine> rows = TextOf(view, view.objects[0]);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].baseline, -30 + 1 + 2 * 11 + 8);
@@ -225,7 +233,8 @@ TEST(ViewModel, AlignmentAndFonts) {
     list.record.tabs[0] = 0;
     list.record.tabs[1] = 50;
     list.record.tabCount = 2;
-    const FolioView view = BuildView({list});
+    const BuiltView built({list});
+    const FolioView& view = built.view;
     const std::vector<TextLine> text = TextOf(view, view.objects[0]);
     const TextLine& line = text.at(0);
     EXPECT_EQ(line.baseline, c.baseline) << c.style;
@@ -237,35 +246,11 @@ TEST(ViewModel, AlignmentAndFonts) {
   }
 }
 
-TEST(ViewModel, KeepShownText) {
-  struct Case {
-    std::vector<std::string> strings;
-    std::size_t budget;
-    std::vector<std::string> kept;
-    std::size_t left;
-  };
-  const std::string longest(kMaxObjectText, 'x');
-  const Case cases[] = {
-      {{}, 10, {}, 10},
-      {{"first", "second"}, 100, {"first"}, 95},
-      {{longest + "yz"}, kPreviewTextBudget, {longest}, kPreviewTextBudget - kMaxObjectText},
-      {{"abcdef"}, 4, {"abcd"}, 0},
-      {{"abc"}, 0, {""}, 0},
-  };
-  for (const Case& c : cases) {
-    FolioObject object = Make(kWindow, c.strings);
-    std::size_t budget = c.budget;
-    KeepShownText(object, budget);
-    EXPECT_EQ(object.strings, c.kept);
-    EXPECT_EQ(budget, c.left);
-  }
-}
-
-// Reading records into the builder keeps what reading every object whole and
-// then keeping gives, record by record through one reused view, the budget
-// running out; a compressed record's text outlives the view it was decoded
-// in, and the decoding of the next compressed record.
-TEST(ViewModel, RecordsReadKeepWhatKeepShownTextKeeps) {
+// Of each object the view keeps its first string, cut to kMaxObjectText
+// bytes and to the budget left, record by record through one reused view; a
+// compressed record's text outlives the view it was decoded in, and the
+// decoding of the next compressed record.
+TEST(ViewModel, RecordsKeepTheirFirstStringWithinTheLimitAndTheBudget) {
   const PairTable table = fixture::SomePairTable();
   const std::string image = fixture::Image({
       CtabRecord(table),
@@ -280,14 +265,7 @@ TEST(ViewModel, RecordsReadKeepWhatKeepShownTextKeeps) {
   });
   const FolioRecords records = OpenFolioRecords(fixture::AsBytes(image));
   ASSERT_EQ(records.recordCount, 9u);
-  std::size_t expectedBudget = kMaxObjectText + 20;
-  Records decoded;
-  for (std::size_t n = 0; n < records.recordCount; ++n) {
-    std::optional<FolioObject>& object = decoded.emplace_back(ReadFolioObject(records, n));
-    if (object) KeepShownText(*object, expectedBudget);
-  }
-  const FolioView expected = BuildView(decoded);
-
+  // The budget runs out within the long text: 24 bytes go to the three before it.
   std::size_t budget = kMaxObjectText + 20;
   ViewBuilder builder(records.recordCount);
   RecordView view;
@@ -297,19 +275,31 @@ TEST(ViewModel, RecordsReadKeepWhatKeepShownTextKeeps) {
   }
   view = RecordView();
   const FolioView shown = builder.Finish();
-  EXPECT_EQ(budget, expectedBudget);
   EXPECT_EQ(budget, 0u);
-  ASSERT_EQ(shown.records.size(), expected.records.size());
+
+  struct Kept {
+    bool object;
+    std::optional<std::string> text;
+  };
+  const Kept expected[] = {
+      {false, std::nullopt},
+      {true, "shared text"},
+      {true, "packed text"},
+      {true, "xy"},
+      {true, std::string(kMaxObjectText - 4, 'x')},
+      {false, std::nullopt},
+      {true, std::nullopt},  // no string at all
+      {true, ""},
+      {true, ""},
+  };
+  ASSERT_EQ(shown.records.size(), std::size(expected));
   for (std::size_t n = 0; n < shown.records.size(); ++n) {
-    EXPECT_EQ(shown.records[n].object, expected.records[n].object) << n;
-    EXPECT_EQ(shown.records[n].text, expected.records[n].text) << n;  // whether there is one, and what it says
+    EXPECT_EQ(shown.records[n].object, expected[n].object) << n;
+    EXPECT_EQ(shown.records[n].text, expected[n].text) << n;
   }
-  ASSERT_EQ(shown.objects.size(), expected.objects.size());
+  ASSERT_EQ(shown.objects.size(), 7u);
   for (std::size_t i = 0; i < shown.objects.size(); ++i) {
-    EXPECT_EQ(shown.objects[i].record, expected.objects[i].record) << i;
-    EXPECT_EQ(shown.objects[i].fields, expected.objects[i].fields) << i;
-    EXPECT_EQ(shown.objects[i].compressed, expected.objects[i].compressed) << i;
-    EXPECT_EQ(shown.objects[i].text, expected.objects[i].text) << i;
+    EXPECT_EQ(shown.objects[i].compressed, i == 1 || i == 2) << i;
   }
 }
 

@@ -1,5 +1,5 @@
 // Tests of the text listing: quoting, line breaks, tabs, references and the string counts of a text section.
-#include "lister/text_listing.h"
+#include "folio/text_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,10 @@ namespace {
 
 std::string Entry(std::string_view text, int kind = kKindLabel, std::size_t recordCount = 10) {
   std::string out;
-  WriteTextString(text, FieldNames[TextLabelField(kind)], kind, LabelFormatFor(recordCount), out);
+  {
+    ListingWriter writer(out);
+    WriteTextStrings({text}, writer, kind, LabelFormatFor(recordCount));
+  }
   return out;
 }
 
@@ -23,7 +26,7 @@ struct TextCase {
   std::string expected;
 };
 
-TEST(WriteTextString, WritesTheFormsTheCompilerReadsBack) {
+TEST(TextEntry, WritesTheFormsTheCompilerReadsBack) {
   const TextCase cases[] = {
       {"plain", "Hello", kKindLabel, "\tTEXT\n\t\t\"Hello\"\n"},
       {"line break", "Hello\rWorld", kKindLabel, "\tTEXT\n\t\t\"Hello\"\n\t\t\"World\"\n"},
@@ -71,7 +74,7 @@ TEST(WriteTextString, WritesTheFormsTheCompilerReadsBack) {
 // Plain bytes are copied in runs found several at a time: each byte that
 // needs care, and bytes that only look like one, must be found wherever they
 // stand in a long text.
-TEST(WriteTextString, FindsEveryByteThatNeedsCareWhereverItStands) {
+TEST(TextEntry, FindsEveryByteThatNeedsCareWhereverItStands) {
   struct Piece {
     std::string text;
     std::string listed;
@@ -91,7 +94,7 @@ TEST(WriteTextString, FindsEveryByteThatNeedsCareWhereverItStands) {
   }
 }
 
-TEST(WriteTextString, LabelsWidenTogetherBeyondNineThousandNineHundredNinetyNineRecords) {
+TEST(TextEntry, LabelsWidenTogetherBeyondNineThousandNineHundredNinetyNineRecords) {
   EXPECT_EQ(Entry("@09998@", kKindLabel, 9999), "\tTEXT\n\t\t\"@ln9999\"\n");
   EXPECT_EQ(Entry("@00004@", kKindLabel, 10000), "\tTEXT\n\t\t\"@ln00005\"\n");
   EXPECT_EQ(Entry("!@9999", kKindLabel, 10000), "\tTEXT @ln10000\n");
@@ -109,7 +112,10 @@ std::string Section(const Bytes& record, int kind, int count) {
   std::vector<std::string_view> strings;
   ReadTextStrings(in, count, strings);
   std::string out;
-  WriteTextStrings(strings, out, kind, LabelFormatFor(10));
+  {
+    ListingWriter writer(out);
+    WriteTextStrings(strings, writer, kind, LabelFormatFor(10));
+  }
   return out;
 }
 

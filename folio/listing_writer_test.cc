@@ -1,5 +1,5 @@
 // Tests of the listing writer: pieces, numbers and the room's edge give the string they add up to.
-#include "lister/listing_writer.h"
+#include "folio/listing_writer.h"
 
 #include <gtest/gtest.h>
 

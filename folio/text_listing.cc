@@ -1,5 +1,5 @@
 // The texts of one listed object: resource references, quoted pieces, line breaks, tabs and inline references.
-#include "lister/text_listing.h"
+#include "folio/text_listing.h"
 
 #include <array>
 #include <bit>
@@ -150,32 +150,7 @@ class QuotedText {
   bool blanksAfterQuote_ = false;  // such a quote is followed by one or more blanks, and nothing else yet
 };
 
-}  // namespace
-
-std::string LabelFormat::Label(std::size_t recordNumber) const {
-  std::string label;
-  AppendLabel(label, recordNumber);
-  return label;
-}
-
-void LabelFormat::AppendLabel(std::string& out, std::size_t recordNumber) const {
-  ListingWriter writer(out);
-  AppendLabel(writer, recordNumber);
-}
-
-void LabelFormat::AppendLabel(ListingWriter& out, std::size_t recordNumber) const {
-  out.Add("ln");
-  out.AddDecimal(recordNumber + 1, width > 0 ? static_cast<std::size_t>(width) : 0);
-}
-
-LabelFormat LabelFormatFor(std::size_t recordCount) {
-  LabelFormat labels;
-  labels.recordCount = recordCount;
-  int width = static_cast<int>(std::to_string(recordCount).size());
-  labels.width = width > 4 ? width : 4;
-  return labels;
-}
-
+// One text entry: the label, then a resource reference or the quoted text.
 void WriteTextString(std::string_view text, std::string_view label, int kind, const LabelFormat& labels,
                      ListingWriter& out) {
   out.Add('\t');
@@ -190,22 +165,12 @@ void WriteTextString(std::string_view text, std::string_view label, int kind, co
   QuotedText(out, ScansInlineReferences(kind), labels).Write(text);
 }
 
-void WriteTextString(std::string_view text, std::string_view label, int kind, const LabelFormat& labels,
-                     std::string& out) {
-  ListingWriter writer(out);
-  WriteTextString(text, label, kind, labels, writer);
-}
+}  // namespace
 
 void WriteTextStrings(const std::vector<std::string_view>& strings, ListingWriter& out, int kind,
                       const LabelFormat& labels) {
   std::string_view label = FieldNames[TextLabelField(kind)];
   for (std::string_view text : strings) WriteTextString(text, label, kind, labels, out);
-}
-
-void WriteTextStrings(const std::vector<std::string_view>& strings, std::string& out, int kind,
-                      const LabelFormat& labels) {
-  ListingWriter writer(out);
-  WriteTextStrings(strings, writer, kind, labels);
 }
 
 }  // namespace folio

@@ -1,5 +1,5 @@
 // The listing's pieces gathered in a room on the stack and appended to the listing string a room at a time.
-#include "lister/listing_writer.h"
+#include "folio/listing_writer.h"
 
 #include <bit>
 
