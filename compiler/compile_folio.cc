@@ -21,6 +21,7 @@
 #include "compiler/source_reader.h"
 #include "compiler/text_body.h"
 #include "compiler/text_store.h"
+#include "container/file_identity.h"
 #include "container/pending_file.h"
 #include "container/read_file.h"
 #include "container/streamed_database.h"
@@ -707,20 +708,35 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
   };
   PendingFile output;
   if (!output.Open(settings.outputPath)) return cannotCreate();
-  std::optional<Bytes> source = ReadWholeFile(settings.sourcePath);
-  if (!source) {
+  const InputFile input = ReadInputFile(settings.sourcePath);
+  if (input.outcome == ReadOutcome::kTooLarge) {
+    console.Print("Can't read text file %s: it is larger than %s.\n", settings.sourcePath.c_str(),
+                  std::string(kMaxInputSizeText).c_str());
+    return false;
+  }
+  if (input.outcome != ReadOutcome::kRead) {
     console.Print("Can't read text file %s.\n", settings.sourcePath.c_str());
     return false;
   }
+  // Nothing is written over an input, whatever name it goes by.
+  if (output.Replaces(input.identity)) {
+    console.Print("Can't create database %s: it is the text file.\n", settings.outputPath.c_str());
+    return false;
+  }
+  if (!settings.imagePath.empty() && output.Replaces(IdentityOfPath(settings.imagePath))) {
+    console.Print("Can't create database %s: it is the image database.\n", settings.outputPath.c_str());
+    return false;
+  }
+  const Bytes& source = input.bytes;
   if (output.Rewritable() && settings.imagePath.empty()) {
     // The records go to the file as they are made, so the database is never
     // held whole; with an image database to add, the count is not known
     // until the end, so that one is held.
     StreamedDatabase stream(output);
-    const Database database = CompileSource(AsText(*source), settings, options, console, &stream);
+    const Database database = CompileSource(AsText(source), settings, options, console, &stream);
     return (stream.Finish(database) && output.Commit()) || cannotCreate();
   }
-  const Database database = CompileSource(AsText(*source), settings, options, console);
+  const Database database = CompileSource(AsText(source), settings, options, console);
   output.Write(AsText(database.HeaderAndRecordList()));
   for (std::size_t i = 0; i < database.RecordCount(); ++i) output.Write(AsText(database.Record(i)));
   return output.Commit() || cannotCreate();

@@ -102,11 +102,12 @@ TEST(PendingFile, NewOutputGetsTheModeTheUmaskLeaves) {
   }
 }
 
-TEST(PendingFile, ExistingOutputsModeIsReplacedByTheNewFilesOwn) {
-  // The new file is renamed onto the old one, so what the old one had, an
-  // execute bit or a mode narrower than the umask leaves, goes with it.
+TEST(PendingFile, ExistingOutputKeepsItsMode) {
+  // Whatever the umask, the new file takes over the old one's permissions:
+  // an execute bit, or a mode narrower than the umask leaves (a listing
+  // kept private because it holds the password).
   for (const ModeCase& c : kModeCases) {
-    for (mode_t old : {0600, 0755, 0444}) {
+    for (mode_t old : {0600, 0755, 0444, 0640}) {
       TempDir dir;
       dir.Write("out.pdb", "old");
       ASSERT_EQ(chmod(dir.File("out.pdb").c_str(), old), 0);
@@ -114,7 +115,7 @@ TEST(PendingFile, ExistingOutputsModeIsReplacedByTheNewFilesOwn) {
       PendingFile file;
       ASSERT_TRUE(file.Open(dir.File("out.pdb")));
       ASSERT_TRUE(file.Commit("new"));
-      EXPECT_EQ(PermissionsOf(dir.File("out.pdb")), c.mode) << std::oct << "umask " << c.umask << ", was " << old;
+      EXPECT_EQ(PermissionsOf(dir.File("out.pdb")), old) << std::oct << "umask " << c.umask << ", was " << old;
     }
   }
 }

@@ -4,24 +4,168 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "container/process_guard.h"
 
 namespace folio {
 
-void AppendFormatted(std::string& out, const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
+namespace {
+
+// Appends value formatted by spec, one conversion of a printf format.
+template <typename Value>
+void AppendConverted(std::string& out, const std::string& spec, Value value) {
+  const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
   if (n <= 0) return;
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(n) + 1);
-  (void)std::vsnprintf(out.data() + start, static_cast<std::size_t>(n) + 1, format, args);  // n bytes, measured above
+  (void)std::snprintf(out.data() + start, static_cast<std::size_t>(n) + 1, spec.c_str(), value);  // n bytes, measured
   out.pop_back();  // the NUL written after them
+}
+
+// A string argument, appended as it is: at most precision bytes when one is
+// given, padded with blanks to the width. Room is made for the rest of the
+// format too and a few bytes more (a line end the caller adds), so that a
+// long message is copied once.
+void AppendString(std::string& out, const char* text, std::optional<std::size_t> precision, std::size_t width,
+                  bool leftAligned, std::size_t rest) {
+  if (!text) text = "(null)";
+  const std::size_t length = precision ? strnlen(text, *precision) : std::strlen(text);
+  const std::size_t padding = width > length ? width - length : 0;
+  constexpr std::size_t kSlack = 16;
+  out.reserve(out.size() + padding + length + rest + kSlack);
+  if (!leftAligned) out.append(padding, ' ');
+  out.append(text, length);
+  if (leftAligned) out.append(padding, ' ');
+}
+
+}  // namespace
+
+// The C library's formatting counts its result in an int, so one message of
+// 2 GiB or more would come out empty: each conversion is formatted here on
+// its own, and a string, the one argument that long, is copied as it is.
+void AppendFormatted(std::string& out, const char* format, va_list args) {
+  va_list rest;
+  va_copy(rest, args);
+  const char* p = format;
+  while (*p != '\0') {
+    const char* percent = std::strchr(p, '%');
+    if (!percent) {
+      out.append(p);
+      break;
+    }
+    out.append(p, percent);
+    p = percent + 1;
+    // The conversion as printf reads it, a width or precision of * written
+    // out as its number: flags, width, precision, length, type.
+    std::string spec = "%";
+    while (*p != '\0' && std::strchr("-+ #0", *p)) spec += *p++;
+    bool leftAligned = spec.find('-') != std::string::npos;
+    long width = 0;
+    if (*p == '*') {
+      ++p;
+      width = va_arg(rest, int);
+      if (width < 0) {
+        leftAligned = true;
+        width = -width;
+        spec += '-';
+      }
+      spec += std::to_string(width);
+    } else {
+      for (; *p >= '0' && *p <= '9'; ++p) {
+        width = std::min(width * 10 + (*p - '0'), long{INT_MAX});
+        spec += *p;
+      }
+    }
+    std::optional<std::size_t> precision;
+    if (*p == '.') {
+      ++p;
+      long digits = 0;
+      if (*p == '*') {
+        ++p;
+        digits = va_arg(rest, int);
+      } else {
+        for (; *p >= '0' && *p <= '9'; ++p) digits = std::min(digits * 10 + (*p - '0'), long{INT_MAX});
+      }
+      if (digits >= 0) {  // a negative one counts as none
+        precision = static_cast<std::size_t>(digits);
+        spec += '.';
+        spec += std::to_string(digits);
+      }
+    }
+    const char* lengthStart = p;
+    while (*p != '\0' && std::strchr("hlLqjzt", *p)) ++p;
+    const std::string_view length(lengthStart, static_cast<std::size_t>(p - lengthStart));
+    spec.append(length);
+    const char type = *p;
+    if (type == '\0') break;
+    ++p;
+    spec += type;
+    switch (type) {
+      case '%': out += '%'; break;
+      case 's':
+        AppendString(out, va_arg(rest, const char*), precision, static_cast<std::size_t>(width), leftAligned,
+                     std::strlen(p));
+        break;
+      case 'c': AppendConverted(out, spec, va_arg(rest, int)); break;
+      case 'd':
+      case 'i':
+        if (length == "l") {
+          AppendConverted(out, spec, va_arg(rest, long));
+        } else if (length == "ll" || length == "q") {
+          AppendConverted(out, spec, va_arg(rest, long long));
+        } else if (length == "z" || length == "t") {
+          AppendConverted(out, spec, va_arg(rest, std::ptrdiff_t));
+        } else if (length == "j") {
+          AppendConverted(out, spec, va_arg(rest, std::intmax_t));
+        } else {
+          AppendConverted(out, spec, va_arg(rest, int));  // hh and h are passed as int
+        }
+        break;
+      case 'u':
+      case 'o':
+      case 'x':
+      case 'X':
+        if (length == "l") {
+          AppendConverted(out, spec, va_arg(rest, unsigned long));
+        } else if (length == "ll" || length == "q") {
+          AppendConverted(out, spec, va_arg(rest, unsigned long long));
+        } else if (length == "z" || length == "t") {
+          AppendConverted(out, spec, va_arg(rest, std::size_t));
+        } else if (length == "j") {
+          AppendConverted(out, spec, va_arg(rest, std::uintmax_t));
+        } else {
+          AppendConverted(out, spec, va_arg(rest, unsigned));
+        }
+        break;
+      case 'p': AppendConverted(out, spec, va_arg(rest, void*)); break;
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'F':
+      case 'g':
+      case 'G':
+      case 'a':
+      case 'A':
+        if (length == "L") {
+          AppendConverted(out, spec, va_arg(rest, long double));
+        } else {
+          AppendConverted(out, spec, va_arg(rest, double));
+        }
+        break;
+      default:  // no conversion the compiler's format check lets through
+        break;
+    }
+  }
+  va_end(rest);
 }
 
 void Console::Print(const char* format, ...) {
@@ -62,7 +206,7 @@ bool StdConsole::ReadLine(std::string& answer) {
   if (std::fflush(stdout) != 0) failed_ = true;
   std::string raw;
   int c;
-  while ((c = std::getchar()) != EOF) {
+  while (raw.size() < kMaxAnswerLine && (c = std::getchar()) != EOF) {
     raw.push_back(static_cast<char>(c));
     if (c == '\n') break;
   }
@@ -70,23 +214,45 @@ bool StdConsole::ReadLine(std::string& answer) {
   return !raw.empty();
 }
 
-bool StdConsole::ReadSecretLine(std::string& answer) {
-  if (std::fflush(stdout) != 0) failed_ = true;
-  termios saved{};
-  bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (terminal) {
-    // An interrupt while echo is off turns it back on.
-    NoteTerminalSettings(saved);
-    termios quiet = saved;
+namespace {
+
+// Turns the terminal's echo off for its lifetime, and back on however that
+// ends (an exception included); an interrupt meanwhile turns it on too.
+class EchoOff {
+ public:
+  EchoOff() : terminal_(isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_) == 0) {
+    if (!terminal_) return;
+    NoteTerminalSettings(saved_);
+    termios quiet = saved_;
     quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
   }
-  bool ok = ReadLine(answer);
-  if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  ~EchoOff() {
+    if (!terminal_) return;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
     ForgetTerminalSettings();
-    Write("\n");
   }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+  bool Terminal() const { return terminal_; }
+
+ private:
+  termios saved_{};
+  bool terminal_;
+};
+
+}  // namespace
+
+bool StdConsole::ReadSecretLine(std::string& answer) {
+  if (std::fflush(stdout) != 0) failed_ = true;
+  bool ok;
+  bool terminal;
+  {
+    const EchoOff echoOff;
+    terminal = echoOff.Terminal();
+    ok = ReadLine(answer);
+  }
+  if (terminal) Write("\n");
   return ok;
 }
 
@@ -96,13 +262,22 @@ void StdConsole::BufferOutputInLargePieces() {
   if (std::setvbuf(stdout, buffer_.get(), _IOFBF, kLargeOutputBuffer) != 0) buffer_.reset();
 }
 
-void StderrConsole::Write(std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), stderr); }
+void StderrConsole::Write(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stderr) != text.size()) failed_ = true;
+}
+
+int StderrConsole::Finish(int status) {
+  if (std::fflush(stderr) != 0 || std::ferror(stderr)) failed_ = true;
+  return failed_ && status == 0 ? 1 : status;
+}
 
 int StdConsole::Finish(std::string_view program, int status) {
   bool ok = !failed_ && std::fflush(stdout) == 0 && !std::ferror(stdout);
   if (std::fclose(stdout) != 0) ok = false;
   if (ok) return status;
-  std::fprintf(stderr, "%.*s: write error on standard output\n", static_cast<int>(program.size()), program.data());
+  std::string said(program);
+  said += ": write error on standard output\n";
+  (void)std::fwrite(said.data(), 1, said.size(), stderr);  // a failure here shows in the status of standard error
   return status == 0 ? 1 : status;
 }
 

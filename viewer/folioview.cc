@@ -88,22 +88,32 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
   };
   PendingFile output;
   if (!output.Open(outputName)) return cannotCreate();
-  std::optional<Bytes> file = ReadWholeFile(inputName);
-  if (!file) {
+  InputFile input = ReadInputFile(inputName);
+  if (input.outcome == ReadOutcome::kTooLarge) {
+    console.Write("Error: Can't read file " + inputName + ": it is larger than " + std::string(kMaxInputSizeText) +
+                  "\n");
+    return kStatusFailed;
+  }
+  if (input.outcome != ReadOutcome::kRead) {
     console.Write("Error: Can't read file " + inputName + "\n");
     return kStatusFailed;
   }
+  if (output.Replaces(input.identity)) {
+    console.Write("Error: Can't create file " + outputName + ": it is the input file\n");
+    return kStatusFailed;
+  }
+  const Bytes& file = input.bytes;
 
   // Anything but a database of the system is a source, compiled in memory.
   Bytes compiled;
-  ByteSpan database = *file;
-  if (!IsFolioDatabase(*file)) {
+  ByteSpan database = file;
+  if (!IsFolioDatabase(file)) {
     CompileSettings settings;
     settings.sourcePath = inputName;
     settings.databaseName = BaseName(inputName).substr(0, kMaxDatabaseName);
     RunOptions options;
     options.quietMode = quiet;
-    compiled = CompileSource(AsText(*file), settings, options, console).Image();
+    compiled = CompileSource(AsText(file), settings, options, console).Image();
     if (!quiet) console.Write("\n");
     database = compiled;
   }

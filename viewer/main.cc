@@ -1,7 +1,19 @@
 // The folioview program: previews a folio's pages as one HTML file.
+#include <new>
+
 #include "container/heap_settings.h"
 #include "container/process_guard.h"
 #include "viewer/folioview.h"
+
+namespace {
+
+constexpr int kStatusFailed = 1;
+
+// Said when memory runs out anywhere in the run; the temporary file has been
+// removed by then and an existing output is left as it was.
+constexpr const char* kOutOfMemory = "Error: out of memory\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   folio::KeepFreedMemoryForTheRun();
@@ -9,6 +21,12 @@ int main(int argc, char** argv) {
   folio::InstallInterruptCleanup();
   folio::StdConsole console;
   console.BufferOutputInLargePieces();  // a large folio has a line for each of thousands of problems
-  int status = folio::RunFolioview(std::vector<std::string>(argv, argv + argc), console);
+  int status;
+  try {
+    status = folio::RunFolioview(std::vector<std::string>(argv, argv + argc), console);
+  } catch (const std::bad_alloc&) {
+    console.Write(kOutOfMemory);
+    status = kStatusFailed;
+  }
   return console.Finish("folioview", status);
 }
