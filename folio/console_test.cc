@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/sanitizer.h"
+
 namespace folio {
 namespace {
 
@@ -51,6 +53,7 @@ TEST(AppendFormatted, GivesWhatPrintfGives) {
 // The C library counts a formatted text in an int; a message past that, such
 // as a warning that quotes a word of 2 GiB, still comes out whole.
 TEST(AppendFormatted, KeepsAMessagePastTwoGibibytesWhole) {
+  if (testing::UnderAddressSanitizer()) GTEST_SKIP() << "4 GiB of checked copies take most of a minute there";
   const std::string word(std::size_t{INT_MAX} + 1, 'w');
   const std::string message = Formatted("Unknown tag %s found", word.c_str());
   ASSERT_EQ(message.size(), std::string("> Unknown tag  found").size() + word.size());

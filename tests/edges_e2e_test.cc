@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizer.h"
 
 namespace folio::testing {
 namespace {
@@ -34,17 +35,6 @@ void Compile(const TempDir& dir, const std::string& name) {
 // What foliobuild prints last, once the compile is over.
 const std::string kBuildEnd = "\n";
 
-bool UnderAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
-
 struct EdgeCase {
   const char* name;
   const char* program;
@@ -69,14 +59,26 @@ TEST(BoundedMemory, InputsPastTheirBoundAreRefusedByName) {
   const std::vector<std::string> entries = dir.Entries();
 
   const EdgeCase cases[] = {
-      {"source without end", FOLIOBUILD_PATH, {"/dev/zero", "out.pdb", "X", "-q"},
-       "Can't read text file /dev/zero: it is larger than 1 GiB.\n" + kBuildEnd, 1},
-      {"source one byte past the bound", FOLIOBUILD_PATH, {"huge.txt", "out.pdb", "X", "-q"},
-       "Can't read text file huge.txt: it is larger than 1 GiB.\n" + kBuildEnd, 1},
-      {"database without end", FOLIOREAD_PATH, {"zero", "out.txt", "-q"},
-       "Error: Can't read file zero.PDB: it is larger than 1 GiB\n", 1},
-      {"preview input without end", FOLIOVIEW_PATH, {"/dev/zero", "out.html", "-q"},
-       "Error: Can't read file /dev/zero: it is larger than 1 GiB\n", 1},
+      {"source without end",
+       FOLIOBUILD_PATH,
+       {"/dev/zero", "out.pdb", "X", "-q"},
+       "Can't read text file /dev/zero: it is larger than 1 GiB.\n" + kBuildEnd,
+       1},
+      {"source one byte past the bound",
+       FOLIOBUILD_PATH,
+       {"huge.txt", "out.pdb", "X", "-q"},
+       "Can't read text file huge.txt: it is larger than 1 GiB.\n" + kBuildEnd,
+       1},
+      {"database without end",
+       FOLIOREAD_PATH,
+       {"zero", "out.txt", "-q"},
+       "Error: Can't read file zero.PDB: it is larger than 1 GiB\n",
+       1},
+      {"preview input without end",
+       FOLIOVIEW_PATH,
+       {"/dev/zero", "out.html", "-q"},
+       "Error: Can't read file /dev/zero: it is larger than 1 GiB\n",
+       1},
   };
   for (const EdgeCase& c : cases) {
     const ProgramResult r = RunInShell("", c.program, c.args, dir);
@@ -125,8 +127,11 @@ TEST(BoundedMemory, MemoryRunningOutEndsTheRunCleanly) {
     EdgeCase run;
     const char* limit;
   } cases[] = {
-      {{"compile with an image import", FOLIOBUILD_PATH, {"big.txt", "out.pdb", "X", "art.pdb", "-q"},
-        "Cannot allocate work buffer2\n\n", 1},
+      {{"compile with an image import",
+        FOLIOBUILD_PATH,
+        {"big.txt", "out.pdb", "X", "art.pdb", "-q"},
+        "Cannot allocate work buffer2\n\n",
+        1},
        "ulimit -v 70000;"},
       {{"listing", FOLIOREAD_PATH, {"big.pdb", "out.txt", "-q"}, "Error: out of memory\n", 1}, "ulimit -v 30000;"},
       {{"preview", FOLIOVIEW_PATH, {"big.txt", "out.html", "-q"}, "Error: out of memory\n", 1}, "ulimit -v 70000;"},
@@ -229,22 +234,46 @@ TEST(SameFile, AnOutputThatIsAnInputIsRefused) {
   for (const std::string& name : entries) contents.push_back(dir.Read(name));
 
   const EdgeCase cases[] = {
-      {"source as output", FOLIOBUILD_PATH, {"src.pdb", "src.pdb", "-q"},
-       "Can't create database src.pdb: it is the text file.\n" + kBuildEnd, 1},
-      {"source through a link", FOLIOBUILD_PATH, {"doc.txt", "link.pdb", "-q"},
-       "Can't create database link.pdb: it is the text file.\n" + kBuildEnd, 1},
-      {"image database as output", FOLIOBUILD_PATH, {"doc.txt", "art.pdb", "X", "art.pdb", "-q"},
-       "Can't create database art.pdb: it is the image database.\n" + kBuildEnd, 1},
-      {"database as listing", FOLIOREAD_PATH, {"doc.pdb", "doc.pdb", "-q"},
-       "Error: Can't create file doc.pdb: it is the input file\n", 1},
-      {"database through a hard link", FOLIOREAD_PATH, {"doc", "hard.txt", "-q"},
-       "Error: Can't create file hard.txt: it is the input file\n", 1},
-      {"source as preview", FOLIOVIEW_PATH, {"doc.txt", "doc.txt", "-q"},
-       "Error: Can't create file doc.txt: it is the input file\n", 1},
-      {"source through a link", FOLIOVIEW_PATH, {"doc.txt", "link.html", "-q"},
-       "Error: Can't create file link.html: it is the input file\n", 1},
-      {"database as preview", FOLIOVIEW_PATH, {"doc.pdb", "hard.txt", "-q"},
-       "Error: Can't create file hard.txt: it is the input file\n", 1},
+      {"source as output",
+       FOLIOBUILD_PATH,
+       {"src.pdb", "src.pdb", "-q"},
+       "Can't create database src.pdb: it is the text file.\n" + kBuildEnd,
+       1},
+      {"source through a link",
+       FOLIOBUILD_PATH,
+       {"doc.txt", "link.pdb", "-q"},
+       "Can't create database link.pdb: it is the text file.\n" + kBuildEnd,
+       1},
+      {"image database as output",
+       FOLIOBUILD_PATH,
+       {"doc.txt", "art.pdb", "X", "art.pdb", "-q"},
+       "Can't create database art.pdb: it is the image database.\n" + kBuildEnd,
+       1},
+      {"database as listing",
+       FOLIOREAD_PATH,
+       {"doc.pdb", "doc.pdb", "-q"},
+       "Error: Can't create file doc.pdb: it is the input file\n",
+       1},
+      {"database through a hard link",
+       FOLIOREAD_PATH,
+       {"doc", "hard.txt", "-q"},
+       "Error: Can't create file hard.txt: it is the input file\n",
+       1},
+      {"source as preview",
+       FOLIOVIEW_PATH,
+       {"doc.txt", "doc.txt", "-q"},
+       "Error: Can't create file doc.txt: it is the input file\n",
+       1},
+      {"source through a link",
+       FOLIOVIEW_PATH,
+       {"doc.txt", "link.html", "-q"},
+       "Error: Can't create file link.html: it is the input file\n",
+       1},
+      {"database as preview",
+       FOLIOVIEW_PATH,
+       {"doc.pdb", "hard.txt", "-q"},
+       "Error: Can't create file hard.txt: it is the input file\n",
+       1},
   };
   for (const EdgeCase& c : cases) {
     const ProgramResult r = RunProgram(c.program, c.args, "", dir.path());
@@ -286,8 +315,8 @@ TEST(StandardError, AFailedWriteMakesTheStatusOne) {
   TempDir dir;
   dir.Write("doc.txt", "LABEL l\n X 1\n Y 2\n TEXT \"hi\"\n FROB 3\n");  // a warning
   Compile(dir, "doc.pdb");
-  const ProgramResult built = RunInShell("", FOLIOBUILD_PATH, {"doc.txt", "out.pdb", "--diagnostics=gnu", "-q"}, dir,
-                                         "2>/dev/full");
+  const ProgramResult built =
+      RunInShell("", FOLIOBUILD_PATH, {"doc.txt", "out.pdb", "--diagnostics=gnu", "-q"}, dir, "2>/dev/full");
   EXPECT_EQ(built.output, kBuildEnd);
   EXPECT_EQ(built.exitStatus, 1);
   EXPECT_TRUE(dir.Exists("out.pdb"));
