@@ -49,6 +49,94 @@ void AppendString(std::string& out, const char* text, std::optional<std::size_t>
 
 }  // namespace
 
+namespace {
+
+// One conversion of a printf format, as printf reads it: flags, width,
+// precision, length and type, with a width or precision of * written out as
+// its number.
+struct Conversion {
+  std::string spec = "%";
+  bool leftAligned = false;
+  std::size_t width = 0;
+  std::optional<std::size_t> precision;  // none, or a negative one given
+  std::string_view length;
+  char type = '\0';  // none when the format ends inside the conversion
+};
+
+// Digits from p on, as far as they go; a number past INT_MAX counts as INT_MAX.
+std::int64_t ReadDigits(const char*& p, std::string& spec) {
+  std::int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = std::min<std::int64_t>(value * 10 + (*p - '0'), INT_MAX);
+    spec += *p;
+  }
+  return value;
+}
+
+// The conversion that p stands at, just after its "%"; p is left after it.
+Conversion ReadConversion(const char*& p, va_list& rest) {
+  Conversion c;
+  while (*p != '\0' && std::strchr("-+ #0", *p)) c.spec += *p++;
+  c.leftAligned = c.spec.find('-') != std::string::npos;
+  std::int64_t width = 0;
+  if (*p == '*') {
+    ++p;
+    width = va_arg(rest, int);
+    if (width < 0) {  // a negative width aligns to the left
+      c.leftAligned = true;
+      width = -width;
+      c.spec += '-';
+    }
+    c.spec += std::to_string(width);
+  } else {
+    width = ReadDigits(p, c.spec);
+  }
+  c.width = static_cast<std::size_t>(width);
+  if (*p == '.') {
+    ++p;
+    std::string digits;
+    const std::int64_t precision = *p == '*' ? (++p, va_arg(rest, int)) : ReadDigits(p, digits);
+    if (precision >= 0) {
+      c.precision = static_cast<std::size_t>(precision);
+      c.spec += '.';
+      c.spec += std::to_string(precision);
+    }
+  }
+  const char* lengthStart = p;
+  while (*p != '\0' && std::strchr("hlLqjzt", *p)) ++p;
+  c.length = std::string_view(lengthStart, static_cast<std::size_t>(p - lengthStart));
+  c.spec.append(c.length);
+  if (*p == '\0') return c;
+  c.type = *p++;
+  c.spec += c.type;
+  return c;
+}
+
+// Appends the argument of an integer conversion, read as its length says.
+// NOLINTBEGIN(bugprone-branch-clone): long, ptrdiff_t and intmax_t are one type on some systems, not on all
+void AppendInteger(std::string& out, const Conversion& c, va_list& rest) {
+  const bool isSigned = c.type == 'd' || c.type == 'i';
+  const std::string_view n = c.length;
+  if (n == "l") {
+    isSigned ? AppendConverted(out, c.spec, va_arg(rest, long))
+             : AppendConverted(out, c.spec, va_arg(rest, unsigned long));
+  } else if (n == "ll" || n == "q") {
+    isSigned ? AppendConverted(out, c.spec, va_arg(rest, long long))
+             : AppendConverted(out, c.spec, va_arg(rest, unsigned long long));
+  } else if (n == "z" || n == "t") {
+    isSigned ? AppendConverted(out, c.spec, va_arg(rest, std::ptrdiff_t))
+             : AppendConverted(out, c.spec, va_arg(rest, std::size_t));
+  } else if (n == "j") {
+    isSigned ? AppendConverted(out, c.spec, va_arg(rest, std::intmax_t))
+             : AppendConverted(out, c.spec, va_arg(rest, std::uintmax_t));
+  } else {  // hh and h are passed as int
+    isSigned ? AppendConverted(out, c.spec, va_arg(rest, int)) : AppendConverted(out, c.spec, va_arg(rest, unsigned));
+  }
+}
+// NOLINTEND(bugprone-branch-clone)
+
+}  // namespace
+
 // The C library's formatting counts its result in an int, so one message of
 // 2 GiB or more would come out empty: each conversion is formatted here on
 // its own, and a string, the one argument that long, is copied as it is.
@@ -64,89 +152,20 @@ void AppendFormatted(std::string& out, const char* format, va_list args) {
     }
     out.append(p, percent);
     p = percent + 1;
-    // The conversion as printf reads it, a width or precision of * written
-    // out as its number: flags, width, precision, length, type.
-    std::string spec = "%";
-    while (*p != '\0' && std::strchr("-+ #0", *p)) spec += *p++;
-    bool leftAligned = spec.find('-') != std::string::npos;
-    long width = 0;
-    if (*p == '*') {
-      ++p;
-      width = va_arg(rest, int);
-      if (width < 0) {
-        leftAligned = true;
-        width = -width;
-        spec += '-';
-      }
-      spec += std::to_string(width);
-    } else {
-      for (; *p >= '0' && *p <= '9'; ++p) {
-        width = std::min(width * 10 + (*p - '0'), long{INT_MAX});
-        spec += *p;
-      }
-    }
-    std::optional<std::size_t> precision;
-    if (*p == '.') {
-      ++p;
-      long digits = 0;
-      if (*p == '*') {
-        ++p;
-        digits = va_arg(rest, int);
-      } else {
-        for (; *p >= '0' && *p <= '9'; ++p) digits = std::min(digits * 10 + (*p - '0'), long{INT_MAX});
-      }
-      if (digits >= 0) {  // a negative one counts as none
-        precision = static_cast<std::size_t>(digits);
-        spec += '.';
-        spec += std::to_string(digits);
-      }
-    }
-    const char* lengthStart = p;
-    while (*p != '\0' && std::strchr("hlLqjzt", *p)) ++p;
-    const std::string_view length(lengthStart, static_cast<std::size_t>(p - lengthStart));
-    spec.append(length);
-    const char type = *p;
-    if (type == '\0') break;
-    ++p;
-    spec += type;
-    switch (type) {
+    const Conversion c = ReadConversion(p, rest);
+    switch (c.type) {
       case '%': out += '%'; break;
       case 's':
-        AppendString(out, va_arg(rest, const char*), precision, static_cast<std::size_t>(width), leftAligned,
-                     std::strlen(p));
+        AppendString(out, va_arg(rest, const char*), c.precision, c.width, c.leftAligned, std::strlen(p));
         break;
-      case 'c': AppendConverted(out, spec, va_arg(rest, int)); break;
+      case 'c': AppendConverted(out, c.spec, va_arg(rest, int)); break;
       case 'd':
       case 'i':
-        if (length == "l") {
-          AppendConverted(out, spec, va_arg(rest, long));
-        } else if (length == "ll" || length == "q") {
-          AppendConverted(out, spec, va_arg(rest, long long));
-        } else if (length == "z" || length == "t") {
-          AppendConverted(out, spec, va_arg(rest, std::ptrdiff_t));
-        } else if (length == "j") {
-          AppendConverted(out, spec, va_arg(rest, std::intmax_t));
-        } else {
-          AppendConverted(out, spec, va_arg(rest, int));  // hh and h are passed as int
-        }
-        break;
       case 'u':
       case 'o':
       case 'x':
-      case 'X':
-        if (length == "l") {
-          AppendConverted(out, spec, va_arg(rest, unsigned long));
-        } else if (length == "ll" || length == "q") {
-          AppendConverted(out, spec, va_arg(rest, unsigned long long));
-        } else if (length == "z" || length == "t") {
-          AppendConverted(out, spec, va_arg(rest, std::size_t));
-        } else if (length == "j") {
-          AppendConverted(out, spec, va_arg(rest, std::uintmax_t));
-        } else {
-          AppendConverted(out, spec, va_arg(rest, unsigned));
-        }
-        break;
-      case 'p': AppendConverted(out, spec, va_arg(rest, void*)); break;
+      case 'X': AppendInteger(out, c, rest); break;
+      case 'p': AppendConverted(out, c.spec, va_arg(rest, void*)); break;
       case 'e':
       case 'E':
       case 'f':
@@ -155,15 +174,15 @@ void AppendFormatted(std::string& out, const char* format, va_list args) {
       case 'G':
       case 'a':
       case 'A':
-        if (length == "L") {
-          AppendConverted(out, spec, va_arg(rest, long double));
+        if (c.length == "L") {
+          AppendConverted(out, c.spec, va_arg(rest, long double));
         } else {
-          AppendConverted(out, spec, va_arg(rest, double));
+          AppendConverted(out, c.spec, va_arg(rest, double));
         }
         break;
-      default:  // no conversion the compiler's format check lets through
-        break;
+      default: break;  // the end of the format, or no conversion the format check lets through
     }
+    if (c.type == '\0') break;
   }
   va_end(rest);
 }
