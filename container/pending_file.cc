@@ -57,12 +57,22 @@ std::optional<std::string> LinkText(const std::string& path) {
   }
 }
 
-// Whether every link met in turn from path on may be followed. The walk
-// ends at a name that is no link, or names nothing the walk can look at
-// (such as a descriptor's link in /proc), where the system decides; a loop
-// of links is left to the system too, which refuses it.
+// Whether the name, if it is a link, may be followed.
+bool MayFollowIfLink(const std::string& name) {
+  struct stat st;
+  return lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || MayFollowLink(name, st);
+}
+
+// Whether every link met in turn from path on may be followed: a directory
+// on the way that is a link, the name itself, and each name a link leads to.
+// The walk ends at a name that is no link, or names nothing the walk can
+// look at (such as a descriptor's link in /proc), where the system decides;
+// a loop of links is left to the system too, which refuses it.
 bool LinksMayBeFollowed(std::string path) {
   for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+      if (!MayFollowIfLink(path.substr(0, slash))) return false;
+    }
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
     if (!MayFollowLink(path, st)) return false;

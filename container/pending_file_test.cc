@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,21 @@ TEST(PendingFile, LinksAreFollowedOnlyWhereTheSharedDirectoryRuleAllows) {
       EXPECT_TRUE(file.Commit("new")) << c.name;
     }
     EXPECT_EQ(dir.Read("target"), c.followed ? "new" : "old") << c.name;
+  }
+
+  {
+    // Another's link to a directory, in a shared directory, is not followed on the way to the output either.
+    TempDir dir;
+    const std::string shared = dir.File("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(dir.File("home").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("../home", (shared + "/dir").c_str()), 0);
+    ASSERT_EQ(lchown((shared + "/dir").c_str(), kOther, kOther), 0);
+    PendingFile file;
+    EXPECT_FALSE(file.Open(shared + "/dir/profile"));
+    EXPECT_TRUE(dir.Entries() == std::vector<std::string>({"home", "shared"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("home")));
   }
 
   TempDir dir;
