@@ -19,12 +19,17 @@ void ImportImageRecords(ByteSpan image, Database& database, const RunOptions& op
 
 void ImportImageDatabase(const std::string& imagePath, Database& database, const RunOptions& options,
                          Console& console) {
-  std::optional<Bytes> file = ReadWholeFile(imagePath);
-  if (!file) {
+  const InputFile file = ReadInputFile(imagePath);
+  if (file.outcome == ReadOutcome::kTooLarge) {
+    console.Print("Can't open image database %s: it is larger than %s.\n", imagePath.c_str(),
+                  std::string(kMaxInputSizeText).c_str());
+    return;
+  }
+  if (file.outcome != ReadOutcome::kRead) {
     console.Print("Can't open image database %s.\n", imagePath.c_str());
     return;
   }
-  ImportImageRecords(*file, database, options, console);
+  ImportImageRecords(file.bytes, database, options, console);
 }
 
 }  // namespace folio

@@ -17,6 +17,9 @@ namespace folio {
 
 namespace {
 
+// Links are followed at most this often in one name, as the kernel does.
+constexpr int kMostLinksFollowed = 40;
+
 std::string DirectoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -30,11 +33,94 @@ mode_t CreationMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
+// The kernel's rule for links in shared directories (fs.protected_symlinks),
+// whether or not the kernel applies it: a link in a sticky directory that
+// anyone may write to is followed only by its owner, or when the directory's
+// owner owns the link too. Otherwise another user's link in /tmp could make
+// the output any file this user may write.
+bool MayFollowLink(const std::string& path, const struct stat& link) {
+  if (link.st_uid == geteuid()) return true;
+  struct stat dir;
+  if (stat(DirectoryOf(path).c_str(), &dir) != 0) return false;
+  const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return !shared || dir.st_uid == link.st_uid;
+}
+
+// What the link at path holds; nothing when it cannot be read.
+std::optional<std::string> LinkText(const std::string& path) {
+  std::vector<char> text(256);
+  for (;;) {
+    const ssize_t n = readlink(path.c_str(), text.data(), text.size());
+    if (n < 0) return std::nullopt;
+    if (static_cast<std::size_t>(n) < text.size()) return std::string(text.data(), static_cast<std::size_t>(n));
+    text.resize(text.size() * 2);
+  }
+}
+
+// Whether the name, if it is a link, may be followed.
+bool MayFollowIfLink(const std::string& name) {
+  struct stat st;
+  return lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || MayFollowLink(name, st);
+}
+
+// Whether every link met in turn from path on may be followed: a directory
+// on the way that is a link, the name itself, and each name a link leads to.
+// The walk ends at a name that is no link, or names nothing the walk can
+// look at (such as a descriptor's link in /proc), where the system decides;
+// a loop of links is left to the system too, which refuses it.
+bool LinksMayBeFollowed(std::string path) {
+  for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+      if (!MayFollowIfLink(path.substr(0, slash))) return false;
+    }
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (!MayFollowLink(path, st)) return false;
+    const std::optional<std::string> to = LinkText(path);
+    if (!to || to->empty()) return true;
+    path = (*to)[0] == '/' ? *to : DirectoryOf(path) + "/" + *to;
+  }
+  return true;
+}
+
+// Whether path is a symbolic link itself.
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The name of the file a link leads to, every link on the way resolved.
+std::optional<std::string> ResolvedName(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return std::nullopt;
+  std::string name = resolved;
+  std::free(resolved);
+  return name;
+}
+
+// What is known of the file at a target that exists.
+struct ExistingTarget {
+  FileIdentity identity;
+  bool regular = false;
+  bool directory = false;
+  mode_t permissions = 0;  // the rwx bits of owner, group and others
+};
+
+std::optional<ExistingTarget> LookAtTarget(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return ExistingTarget{{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
+                        S_ISREG(st.st_mode),
+                        S_ISDIR(st.st_mode),
+                        static_cast<mode_t>(st.st_mode & 0777)};
+}
+
 }  // namespace
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
     : target_(std::move(other.target_)),
       tempPath_(std::move(other.tempPath_)),
+      targetIdentity_(other.targetIdentity_),
       fd_(std::exchange(other.fd_, -1)),
       failed_(other.failed_),
       buffer_(std::move(other.buffer_)) {
@@ -47,6 +133,7 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
     target_ = std::move(other.target_);
     tempPath_ = std::move(other.tempPath_);
     other.tempPath_.clear();
+    targetIdentity_ = other.targetIdentity_;
     fd_ = std::exchange(other.fd_, -1);
     failed_ = other.failed_;
     buffer_ = std::move(other.buffer_);
@@ -58,24 +145,24 @@ PendingFile::~PendingFile() { Discard(); }
 
 bool PendingFile::Open(const std::string& path) {
   Discard();
-  if (path.empty()) return false;
-  std::string target = path;
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) return false;
-    int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (path.empty() || !LinksMayBeFollowed(path)) return false;
+  const std::optional<ExistingTarget> existing = LookAtTarget(path);
+  const bool link = IsLink(path);
+  if (!existing && link) return false;  // a link that dangles, or a loop
+  if (existing && !existing->regular) {
+    if (existing->directory) return false;
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    target_ = target;
+    target_ = path;
+    targetIdentity_ = existing->identity;
     fd_ = fd;
     failed_ = false;
     return true;
   }
+  // A link is replaced where it points, and the temporary file made there.
+  const std::optional<std::string> resolved = link ? ResolvedName(path) : path;
+  if (!resolved) return false;
+  const std::string& target = *resolved;
   std::string pattern = DirectoryOf(target) + "/.folio-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -84,8 +171,10 @@ bool PendingFile::Open(const std::string& path) {
   int fd = mkstemp(name.data());
   if (fd < 0) return false;
   NoteTemporaryFile(name.data());
-  (void)fchmod(fd, CreationMode());  // where it cannot be, the file keeps mkstemp's 0600
+  // Where the mode cannot be set, the file keeps mkstemp's 0600.
+  (void)fchmod(fd, existing ? existing->permissions : CreationMode());
   target_ = target;
+  targetIdentity_ = existing ? std::optional(existing->identity) : std::nullopt;
   tempPath_ = name.data();
   fd_ = fd;
   failed_ = false;
@@ -96,6 +185,7 @@ bool PendingFile::OpenDescriptor(int fd) {
   Discard();
   fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   target_.clear();
+  targetIdentity_ = fd_ >= 0 ? IdentityOfDescriptor(fd_) : std::nullopt;
   failed_ = false;
   return fd_ >= 0;
 }

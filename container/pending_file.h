@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "container/file_identity.h"
+
 namespace folio {
 
 // The temporary file is made in the target's own directory when the object is
@@ -13,14 +15,17 @@ namespace folio {
 // Until Commit succeeds, the target is never touched; a PendingFile that is
 // destroyed without a successful Commit removes its temporary file.
 //
-// The file written gets the mode of a file newly created with 0666 under the
-// umask, whether or not the target existed: renamed onto an existing target,
-// it does not keep that target's mode.
+// The file written keeps the permission bits of the target it replaces; a new
+// target gets those of a file created with 0666 under the umask.
 //
 // A target that is a symbolic link is replaced where the link points, so the
-// link stays. A target that exists and is not a regular file (a terminal, a
-// pipe, a device) cannot be replaced: it is opened at once and written
-// directly by Commit.
+// link stays, but only where the system's rule for links in shared
+// directories lets this user follow it: not a link in a sticky directory that
+// anyone may write to, owned by someone else than the user and than the
+// directory's owner. Such a link, a dangling link and a loop of links are
+// refused as a target that cannot be made. A target that exists and is not a
+// regular file (a terminal, a pipe, a device) cannot be replaced: it is opened
+// at once and written directly by Commit.
 class PendingFile {
  public:
   PendingFile() = default;
@@ -36,6 +41,12 @@ class PendingFile {
   // Writes straight to a copy of an open descriptor, such as standard output;
   // false when it cannot be copied.
   bool OpenDescriptor(int fd);
+
+  // Whether the target exists and is that file, such as an input of the run
+  // seen through another name; false for no file.
+  bool Replaces(const std::optional<FileIdentity>& file) const {
+    return file && targetIdentity_ && *file == *targetIdentity_;
+  }
 
   // Adds data to what will replace the target; false once any write failed.
   // Writing is buffered, so a failure may show only at a later call.
@@ -66,7 +77,8 @@ class PendingFile {
 
  private:
   std::string target_;
-  std::string tempPath_;  // empty when writing directly
+  std::string tempPath_;                        // empty when writing directly
+  std::optional<FileIdentity> targetIdentity_;  // while the target exists
   void Flush();
   // To the file as it is: where it stands, or from offset on.
   void WriteOut(std::string_view data, std::optional<std::uint64_t> offset = std::nullopt);

@@ -1,4 +1,5 @@
-// A run's edges: interrupts clean up the temporary file and the terminal; closed standard descriptors stay held.
+// A run's edges: every ending signal cleans up the temporary file and the terminal; closed standard descriptors stay
+// held.
 #include "container/process_guard.h"
 
 #include <fcntl.h>
@@ -12,7 +13,42 @@ namespace folio {
 
 namespace {
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process, but for SIGKILL and
+// SIGSTOP, which no program can catch, and SIGPIPE and SIGXFSZ, which are
+// ignored so that a closed pipe or a file-size limit is a failed write.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGSYS,  SIGVTALRM, SIGPROF,
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGIO)
+    SIGIO,
+#endif
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+};
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+
+// Calls act with each signal whose default ends the process and that a
+// program can catch: those above and the real-time ones.
+template <typename Act>
+void ForEachEndingSignal(Act act) {
+  for (int number : kEndingSignals) act(number);
+#if defined(SIGRTMIN)
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) act(number);
+#endif
+}
+
+// Whether the signal is as a fresh program finds it: neither ignored (as it
+// was when the program was started) nor handled by something that runs
+// before main, such as a sanitizer's runtime. Only such a signal is taken.
+bool HasDefaultAction(int number) {
+  struct sigaction current {};
+  return sigaction(number, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+         current.sa_handler == SIG_DFL;
+}
 
 // What the handler acts on. It may run between any two instructions, so it
 // reads only these fields, each one complete before its flag is set.
@@ -28,7 +64,7 @@ InterruptState state;  // the handler's state: the program's one mutable global
 sigset_t InterruptSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int number : kInterrupts) sigaddset(&set, number);
+  ForEachEndingSignal([&set](int number) { sigaddset(&set, number); });
   return set;
 }
 
@@ -44,15 +80,13 @@ extern "C" void OnInterrupt(int number) {
 }  // namespace
 
 void InstallInterruptCleanup() {
-  (void)signal(SIGPIPE, SIG_IGN);
+  for (int number : kIgnoredSignals) (void)signal(number, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   action.sa_mask = InterruptSet();
-  for (int number : kInterrupts) {
-    struct sigaction previous {};
-    if (sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-    sigaction(number, &action, nullptr);
-  }
+  ForEachEndingSignal([&action](int number) {
+    if (HasDefaultAction(number)) (void)sigaction(number, &action, nullptr);
+  });
 }
 
 void HoldStandardDescriptors() {

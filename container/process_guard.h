@@ -1,4 +1,5 @@
-// A run's edges: interrupts clean up the temporary file and the terminal; closed standard descriptors stay held.
+// A run's edges: every ending signal cleans up the temporary file and the terminal; closed standard descriptors stay
+// held.
 #pragma once
 
 #include <signal.h>
@@ -6,11 +7,15 @@
 
 namespace folio {
 
-// Ignores SIGPIPE, so that a closed pipe on standard output is a failed
-// write rather than the end of the run. On SIGINT, SIGTERM or SIGHUP, removes
-// the noted temporary file, restores the noted terminal settings and then
-// dies of the same signal, so the caller sees how the run ended. A signal
-// that was ignored when the program started stays ignored.
+// Ignores SIGPIPE and SIGXFSZ, so that a closed pipe on standard output or a
+// file-size limit is a failed write rather than the end of the run. On any
+// other signal whose default action ends the process (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, the real-time signals and the
+// rest), removes the noted temporary file, restores the noted terminal
+// settings and then dies of the same signal, so the caller sees how the run
+// ended. A signal that was ignored when the program started stays ignored,
+// and one that something before main already handles (a sanitizer) is left
+// to it.
 void InstallInterruptCleanup();
 
 // A standard descriptor (0, 1 or 2) that is closed at start is held by
@@ -29,7 +34,7 @@ void ForgetTemporaryFile(const char* path);
 void NoteTerminalSettings(const termios& settings);
 void ForgetTerminalSettings();
 
-// Holds back SIGINT, SIGTERM and SIGHUP for its lifetime, so that creating a
+// Holds back the signals above for its lifetime, so that creating a
 // temporary file and noting it (or renaming or removing it and forgetting
 // it) is one step for the handler.
 class InterruptsHeld {

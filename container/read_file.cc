@@ -1,29 +1,74 @@
-// Reads a whole local file into memory.
+// Reads a whole local file into memory, up to a bound on its size.
 #include "container/read_file.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace folio {
 
-std::optional<Bytes> ReadWholeFile(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return std::nullopt;
-  Bytes bytes;
-  // A regular file is read straight into room for its size; anything else
-  // (a pipe, a device) grows as it is read.
+namespace {
+
+// The room first made for a file whose size is not known beforehand.
+constexpr std::size_t kFirstPiece = std::size_t{64} << 10;
+
+// The size of an open regular file; nothing for anything else (a pipe, a
+// device), whose size shows only as it is read.
+std::optional<std::uint64_t> RegularFileSize(std::FILE* file) {
   struct stat st;
-  if (fstat(fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace
+
+InputFile ReadInputFile(const std::string& path) {
+  InputFile input;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return input;
+  const std::optional<std::uint64_t> size = RegularFileSize(file.get());
+  if (size && *size > kMaxInputSize) {
+    input.outcome = ReadOutcome::kTooLarge;
+    return input;
   }
-  std::uint8_t buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  if (std::ferror(file.get())) return std::nullopt;
-  return bytes;
+  input.identity = IdentityOfDescriptor(fileno(file.get()));
+  // A regular file is read straight into room for its size. Anything else,
+  // or a file that grows while it is read, gets room that doubles as it
+  // fills, up to the bound: one byte more ends the read.
+  Bytes& bytes = input.bytes;
+  std::size_t room = static_cast<std::size_t>(size.value_or(kFirstPiece));
+  bytes.resize(room);
+  std::size_t got = std::fread(bytes.data(), 1, room, file.get());
+  while (got == room) {
+    const int next = std::fgetc(file.get());
+    if (next == EOF) break;
+    if (room >= kMaxInputSize) {
+      input.bytes = Bytes();
+      input.outcome = ReadOutcome::kTooLarge;
+      return input;
+    }
+    room = static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::max(std::uint64_t{room} * 2, std::uint64_t{kFirstPiece}), kMaxInputSize));
+    bytes.resize(room);
+    bytes[got++] = static_cast<std::uint8_t>(next);
+    got += std::fread(bytes.data() + got, 1, room - got, file.get());
+  }
+  bytes.resize(got);
+  if (std::ferror(file.get())) {
+    input.bytes = Bytes();
+    input.identity.reset();
+    return input;
+  }
+  input.outcome = ReadOutcome::kRead;
+  return input;
+}
+
+std::optional<Bytes> ReadWholeFile(const std::string& path) {
+  InputFile input = ReadInputFile(path);
+  if (input.outcome != ReadOutcome::kRead) return std::nullopt;
+  return std::move(input.bytes);
 }
 
 }  // namespace folio

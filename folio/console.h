@@ -37,7 +37,10 @@ class Console {
 std::string AnswerFromLine(std::string_view rawLine);
 
 // Standard output and standard input. A failed write to standard output does
-// not stop the run; it is remembered and reported once, at the end.
+// not stop the run; it is remembered and reported once, at the end. An
+// answer is read up to kMaxAnswerLine bytes: a longer line is cut there and
+// its rest read as the next answer, so that an input without line ends
+// (/dev/zero) cannot fill the memory.
 class StdConsole : public Console {
  public:
   void Write(std::string_view text) override;
@@ -59,6 +62,7 @@ class StdConsole : public Console {
 
  private:
   static constexpr std::size_t kLargeOutputBuffer = std::size_t{64} << 10;
+  static constexpr std::size_t kMaxAnswerLine = std::size_t{64} << 10;
   bool failed_ = false;
   std::unique_ptr<char[]> buffer_;  // standard output's, once it is given one; it outlives every write
 };
@@ -67,6 +71,14 @@ class StdConsole : public Console {
 class StderrConsole : public StdConsole {
  public:
   void Write(std::string_view text) override;
+
+  // Called last: when any write to standard error failed (the report that
+  // standard output failed included), gives 1 for a status of 0; any other
+  // status is kept.
+  int Finish(int status);
+
+ private:
+  bool failed_ = false;
 };
 
 // Captures output and answers from a prepared input, for tests and fuzzing.

@@ -65,22 +65,36 @@ std::string OnOneLine(std::string text) {
   return text;
 }
 
-}  // namespace
-
-int RunFolioread(const std::vector<std::string>& argv, Console& console, Console& errors) {
-  const bool showClosingHint = argv.empty() || !EndsWithNoCase(argv[0], ".exe");
+// The line's own words after the program name, its quiet switches taken out.
+CommandLine ReadFolioreadLine(const std::vector<std::string>& argv) {
   // A quiet switch is "-q": "/q" stays a path.
   CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1));
   TakeQuietSwitches(line, "-");
+  return line;
+}
+
+// With "-" for the output, the listing has standard output to itself.
+bool ListsToStandardOutput(const CommandLine& line) {
+  return !line.unknown && line.request == Request::kNone && line.args.size() >= 2 && line.args[1] == kStandardOutput &&
+         !AsksForUsage(line.args[0]);
+}
+
+}  // namespace
+
+bool ListsToStandardOutput(const std::vector<std::string>& argv) {
+  return ListsToStandardOutput(ReadFolioreadLine(argv));
+}
+
+int RunFolioread(const std::vector<std::string>& argv, Console& console, Console& errors) {
+  const bool showClosingHint = argv.empty() || !EndsWithNoCase(argv[0], ".exe");
+  CommandLine line = ReadFolioreadLine(argv);
   const std::vector<std::string>& args = line.args;
   if (line.unknown) errors.Write(UnrecognizedOption("folioread", *line.unknown));
   if (!line.unknown && line.request == Request::kVersion) {
     console.Write(VersionLine("folioread"));
     return kStatusOk;
   }
-  // With "-" for the output, the listing has standard output to itself.
-  const bool listingToStandardOutput = !line.unknown && line.request == Request::kNone && args.size() >= 2 &&
-                                       args[1] == kStandardOutput && !AsksForUsage(args[0]);
+  const bool listingToStandardOutput = ListsToStandardOutput(line);
   QuietConsole quietConsole(listingToStandardOutput ? errors : console);
   Console& say = line.quiet ? static_cast<Console&>(quietConsole) : listingToStandardOutput ? errors : console;
   auto finish = [&](int status) {
@@ -129,27 +143,39 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
   }
   // foliobuild writes a lower-case ".pdb"; on a file system that tells the
   // cases apart, the resolved name "Doc.PDB" would never find "Doc.pdb".
-  std::optional<Bytes> file = ReadWholeFile(inputName);
-  if (!file)
-    file = ReadWholeFile(inputName.substr(0, inputName.size() - kPdbEnding.size()) + std::string(kPdbWrittenEnding));
-  if (!file) {
+  std::string readName = inputName;
+  InputFile input = ReadInputFile(readName);
+  if (input.outcome == ReadOutcome::kUnreadable) {
+    readName = inputName.substr(0, inputName.size() - kPdbEnding.size()) + std::string(kPdbWrittenEnding);
+    input = ReadInputFile(readName);
+  }
+  if (input.outcome == ReadOutcome::kTooLarge) {
+    say.Write("Error: Can't read file " + readName + ": it is larger than " + std::string(kMaxInputSizeText) + "\n");
+    return finish(kStatusFailed);
+  }
+  if (input.outcome != ReadOutcome::kRead) {
     say.Write("Error: Can't read file " + inputName + "\n");
     return finish(kStatusFailed);
   }
-  const DatabaseHeader header = ReadDatabaseHeader(*file);
+  if (output.Replaces(input.identity)) {
+    say.Write("Error: Can't create file " + outputName + ": it is the input file\n");
+    return finish(kStatusFailed);
+  }
+  const Bytes& file = input.bytes;
+  const DatabaseHeader header = ReadDatabaseHeader(file);
   if (header.creatorCode != kCreatorCode) {
     say.Write("Error: file is not a valid Vornel Database.\n");
     return finish(kStatusFailed);
   }
 
-  const std::string name = DatabaseName(*file);
+  const std::string name = DatabaseName(file);
   std::string listing =
       "#\n# Vornel folio source file for '" + OnOneLine(name) + "'\n# This file generated using folioread.\n#\n\n";
   if (!line.quiet) say.Write("Found database '" + name + "', " + std::to_string(header.recordCount) + " records\n");
 
   auto sink = [&output](std::string_view chunk) { output.Write(chunk); };
   const ProgressLines progress = line.quiet ? ProgressLines::kLeftOut : ProgressLines::kWritten;
-  if (WalkRecords(*file, header.recordCount, listing, say, sink, progress) == WalkResult::kRefused)
+  if (WalkRecords(file, header.recordCount, listing, say, sink, progress) == WalkResult::kRefused)
     return kStatusRefused;
 
   if (!output.Commit(listing)) {

@@ -12,5 +12,7 @@ namespace folio {
 // exit status. With "-" for the output, the listing goes to standard output
 // and everything printed to errors.
 int RunFolioread(const std::vector<std::string>& argv, Console& console, Console& errors);
+// Whether RunFolioread would list to standard output and print to errors.
+bool ListsToStandardOutput(const std::vector<std::string>& argv);
 
 }  // namespace folio

@@ -64,6 +64,20 @@ TEST(Interrupts, LeaveTheOutputAsItWasAndNoOtherFile) {
       {"compile, adding objects", FOLIOBUILD_PATH, compile, "Adding objects", SIGINT},
       {"compile, adding objects", FOLIOBUILD_PATH, compile, "Adding objects", SIGTERM},
       {"listing", FOLIOREAD_PATH, list, "Found object type WINDOW", SIGINT},
+      // Every other signal whose default ends the process, once the temporary file is there.
+      {"compile, SIGQUIT", FOLIOBUILD_PATH, compile, "Adding objects", SIGQUIT},
+      {"compile, SIGUSR1", FOLIOBUILD_PATH, compile, "Adding objects", SIGUSR1},
+      {"compile, SIGUSR2", FOLIOBUILD_PATH, compile, "Adding text resources", SIGUSR2},
+      {"compile, SIGALRM", FOLIOBUILD_PATH, compile, "Adding objects", SIGALRM},
+      {"compile, SIGXCPU", FOLIOBUILD_PATH, compile, "Adding objects", SIGXCPU},
+      {"compile, SIGVTALRM", FOLIOBUILD_PATH, compile, "Adding objects", SIGVTALRM},
+      {"compile, SIGPROF", FOLIOBUILD_PATH, compile, "Adding objects", SIGPROF},
+      {"compile, SIGABRT", FOLIOBUILD_PATH, compile, "Adding objects", SIGABRT},
+      {"compile, SIGSYS", FOLIOBUILD_PATH, compile, "Adding objects", SIGSYS},
+      {"compile, a real-time signal", FOLIOBUILD_PATH, compile, "Adding objects", SIGRTMIN + 1},
+      {"listing, SIGQUIT", FOLIOREAD_PATH, list, "Found object type WINDOW", SIGQUIT},
+      {"listing, SIGUSR1", FOLIOREAD_PATH, list, "Found object type WINDOW", SIGUSR1},
+      {"listing, SIGTERM", FOLIOREAD_PATH, list, "Found object type WINDOW", SIGTERM},
   };
   for (const Moment& m : moments) {
     RunningProgram running(m.program, m.args, dir.path());
@@ -92,11 +106,12 @@ TEST(Interrupts, AtThePasswordPromptRestoreTheTerminalsEcho) {
   struct Case {
     const char* name;
     int signal;
-    bool typed;  // Ctrl-C typed at the terminal rather than a signal sent
+    bool typed;  // its key typed at the terminal rather than the signal sent
   } cases[] = {
       {"Ctrl-C", SIGINT, true},
       {"SIGTERM", SIGTERM, false},
       {"SIGHUP", SIGHUP, false},
+      {"Ctrl-\\", SIGQUIT, true},
   };
   for (const Case& c : cases) {
     RunningProgram running(FOLIOREAD_PATH, {"p", "out.txt"}, dir.path(), true);
@@ -107,7 +122,8 @@ TEST(Interrupts, AtThePasswordPromptRestoreTheTerminalsEcho) {
     };
     ASSERT_TRUE(Eventually([&] { return !echo(); })) << c.name;
     if (c.typed) {
-      ASSERT_EQ(write(running.Terminal(), "\x03", 1), 1);
+      const char key = c.signal == SIGQUIT ? '\x1c' : '\x03';  // the terminal's quit and interrupt keys
+      ASSERT_EQ(write(running.Terminal(), &key, 1), 1);
     } else {
       running.Signal(c.signal);
     }
@@ -116,6 +132,31 @@ TEST(Interrupts, AtThePasswordPromptRestoreTheTerminalsEcho) {
     EXPECT_TRUE(echo()) << c.name;
     EXPECT_EQ(dir.Read("out.txt"), "an earlier listing") << c.name;
     EXPECT_EQ(dir.Entries(), entries) << c.name;
+  }
+}
+
+// A signal that was ignored when the program started (as nohup and a shell's
+// trap leave them) stays ignored: the run goes on and writes its output.
+TEST(Interrupts, ASignalIgnoredAtStartStaysIgnored) {
+  TempDir dir;
+  dir.Write("big.txt", LargeFolio(5000));
+  ASSERT_EQ(RunProgram(FOLIOBUILD_PATH, {"big.txt", "out.pdb", "-q"}, "", dir.path()).exitStatus, 0);
+  const std::string expected = dir.Read("out.pdb");
+  ASSERT_EQ(unlink(dir.File("out.pdb").c_str()), 0);
+  for (int signal : {SIGTERM, SIGHUP, SIGUSR1}) {
+    const std::string name = std::to_string(signal);
+    RunningProgram running("/bin/sh",
+                           {"-c", "trap '' " + name + "; exec \"$0\" \"$@\"", FOLIOBUILD_PATH, "big.txt", "out.pdb"},
+                           dir.path());
+    ASSERT_TRUE(running.ReadUntil("Adding objects")) << running.Output();
+    ASSERT_TRUE(Eventually([&] { return HasTemporaryFile(dir); }));
+    running.Signal(signal);
+    running.ReadToEnd();
+    const int status = running.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signal << ": " << Describe(status);
+    EXPECT_TRUE(dir.Read("out.pdb") == expected) << "signal " << signal;
+    ASSERT_EQ(unlink(dir.File("out.pdb").c_str()), 0);
+    EXPECT_FALSE(HasTemporaryFile(dir)) << "signal " << signal;
   }
 }
 

@@ -1,5 +1,5 @@
-// End-to-end tests of the mode of the files the programs write: what the umask leaves of 0666, for new and replaced
-// files alike.
+// End-to-end tests of the mode of the files the programs write: what the umask leaves of 0666 for a new file, the
+// old mode for a replaced one.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,7 +11,7 @@
 namespace folio::testing {
 namespace {
 
-TEST(OutputMode, DatabaseAndListingGetWhatTheUmaskLeaves) {
+TEST(OutputMode, NewFilesGetWhatTheUmaskLeavesReplacedOnesKeepTheirMode) {
   struct Case {
     mode_t umask;
     mode_t mode;
@@ -23,8 +23,8 @@ TEST(OutputMode, DatabaseAndListingGetWhatTheUmaskLeaves) {
       if (existing) {
         dir.Write("out.pdb", "old");
         dir.Write("out.txt", "old");
-        ASSERT_EQ(chmod(dir.File("out.pdb").c_str(), 0600), 0);
-        ASSERT_EQ(chmod(dir.File("out.txt").c_str(), 0755), 0);
+        ASSERT_EQ(chmod(dir.File("out.pdb").c_str(), 0755), 0);
+        ASSERT_EQ(chmod(dir.File("out.txt").c_str(), 0600), 0);
       }
       ProgramResult built, listed;
       {
@@ -34,9 +34,10 @@ TEST(OutputMode, DatabaseAndListingGetWhatTheUmaskLeaves) {
       }
       ASSERT_EQ(built.exitStatus, 0) << built.output;
       ASSERT_EQ(listed.exitStatus, 0) << listed.output;
-      EXPECT_EQ(PermissionsOf(dir.File("out.pdb")), c.mode)
+      EXPECT_EQ(PermissionsOf(dir.File("out.pdb")), existing ? 0755 : c.mode)
           << std::oct << "umask " << c.umask << ", existing " << existing;
-      EXPECT_EQ(PermissionsOf(dir.File("out.txt")), c.mode)
+      // A listing kept at 0600, as one that holds the password in its KEY line should be, stays so.
+      EXPECT_EQ(PermissionsOf(dir.File("out.txt")), existing ? 0600 : c.mode)
           << std::oct << "umask " << c.umask << ", existing " << existing;
     }
   }

@@ -71,19 +71,39 @@ std::string DefaultOutputName(const std::string& input) {
   return (hasExtension ? input.substr(0, dot) : input) + ".html";
 }
 
-int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors) {
+namespace {
+
+// The command line with folioview's own switches taken out; quiet says whether -q was among them.
+CommandLine ReadFolioviewLine(const std::vector<std::string>& argv, bool& quiet) {
   CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1));
-  const bool quiet = std::erase(line.args, kQuietSwitch) > 0 || line.quiet;
+  quiet = std::erase(line.args, kQuietSwitch) > 0 || line.quiet;
   if (std::erase(line.args, kHelpSwitch) > 0 && line.request == Request::kNone) line.request = Request::kHelp;
+  return line;
+}
+
+// With "-" for the output, the page has standard output to itself.
+bool PagesToStandardOutput(const CommandLine& line) {
+  return !line.unknown && line.request == Request::kNone && line.args.size() >= 2 &&
+         line.args[1] == kStandardOutput && !AsksForUsage(line.args[0]);
+}
+
+}  // namespace
+
+bool PreviewsToStandardOutput(const std::vector<std::string>& argv) {
+  bool quiet = false;
+  return PagesToStandardOutput(ReadFolioviewLine(argv, quiet));
+}
+
+int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors) {
+  bool quiet = false;
+  const CommandLine line = ReadFolioviewLine(argv, quiet);
   const std::vector<std::string>& args = line.args;
   if (line.unknown) errors.Write(UnrecognizedOption("folioview", *line.unknown));
   if (!line.unknown && line.request == Request::kVersion) {
     console.Write(VersionLine("folioview"));
     return kStatusOk;
   }
-  // With "-" for the output, the page has standard output to itself.
-  const bool pageToStandardOutput = !line.unknown && line.request == Request::kNone && args.size() >= 2 &&
-                                    args[1] == kStandardOutput && !AsksForUsage(args[0]);
+  const bool pageToStandardOutput = PagesToStandardOutput(line);
   Console& say = pageToStandardOutput ? errors : console;
   if (!quiet) {
     say.Write(VersionLine("folioview"));
@@ -113,18 +133,27 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   } else if (!output.Open(outputName)) {
     return cannotCreate();
   }
-  std::optional<Bytes> file = ReadWholeFile(inputName);
-  if (!file) {
+  InputFile input = ReadInputFile(inputName);
+  if (input.outcome == ReadOutcome::kTooLarge) {
+    say.Write("Error: Can't read file " + inputName + ": it is larger than " + std::string(kMaxInputSizeText) + "\n");
+    return kStatusFailed;
+  }
+  if (input.outcome != ReadOutcome::kRead) {
     say.Write("Error: Can't read file " + inputName + "\n");
     return kStatusFailed;
   }
+  if (output.Replaces(input.identity)) {
+    say.Write("Error: Can't create file " + outputName + ": it is the input file\n");
+    return kStatusFailed;
+  }
+  const Bytes& file = input.bytes;
 
   // Anything but a database of the system is a source, compiled in memory,
   // if it is text at all.
   Bytes compiled;
-  ByteSpan database = *file;
-  if (!IsFolioDatabase(*file)) {
-    if (!IsSourceText(*file)) {
+  ByteSpan database = file;
+  if (!IsFolioDatabase(file)) {
+    if (!IsSourceText(file)) {
       say.Write("Error: " + inputName + " is not a folio database or source.\n");
       return kStatusFailed;
     }
@@ -133,7 +162,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
     settings.databaseName = BaseName(inputName).substr(0, kMaxDatabaseName);
     RunOptions options;
     options.quietMode = quiet;
-    compiled = CompileSource(AsText(*file), settings, options, say).Image();
+    compiled = CompileSource(AsText(file), settings, options, say).Image();
     if (!quiet) say.Write("\n");
     database = compiled;
   }

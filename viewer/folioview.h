@@ -17,6 +17,9 @@ inline int RunFolioview(const std::vector<std::string>& argv, Console& console) 
   return RunFolioview(argv, console, console);
 }
 
+// Whether RunFolioview would write the page to standard output and print to errors.
+bool PreviewsToStandardOutput(const std::vector<std::string>& argv);
+
 // OUTPUT's default: the input's name with ".html" in place of its extension.
 std::string DefaultOutputName(const std::string& input);
 

@@ -1,7 +1,19 @@
 // The folioview program: previews a folio's pages as one HTML file.
+#include <new>
+
 #include "container/heap_settings.h"
 #include "container/process_guard.h"
 #include "viewer/folioview.h"
+
+namespace {
+
+constexpr int kStatusFailed = 1;
+
+// Said when memory runs out anywhere in the run; the temporary file has been
+// removed by then and an existing output is left as it was.
+constexpr const char* kOutOfMemory = "Error: out of memory\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   folio::KeepFreedMemoryForTheRun();
@@ -10,6 +22,14 @@ int main(int argc, char** argv) {
   folio::StdConsole console;
   console.BufferOutputInLargePieces();  // a large folio has a line for each of thousands of problems
   folio::StderrConsole errors;
-  int status = folio::RunFolioview(std::vector<std::string>(argv, argv + argc), console, errors);
-  return console.Finish("folioview", status);
+  const std::vector<std::string> args(argv, argv + argc);
+  folio::Console& messages = folio::PreviewsToStandardOutput(args) ? static_cast<folio::Console&>(errors) : console;
+  int status;
+  try {
+    status = folio::RunFolioview(args, console, errors);
+  } catch (const std::bad_alloc&) {
+    messages.Write(kOutOfMemory);
+    status = kStatusFailed;
+  }
+  return errors.Finish(console.Finish("folioview", status));
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,12 +21,17 @@ namespace {
 
 // The program starts with the signal dispositions of a fresh shell command,
 // whatever the test runner inherited (a background job ignores SIGINT): what
-// the program itself does with them is what is tested.
+// the program itself does with them is what is tested. A program that dies
+// of a signal leaves no core file in the test's directory.
 void ResetSignals() {
-  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(number, SIG_DFL);
+  for (int number = 1; number < NSIG; ++number) {
+    if (number != SIGKILL && number != SIGSTOP) signal(number, SIG_DFL);
+  }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  const rlimit noCore = {0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
 }
 
 }  // namespace
