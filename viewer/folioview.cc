@@ -83,8 +83,8 @@ CommandLine ReadFolioviewLine(const std::vector<std::string>& argv, bool& quiet)
 
 // With "-" for the output, the page has standard output to itself.
 bool PagesToStandardOutput(const CommandLine& line) {
-  return !line.unknown && line.request == Request::kNone && line.args.size() >= 2 &&
-         line.args[1] == kStandardOutput && !AsksForUsage(line.args[0]);
+  return !line.unknown && line.request == Request::kNone && line.args.size() >= 2 && line.args[1] == kStandardOutput &&
+         !AsksForUsage(line.args[0]);
 }
 
 }  // namespace
