@@ -6,10 +6,11 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "compiler/compile_folio.h"
@@ -93,7 +94,8 @@ std::string DownloadName(const std::string& outputPath) {
   std::string name = outputPath.substr(outputPath.find_last_of("/\\") + 1);
   if (name.empty()) return std::string(kDefaultFileName);
   constexpr std::string_view kEnding = ".pdb";
-  if (name.size() < kEnding.size() || !KeywordEquals(std::string_view(name).substr(name.size() - kEnding.size()), kEnding)) {
+  if (name.size() < kEnding.size() ||
+      !KeywordEquals(std::string_view(name).substr(name.size() - kEnding.size()), kEnding)) {
     name.append(kEnding);
   }
   return name;
@@ -162,7 +164,8 @@ std::string LocalDatabaseName(std::string_view fileName) {
     name.push_back(plain ? c : '_');
   }
   constexpr std::string_view kEnding = ".pdb";
-  if (name.size() >= kEnding.size() && KeywordEquals(std::string_view(name).substr(name.size() - kEnding.size()), kEnding)) {
+  if (name.size() >= kEnding.size() &&
+      KeywordEquals(std::string_view(name).substr(name.size() - kEnding.size()), kEnding)) {
     name.resize(name.size() - kEnding.size());
   }
   if (name.empty() || name.front() == '.') name.insert(0, "database");
@@ -234,9 +237,11 @@ PlaygroundResult OpenInPlayground(std::string_view database, std::string_view fi
     result.status = listed == kListerRefused ? kPasswordRefused : kNotOpened;
     result.parts[kPartMessages] = "0\terror\t" + lister.Output();
   }
-  std::remove(InFolder(name).c_str());
-  std::remove(InFolder(kListingName).c_str());
-  std::remove(InFolder(kPreviewName).c_str());
+  // The next call starts from an empty folder again; a file left over would do no harm.
+  for (const std::string& path : {InFolder(name), InFolder(kListingName), InFolder(kPreviewName)}) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
   return result;
 }
 

@@ -16,7 +16,7 @@ cmake --build "$build" --parallel "$(nproc)" >/dev/null
 
 # Every production source: the libraries, the programs and the docs' generator; no tests.
 mapfile -t sources < <(git ls-files 'compiler/*.cc' 'container/*.cc' 'folio/*.cc' 'lister/*.cc' 'viewer/*.cc' \
-  'docs/*.cc' | grep -v '_test\.cc$')
+  'docs/*.cc' 'playground/*.cc' | grep -v '_test\.cc$')
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # GCC's -fno-fat-lto-objects of the release build is unknown to clang.

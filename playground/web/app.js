@@ -164,6 +164,7 @@ function start(folio, data) {
   let redrawStart = 0;
   let timer = 0;
   const timings = [];
+  const compileTimes = [];
 
   for (const [name, base64] of Object.entries(data.images)) folio.putFile(name, fromBase64(base64));
   const tour = decode(fromBase64(data.tour));
@@ -282,6 +283,7 @@ function start(folio, data) {
     redrawStart = performance.now();
     const { bytes, lost } = encode(view.state.doc.toString());
     const result = folio.compile(bytes);
+    compileTimes.push(performance.now() - redrawStart);
     lastDatabase = result.database;
     lastFileName = result.fileName;
     showMessages(result.messages, lost);
@@ -379,7 +381,7 @@ function start(folio, data) {
   redraw();
 
   // For tests and for measuring: the redraw times and the last database.
-  window.folioPlayground = { timings, database: () => lastDatabase, redraw };
+  window.folioPlayground = { timings, compileTimes, redraw };
 }
 
 FolioModule().then((module) => {
