@@ -92,7 +92,8 @@ function token(stream, state) {
       return 'keyword';
     }
     if (fields.has(key)) {
-      state.line = textFields.has(key) ? 'text' : key === 'STYLE' ? 'style' : key === 'LINKS' ? 'links' : 'field';
+      state.line = textFields.has(key) ? 'text' : key === 'STYLE' ? 'style' : key === 'LINKS' ? 'links'
+        : key === 'BTEXT' || key === 'KEY' ? 'caption' : 'field';
       if (state.line === 'text') {
         state.body = true;
         state.ref = true;
@@ -116,6 +117,10 @@ function token(stream, state) {
       return 'string';
     case 'style':
       return styles.has(upper(readWord(stream))) ? 'atom' : 'invalid';
+    case 'caption':
+      // A caption or a passkey: the rest of the line.
+      stream.skipToEnd();
+      return 'string';
     case 'links':
       readWord(stream);
       return 'link';

@@ -121,10 +121,6 @@ async function main() {
 
     check(await until(async () => (await previewText()).includes('Welcome to the folio tour.')),
       'the tour is the first content, previewed');
-    if (screenshotPath) {
-      await sleep(300);
-      fs.writeFileSync(screenshotPath, await page.screenshot());
-    }
 
     // Typing redraws the preview.
     await clickLine('"Welcome to the folio tour."');
@@ -150,6 +146,10 @@ async function main() {
     await page.keyboard.up('Control');
     if (message) await message.click();
     check(await page.$eval('.cm-activeLine', (l) => l.textContent) === 'BOGUS here', 'a message click moves the cursor to its line');
+    if (screenshotPath) {
+      await sleep(300);
+      fs.writeFileSync(screenshotPath, await page.screenshot());
+    }
 
     // The download holds foliobuild's bytes, also past byte 0x7F: the tour, then with "é€" typed.
     const download = async (name) => {
