@@ -195,7 +195,7 @@ function start(folio, data) {
 
   function save() {
     try {
-      localStorage.setItem(STORAGE_KEY, view.state.doc.toString());
+      localStorage.setItem(STORAGE_KEY, view.state.sliceDoc());
     } catch (e) {
       // Storage may be refused (a private window, a full quota): the page works on without it.
     }
@@ -281,7 +281,7 @@ function start(folio, data) {
   function redraw() {
     clearTimeout(timer);
     redrawStart = performance.now();
-    const { bytes, lost } = encode(view.state.doc.toString());
+    const { bytes, lost } = encode(view.state.sliceDoc());
     const result = folio.compile(bytes);
     compileTimes.push(performance.now() - redrawStart);
     lastDatabase = result.database;

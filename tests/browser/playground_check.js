@@ -171,6 +171,23 @@ async function main() {
     check((await download('tour.pdb')).equals(compileNatively(dir, 'accented', accented)),
       'typed Windows-1252 characters compile to their single bytes');
 
+    // The source outlives a reload, and a source with CR LF line ends keeps them.
+    await page.reload({ waitUntil: 'load' });
+    check(await until(async () => (await previewText()).includes('Welcome to the folio tour. \u00e9\u20ac')),
+      'the source is kept across a reload');
+    check((await download('tour.pdb')).equals(compileNatively(dir, 'accented', accented)),
+      'the kept source compiles as before');
+    const crlf = Buffer.from(tourSource.toString('latin1').replace(/\n/g, '\r\n'), 'latin1');
+    await page.evaluate((text) => localStorage.setItem('folio-playground-source', text), crlf.toString('latin1'));
+    await page.reload({ waitUntil: 'load' });
+    await until(async () => (await previewText()).includes('Welcome to the folio tour.'));
+    await clickLine('"Welcome to the folio tour."');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    const afterEnter = await editorText();
+    check(/"Welcome to the folio tour."\r\n *\r\n/.test(afterEnter), 'a new line in a CR LF source ends in CR LF: ' +
+      JSON.stringify(afterEnter.slice(afterEnter.indexOf('Welcome'), afterEnter.indexOf('Welcome') + 40)));
+
     // Opening a locked database: the password is asked in the page, a wrong one again.
     const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
     await chooser.accept([path.join(dir, 'tour.pdb')]);
