@@ -219,7 +219,10 @@ function start(folio, data) {
 
   // The preview in a sandbox of its own: its page keeps its script but can
   // reach nothing of this one. A small script added at its end keeps the
-  // page and scroll position shown across redraws.
+  // page and scroll position shown across redraws, says when it is shown,
+  // and writes the next preview over itself when it is handed one: a new
+  // document in the same frame comes up faster than a new frame.
+  let frameReady = false;
   function showPreview(html) {
     const keep = '<script>(function () {' +
       'var tabs = document.querySelectorAll(".controls button[data-go]");' +
@@ -228,23 +231,36 @@ function start(folio, data) {
       'function tell() {' +
       '  var f = document.querySelectorAll(".screens figure"), page = 0;' +
       '  for (var i = 0; i !== f.length; i++) if (f[i].classList.contains("current")) page = i;' +
-      '  parent.postMessage({ folioPreview: true, page: page, scroll: window.scrollY }, "*");' +
+      '  parent.postMessage({ folioPreview: "page", page: page, scroll: window.scrollY }, "*");' +
       '}' +
       'document.addEventListener("click", function () { setTimeout(tell, 0); });' +
       'document.addEventListener("keydown", function () { setTimeout(tell, 0); });' +
       'window.addEventListener("scroll", tell);' +
+      'window.addEventListener("message", function (e) {' +
+      '  if (e.source !== parent || !e.data || typeof e.data.folioPreviewPage !== "string") return;' +
+      '  document.open(); document.write(e.data.folioPreviewPage); document.close();' +
+      '});' +
+      'requestAnimationFrame(function () {' +
+      '  setTimeout(function () { parent.postMessage({ folioPreview: "shown" }, "*"); }, 0);' +
+      '});' +
       '})();\x3c/script>';
     const end = html.lastIndexOf('</body>');
-    preview.srcdoc = end < 0 ? html : html.slice(0, end) + keep + html.slice(end);
+    const page = end < 0 ? html : html.slice(0, end) + keep + html.slice(end);
+    if (frameReady) {
+      preview.contentWindow.postMessage({ folioPreviewPage: page }, '*');
+    } else {
+      preview.srcdoc = page;
+    }
   }
 
   window.addEventListener('message', (e) => {
-    if (e.source !== preview.contentWindow || !e.data || e.data.folioPreview !== true) return;
-    previewPage = Number(e.data.page) || 0;
-    previewScroll = Number(e.data.scroll) || 0;
-  });
-
-  preview.addEventListener('load', () => {
+    if (e.source !== preview.contentWindow || !e.data) return;
+    if (e.data.folioPreview === 'page') {
+      previewPage = Number(e.data.page) || 0;
+      previewScroll = Number(e.data.scroll) || 0;
+    }
+    if (e.data.folioPreview !== 'shown') return;
+    frameReady = true;
     if (!redrawStart) return;
     const ms = performance.now() - redrawStart;
     redrawStart = 0;

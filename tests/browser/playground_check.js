@@ -122,6 +122,21 @@ async function main() {
     check(await until(async () => (await previewText()).includes('Welcome to the folio tour.')),
       'the tour is the first content, previewed');
 
+    // The time from a change to its preview on screen, for the tour: measured, never asserted.
+    const redraws = await page.evaluate(async (count) => {
+      const shown = window.folioPlayground.timings;
+      const times = [];
+      for (let i = 0; i < count; i++) {
+        const before = shown.length;
+        window.folioPlayground.redraw();
+        while (shown.length === before) await new Promise((resolve) => setTimeout(resolve, 1));
+        times.push(shown[shown.length - 1]);
+      }
+      return times.sort((a, b) => a - b);
+    }, 30);
+    console.log(`# the tour redrawn ${redraws.length} times: median ${redraws[redraws.length >> 1].toFixed(1)} ms, ` +
+      `fastest ${redraws[0].toFixed(1)} ms, slowest ${redraws[redraws.length - 1].toFixed(1)} ms`);
+
     // Typing redraws the preview.
     await clickLine('"Welcome to the folio tour."');
     await page.keyboard.press('End');
@@ -228,15 +243,6 @@ async function main() {
     check(await until(async () => (await page.$eval('#messages', (m) => m.textContent)).includes('junk.pdb cannot be opened')),
       'bytes that are no database are refused with a message');
 
-    // Measured, never asserted: the machine is shared.
-    for (const [what, key] of [['preview redraws', 'timings'], ['compilations', 'compileTimes']]) {
-      const times = await page.evaluate((k) => window.folioPlayground[k].slice(1), key);
-      times.sort((a, b) => a - b);
-      if (times.length) {
-        console.log(`# ${what} after the first: ${times.length}, median ${times[times.length >> 1].toFixed(1)} ms, ` +
-          `slowest ${times[times.length - 1].toFixed(1)} ms`);
-      }
-    }
     check(errors.length === 0, 'no script errors, dialogs or requests: ' + errors.join('; '));
   } finally {
     await browser.close();
