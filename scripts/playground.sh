@@ -18,13 +18,13 @@ install_missing() {
   ((${#missing[@]})) || return 0
   echo "installing: ${missing[*]}"
   # Another apt run may hold the lock for a while.
-  for attempt in 1 2 3 4 5 6; do
+  for attempt in 1 2 3; do
     if $sudo_cmd apt-get update -qq &&
       DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null; then
       return 0
     fi
-    echo "apt-get failed (attempt $attempt); retrying in 20 s"
-    sleep 20
+    echo "apt-get failed (attempt $attempt); retrying in 15 s"
+    sleep 15
   done
   return 1
 }
