@@ -5,6 +5,7 @@
 // Exits 77 (skipped) when chromium or puppeteer-core is not installed (scripts/browser-deps.sh).
 'use strict';
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
@@ -243,6 +244,28 @@ async function main() {
     check(await until(async () => (await page.$eval('#messages', (m) => m.textContent)).includes('junk.pdb cannot be opened')),
       'bytes that are no database are refused with a message');
 
+    // Served by a static web host, the page works as from a file.
+    const server = http.createServer((request, response) => {
+      if (request.url !== '/index.html') {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': 'text/html' }).end(fs.readFileSync(pagePath));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+      const served = await browser.newPage();
+      served.on('pageerror', (e) => errors.push(String(e)));
+      served.on('request', (r) => {
+        if (!/^(data|about|blob):/.test(r.url()) && !r.url().endsWith('/index.html')) errors.push('request: ' + r.url());
+      });
+      await served.goto(`http://127.0.0.1:${server.address().port}/index.html`, { waitUntil: 'load' });
+      const servedFrame = async () => (await served.$('#preview')).contentFrame();
+      check(await until(async () => (await (await servedFrame()).evaluate(() => document.body.textContent)
+        .catch(() => '')).includes('Welcome to the folio tour.')), 'the page served over HTTP previews the tour');
+    } finally {
+      server.close();
+    }
     check(errors.length === 0, 'no script errors, dialogs or requests: ' + errors.join('; '));
   } finally {
     await browser.close();
