@@ -1,4 +1,5 @@
-// Tests of the playground's compilation: its messages as the page shows them, the database name and the download's name.
+// Tests of the playground's compilation: its messages as the page shows them, the database name and the download's
+// name.
 #include "playground/playground.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ TEST(CompileInPlaygroundTest, GivesEachMessageWithTheLineAnEditorShows) {
       {"LABEL a\n  X 1\n\n  BOGUS 2\n  Y 1\n  TEXT \"ok\"\n", "4\twarning\tUnknown tag BOGUS found\n"},
       {"LABEL a\n  X 1\n  Y 1\n  TEXT \"open\n", "4\terror\tMissing end quote\n"},
       // A message about no line has line 0.
-      {"PNTFILE no-such-image.pdb\nLABEL a\n  X 1\n  Y 1\n  TEXT \"ok\"\n", "0\terror\tCan't open image database no-such-image.pdb.\n"},
+      {"PNTFILE no-such-image.pdb\nLABEL a\n  X 1\n  Y 1\n  TEXT \"ok\"\n",
+       "0\terror\tCan't open image database no-such-image.pdb.\n"},
   };
   for (const MessagesCase& c : cases) {
     EXPECT_EQ(CompileInPlayground(c.source, "Untitled").parts[kPartMessages], c.messages) << c.source;

@@ -185,7 +185,6 @@ function start(folio, data) {
         keymap.of([...defaultKeymap, ...historyKeymap]),
         EditorView.updateListener.of((update) => {
           if (!update.docChanged) return;
-          save();
           clearTimeout(timer);
           timer = setTimeout(redraw, REDRAW_DELAY_MS);
         }),
@@ -296,6 +295,8 @@ function start(folio, data) {
 
   function redraw() {
     clearTimeout(timer);
+    timer = 0;
+    save();
     redrawStart = performance.now();
     const { bytes, lost } = encode(view.state.sliceDoc());
     const result = folio.compile(bytes);
@@ -361,6 +362,7 @@ function start(folio, data) {
         return;
       }
       clearTimeout(timer);
+      timer = 0;
       setText(result.listing);
       lastDatabase = bytes;
       lastFileName = file.name;
@@ -390,6 +392,11 @@ function start(folio, data) {
     document.body.classList.remove('dragging');
     const file = e.dataTransfer && e.dataTransfer.files[0];
     if (file) openDatabase(file);
+  });
+
+  // What was typed within the last moment is kept too.
+  window.addEventListener('pagehide', () => {
+    if (timer) save();
   });
 
   const kept = saved();
