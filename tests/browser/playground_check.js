@@ -200,8 +200,9 @@ async function main() {
     await clickLine('"Welcome to the folio tour."');
     await page.keyboard.press('End');
     await page.keyboard.press('Enter');
-    const afterEnter = await editorText();
-    check(/"Welcome to the folio tour."\r\n *\r\n/.test(afterEnter), 'a new line in a CR LF source ends in CR LF: ' +
+    const crlfLine = /"Welcome to the folio tour."\r\n *\r\n/;
+    const afterEnter = await until(async () => crlfLine.test(await editorText())) && (await editorText());
+    check(crlfLine.test(afterEnter), 'a new line in a CR LF source ends in CR LF: ' +
       JSON.stringify(afterEnter.slice(afterEnter.indexOf('Welcome'), afterEnter.indexOf('Welcome') + 40)));
 
     // Opening a locked database: the password is asked in the page, a wrong one again.
