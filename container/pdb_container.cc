@@ -113,7 +113,8 @@ void Database::KeepSizesOnly() {
 Bytes Database::Image() const {
   assert(keepsBytes_);
   Bytes out = HeaderAndRecordList();
-  out.reserve(out.size() + dataSize_);
+  // The records are all in memory, so their size fits a size_t.
+  out.reserve(out.size() + static_cast<std::size_t>(dataSize_));
   for (std::size_t i = 0; i < records_.Count(); ++i) {
     const ByteSpan record = records_.At(i);
     out.insert(out.end(), record.begin(), record.end());

@@ -50,8 +50,9 @@ void ListingWriter::AddDecimal(std::uint64_t value, std::size_t minDigits) {
     room_[--at] = kDigitPairs[pair];
   }
   if (value >= 10) {
-    room_[--at] = kDigitPairs[2 * value + 1];
-    room_[--at] = kDigitPairs[2 * value];
+    const std::size_t pair = 2 * static_cast<std::size_t>(value);  // value is below 100 here
+    room_[--at] = kDigitPairs[pair + 1];
+    room_[--at] = kDigitPairs[pair];
   } else {
     room_[--at] = static_cast<char>('0' + value);
   }

@@ -26,3 +26,16 @@ bash scripts/tidy.sh
 if [ "${FUZZ_SECONDS:-60}" != 0 ] && [ -f scripts/fuzz.sh ]; then
   bash scripts/fuzz.sh
 fi
+
+# The browser playground: the WebAssembly module against the native programs
+# under node, then the page in chromium. Needs emscripten, which
+# scripts/playground.sh installs; without it these tests are skipped, and say so.
+if bash scripts/playground.sh --check; then
+  bash scripts/playground.sh
+  node tests/playground/wasm_check.js build/wasm/playground/folio_module.js build/release .
+  status=0
+  node tests/browser/playground_check.js build/playground/index.html build/release examples || status=$?
+  [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+else
+  echo "test.sh: SKIPPED the playground's tests: emscripten is not installed and apt-get cannot install it here."
+fi

@@ -1,0 +1,295 @@
+// The browser playground's entry points: a folio source compiled, and a database listed and previewed, in memory.
+#include "playground/playground.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "compiler/compile_folio.h"
+#include "compiler/diagnostics.h"
+#include "compiler/source_reader.h"
+#include "container/read_file.h"
+#include "folio/case_fold.h"
+#include "folio/console.h"
+#include "folio/record_reader.h"
+#include "folio/vocabulary.h"
+#include "lister/startup.h"
+#include "viewer/folioview.h"
+#include "viewer/html_page.h"
+#include "viewer/view_model.h"
+
+namespace folio {
+
+namespace {
+
+// The name messages give the source; the page shows only their lines.
+constexpr std::string_view kSourceName = "source";
+// The names an opened database and what is made of it take in the working folder.
+constexpr std::string_view kListingName = "listing.txt";
+constexpr std::string_view kPreviewName = "preview.html";
+// The prompts of one run never outnumber these answers.
+constexpr int kPasswordAnswers = 16;
+constexpr std::string_view kDefaultFileName = "folio.pdb";
+
+// Prints nothing anywhere: the progress lines of a quiet compilation.
+class Discard : public Console {
+ public:
+  void Write(std::string_view /*text*/) override {}
+  bool ReadLine(std::string& answer) override {
+    answer.clear();
+    return false;
+  }
+};
+
+ByteSpan AsBytes(std::string_view text) { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
+
+std::string InFolder(std::string_view name) {
+  std::string path(kPlaygroundFolder);
+  return path.append("/").append(name);
+}
+
+// What foliobuild takes from the directives when it is given only the source:
+// OUTFILE, OUTNAME and PNTFILE, the last of each kind winning; a value in
+// double quotes may hold blanks. (foliobuild reads them in its start-up,
+// which offers no call for it.)
+struct Directives {
+  std::string outputPath;
+  std::string databaseName;
+  std::string imagePath;
+};
+
+Directives ReadDirectives(std::string_view source) {
+  Directives found;
+  SourceReader reader{source};
+  std::string_view line;
+  while (ReadSourceLine(reader, line)) {
+    const std::string_view word = FirstWord(line);
+    std::string* target = nullptr;
+    if (KeywordEquals(word, "OUTFILE")) target = &found.outputPath;
+    if (KeywordEquals(word, "OUTNAME")) target = &found.databaseName;
+    if (KeywordEquals(word, "PNTFILE")) target = &found.imagePath;
+    if (!target) continue;
+    std::string_view value = SecondWord(line);
+    if (!value.empty() && value[0] == '"') {
+      const std::size_t open = line.find('"');
+      const std::size_t close = line.find('"', open + 1);
+      if (close != std::string_view::npos) value = line.substr(open + 1, close - open - 1);
+    }
+    *target = std::string(value);
+  }
+  return found;
+}
+
+// The name the download takes: OUTFILE's last path part with foliobuild's
+// ".pdb" ending, or a plain name.
+std::string DownloadName(const std::string& outputPath) {
+  std::string name = outputPath.substr(outputPath.find_last_of("/\\") + 1);
+  if (name.empty()) return std::string(kDefaultFileName);
+  constexpr std::string_view kEnding = ".pdb";
+  if (name.size() < kEnding.size() ||
+      !KeywordEquals(std::string_view(name).substr(name.size() - kEnding.size()), kEnding)) {
+    name.append(kEnding);
+  }
+  return name;
+}
+
+// Compiles the source and gives its messages as the page shows them.
+//
+// For now the messages are taken from the compiler's printed GNU-style lines
+// ("source:LINE: warning: TEXT"); this is to be replaced by the
+// compilation's own list of diagnostics once it hands one over.
+Database CompileWithMessages(std::string_view source, const CompileSettings& settings, std::string& messages) {
+  Discard rest;
+  StringConsole printed;
+  DiagnosticConsole checked(rest, printed, DiagnosticStyle::kGnu);
+  checked.BeginCompilation(std::string(kSourceName), FileLineNumbers(source));
+  RunOptions options;
+  options.quietMode = true;
+  Database database = CompileSource(source, settings, options, checked);
+  checked.EndCompilation();
+
+  std::string_view lines = printed.Output();
+  const std::string withLine = std::string(kSourceName) + ":";
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    std::string_view line = lines.substr(0, end);
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+    if (!line.starts_with(withLine)) continue;
+    line.remove_prefix(withLine.size());
+    std::string number = "0";
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0 &&
+        line.substr(0, colon).find_first_not_of("0123456789") == std::string_view::npos) {
+      number = std::string(line.substr(0, colon));
+      line.remove_prefix(colon + 1);
+    }
+    if (line.starts_with(" ")) line.remove_prefix(1);
+    const std::size_t severityEnd = line.find(": ");
+    if (severityEnd == std::string_view::npos) continue;
+    messages.append(number).append("\t").append(line.substr(0, severityEnd)).append("\t");
+    messages.append(line.substr(severityEnd + 2)).append("\n");
+  }
+  return database;
+}
+
+// The preview of a database the author compiled: the author holds its
+// source, so a document password is not asked for.
+std::string PreviewOf(ByteSpan database, std::string_view title) {
+  const FolioRecords records = OpenFolioRecords(database);
+  ViewBuilder builder(records.recordCount);
+  std::size_t textBudget = kPreviewTextBudget;
+  RecordView reading;
+  for (std::size_t n = 0; n < records.recordCount; ++n) {
+    ReadFolioRecord(records, n, reading);
+    builder.Add(reading, textBudget);
+  }
+  return RenderHtml(builder.Finish(), title);
+}
+
+// A name that stays inside the working folder and ends in ".pdb", so that
+// folioread, which puts ".PDB" on a name without it, finds the file.
+std::string LocalDatabaseName(std::string_view fileName) {
+  std::string name;
+  for (const char c : fileName.substr(fileName.find_last_of("/\\") + 1)) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '.' || c == ' ';
+    name.push_back(plain ? c : '_');
+  }
+  constexpr std::string_view kEnding = ".pdb";
+  if (name.size() >= kEnding.size() &&
+      KeywordEquals(std::string_view(name).substr(name.size() - kEnding.size()), kEnding)) {
+    name.resize(name.size() - kEnding.size());
+  }
+  if (name.empty() || name.front() == '.') name.insert(0, "database");
+  return name.append(kEnding);
+}
+
+std::string Answers(std::string_view password) {
+  std::string answers;
+  for (int i = 0; i < kPasswordAnswers; ++i) answers.append(password).append("\n");
+  return answers;
+}
+
+std::string ReadBack(const std::string& path) {
+  const std::optional<Bytes> bytes = ReadWholeFile(path);
+  return bytes ? std::string(AsText(*bytes)) : std::string();
+}
+
+}  // namespace
+
+bool StartPlayground() {
+  // The module's file system starts with every permission masked off.
+  umask(022);
+  const std::string folder(kPlaygroundFolder);
+  if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  return chdir(folder.c_str()) == 0;
+}
+
+bool PutPlaygroundFile(std::string_view name, std::string_view bytes) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return false;
+  std::ofstream out(InFolder(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+PlaygroundResult CompileInPlayground(std::string_view source, std::string_view defaultName) {
+  PlaygroundResult result;
+  const Directives directives = ReadDirectives(source);
+  CompileSettings settings;
+  settings.sourcePath = kSourceName;
+  settings.databaseName = directives.databaseName.empty() ? std::string(defaultName) : directives.databaseName;
+  if (settings.databaseName.size() > kMaxDatabaseName) settings.databaseName.resize(kMaxDatabaseName);
+  settings.imagePath = directives.imagePath;
+  const Database database = CompileWithMessages(source, settings, result.parts[kPartMessages]);
+  const Bytes image = database.Image();
+  result.parts[kPartDatabase].assign(AsText(image));
+  result.parts[kPartPreview] = PreviewOf(image, settings.databaseName);
+  result.parts[kPartFileName] = DownloadName(directives.outputPath);
+  return result;
+}
+
+PlaygroundResult OpenInPlayground(std::string_view database, std::string_view fileName, std::string_view password) {
+  PlaygroundResult result;
+  const std::string name = LocalDatabaseName(fileName);
+  if (!PutPlaygroundFile(name, database)) {
+    result.status = kNotOpened;
+    return result;
+  }
+  // As folioread and folioview would be run on the file, quietly, with the
+  // password typed at their prompts.
+  StringConsole lister(Answers(password));
+  const int listed = RunFolioread({"folioread", name, std::string(kListingName), "-q"}, lister);
+  if (listed == 0) {
+    StringConsole viewer(Answers(password));
+    const int viewed = RunFolioview({"folioview", name, std::string(kPreviewName), "-q"}, viewer);
+    if (viewed == 0) result.parts[kPartPreview] = ReadBack(InFolder(kPreviewName));
+    result.parts[kPartListing] = ReadBack(InFolder(kListingName));
+  } else {
+    constexpr int kListerRefused = 255;
+    result.status = listed == kListerRefused ? kPasswordRefused : kNotOpened;
+    result.parts[kPartMessages] = "0\terror\t" + lister.Output();
+  }
+  // The next call starts from an empty folder again; a file left over would do no harm.
+  for (const std::string& path : {InFolder(name), InFolder(kListingName), InFolder(kPreviewName)}) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  return result;
+}
+
+bool NeedsPassword(std::string_view database) {
+  const FolioRecords records = OpenFolioRecords(AsBytes(database));
+  RecordView reading;
+  for (std::size_t n = 0; n < records.recordCount; ++n) {
+    ReadFolioRecord(records, n, reading);
+    if (HoldsObject(reading) && reading.record.kind == kKindPassword) return true;
+  }
+  return false;
+}
+
+}  // namespace folio
+
+// The functions the page calls. A result lives until playground_free.
+extern "C" {
+
+__attribute__((used)) int playground_start() { return folio::StartPlayground() ? 1 : 0; }
+
+__attribute__((used)) int playground_put_file(const char* name, const char* bytes, std::size_t size) {
+  return folio::PutPlaygroundFile(name, std::string_view(bytes, size)) ? 1 : 0;
+}
+
+__attribute__((used)) folio::PlaygroundResult* playground_compile(const char* source, std::size_t size,
+                                                                  const char* defaultName) {
+  return new folio::PlaygroundResult(folio::CompileInPlayground(std::string_view(source, size), defaultName));
+}
+
+__attribute__((used)) folio::PlaygroundResult* playground_open(const char* database, std::size_t size,
+                                                               const char* fileName, const char* password) {
+  return new folio::PlaygroundResult(folio::OpenInPlayground(std::string_view(database, size), fileName, password));
+}
+
+__attribute__((used)) int playground_needs_password(const char* database, std::size_t size) {
+  return folio::NeedsPassword(std::string_view(database, size)) ? 1 : 0;
+}
+
+__attribute__((used)) int playground_status(const folio::PlaygroundResult* result) { return result->status; }
+
+__attribute__((used)) const char* playground_part(const folio::PlaygroundResult* result, int part) {
+  return part >= 0 && part < folio::kPartCount ? result->parts[part].data() : nullptr;
+}
+
+__attribute__((used)) std::size_t playground_part_size(const folio::PlaygroundResult* result, int part) {
+  return part >= 0 && part < folio::kPartCount ? result->parts[part].size() : 0;
+}
+
+__attribute__((used)) void playground_free(folio::PlaygroundResult* result) { delete result; }
+
+}  // extern "C"
