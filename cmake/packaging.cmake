@@ -29,8 +29,8 @@ install(FILES ${FOLIO_INSTALLED_DOCS}/foliobuild.1.gz ${FOLIO_INSTALLED_DOCS}/fo
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The copyright file holds the licence as Debian writes it (the MIT licence is Debian's "Expat").
 install(FILES ${FOLIO_INSTALLED_DOCS}/README.md ${FOLIO_INSTALLED_DOCS}/changelog.gz cmake/debian/copyright
-              docs/language.md docs/performance.md docs/fuzzing.md docs/folioview-tour.png examples/tour.txt
-              examples/art.pdb
+              docs/language.md docs/performance.md docs/fuzzing.md docs/folioview-tour.png docs/playground.png
+              examples/tour.txt examples/art.pdb
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # folioview comes from its own folder; whether it is there is known only once

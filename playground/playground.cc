@@ -151,7 +151,9 @@ std::string PreviewOf(ByteSpan database, std::string_view title) {
     ReadFolioRecord(records, n, reading);
     builder.Add(reading, textBudget);
   }
-  return RenderHtml(builder.Finish(), title);
+  std::string page;
+  RenderHtml(builder.Finish(), title, [&page](std::string_view chunk) { page += chunk; });
+  return page;
 }
 
 // A name that stays inside the working folder and ends in ".pdb", so that
@@ -226,7 +228,7 @@ PlaygroundResult OpenInPlayground(std::string_view database, std::string_view fi
   // As folioread and folioview would be run on the file, quietly, with the
   // password typed at their prompts.
   StringConsole lister(Answers(password));
-  const int listed = RunFolioread({"folioread", name, std::string(kListingName), "-q"}, lister);
+  const int listed = RunFolioread({"folioread", name, std::string(kListingName), "-q"}, lister, lister);
   if (listed == 0) {
     StringConsole viewer(Answers(password));
     const int viewed = RunFolioview({"folioview", name, std::string(kPreviewName), "-q"}, viewer);
