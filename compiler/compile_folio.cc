@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/diagnostics.h"
 #include "compiler/emit_record.h"
 #include "compiler/field_value.h"
 #include "compiler/id_table.h"
@@ -45,21 +46,28 @@ struct IdEntry {
   int ordinal;
 };
 
-// Passes the messages on, counting them: an object whose lines print in the
-// scanning pass is read in full in every pass.
-class CountingConsole : public Console {
+// Gives each message the line an editor shows for the line it names: the
+// table of those lines is made for the first message.
+class EditorLines : public DiagnosticSink {
  public:
-  explicit CountingConsole(Console& out) : out_(out) {}
-  void Write(std::string_view text) override {
-    ++writes_;
-    out_.Write(text);
+  EditorLines(std::string_view source, DiagnosticSink& next) : source_(source), next_(next) {}
+  void Report(Diagnostic diagnostic) override {
+    if (diagnostic.line > 0) {
+      if (!built_) {
+        fileLines_ = FileLineNumbers(source_);
+        built_ = true;
+      }
+      const auto line = static_cast<std::size_t>(diagnostic.line);
+      diagnostic.fileLine = line <= fileLines_.size() ? static_cast<int>(fileLines_[line - 1]) : diagnostic.line;
+    }
+    next_.Report(std::move(diagnostic));
   }
-  bool ReadLine(std::string& answer) override { return out_.ReadLine(answer); }
-  std::size_t Writes() const { return writes_; }
 
  private:
-  Console& out_;
-  std::size_t writes_ = 0;
+  std::string_view source_;
+  DiagnosticSink& next_;
+  bool built_ = false;
+  std::vector<std::size_t> fileLines_;
 };
 
 // The objects of the objects pass that the text-resource pass reads in full,
@@ -68,56 +76,54 @@ class CountingConsole : public Console {
 // objects pass to write in its place, so that it is not read twice. An object
 // is kept whole or not at all; once the messages kept pass the limit, no more
 // objects are kept, and the objects pass reads those itself.
-class HeldObjects : public Console {
+class HeldObjects : public DiagnosticSink {
  public:
   explicit HeldObjects(std::size_t limit) : limit_(limit) {}
-  void Write(std::string_view text) override {
-    if (full_ || text.size() > limit_ - text_.size()) {
+  void Report(Diagnostic diagnostic) override {
+    if (full_ || diagnostic.text.size() > limit_ - size_) {
       full_ = true;
       return;
     }
-    text_.append(text);
+    size_ += diagnostic.text.size();
+    said_.push_back(std::move(diagnostic));
   }
-  bool ReadLine(std::string& answer) override {
-    answer.clear();
-    return false;
-  }
-  // What is written from here on is the object's of that index, the next to be kept.
+  // What is reported from here on is the object's of that index, the next to be kept.
   void Begin(std::size_t index) {
     openIndex_ = index;
-    openFrom_ = text_.size();
+    openFrom_ = said_.size();
   }
-  // Lets the object begun go, and what it wrote.
-  void Drop() { text_.resize(openFrom_); }
-  // Keeps the object begun with a copy of its record, unless too much was written.
-  void Keep(const RoomRecord& record) {
+  // Lets the object begun go, and what it reported.
+  void Drop() { said_.resize(openFrom_); }
+  // Keeps the object begun with a copy of its record, unless too much was reported.
+  void Keep(const RoomRecord& record, RecordSymbol symbol) {
     if (full_) return Drop();
-    objects_.push_back({openIndex_, text_.size(), record.head, record.encoded});
+    objects_.push_back({openIndex_, said_.size(), record.head, record.encoded, std::move(symbol)});
     bytes_.Add(record.bytes);
   }
   // In the objects pass, asked for the indexes in rising order: whether the
   // object of that index is the next kept.
   bool Holds(std::size_t index) const { return next_ < objects_.size() && objects_[next_].index == index; }
-  // Writes what the next kept object wrote to console, and its record through append.
+  // Hands what the next kept object reported to sink, and its record and symbol to append.
   template <typename Append>
-  void PlayBack(Console& console, Append append) {
-    const Held& held = objects_[next_];
-    console.Write(std::string_view(text_).substr(playedTo_, held.textEnd - playedTo_));
-    playedTo_ = held.textEnd;
-    append(held.head, bytes_.At(next_), held.encoded);
+  void PlayBack(DiagnosticSink& sink, Append append) {
+    Held& held = objects_[next_];
+    for (; playedTo_ < held.saidEnd; ++playedTo_) sink.Report(std::move(said_[playedTo_]));
+    append(held.head, bytes_.At(next_), held.encoded, std::move(held.symbol));
     ++next_;
   }
 
  private:
   struct Held {
     std::size_t index;    // in the source's objects
-    std::size_t textEnd;  // what it wrote ends there in text_
+    std::size_t saidEnd;  // what it reported ends there in said_
     RecordHead head;
     bool encoded;
+    RecordSymbol symbol;
   };
   std::size_t limit_;
   bool full_ = false;
-  std::string text_;
+  std::size_t size_ = 0;  // the bytes of the texts kept
+  std::vector<Diagnostic> said_;
   std::vector<Held> objects_;
   RecordBlocks bytes_;  // each kept object's record, in the order of objects_
   std::size_t openIndex_ = 0;
@@ -144,19 +150,20 @@ class HeldObjects : public Console {
 class Engine {
  public:
   Engine(std::string_view source, const CompileSettings& settings, const RunOptions& options, Console& console,
-         StreamedDatabase* stream)
+         DiagnosticSink& diagnostics, StreamedDatabase* stream)
       : source_(source),
         settings_(settings),
         options_(options),
         console_(console),
-        lineConsole_(console),
+        sink_(source, diagnostics),
+        lineSink_(sink_),
         emission_{Database(settings.databaseName, kCreator, kType, settings.recordLimit), settings.outputPath, options,
-                  console},
+                  console, sink_},
         stream_(stream) {}
   Engine(const Engine&) = delete;  // it points into itself
   Engine& operator=(const Engine&) = delete;
 
-  Database Run() {
+  Compiled Run() {
     emission_.database.KeepSizesOnly();
     for (Pass pass : {Pass::kScanning, Pass::kTextResources, Pass::kObjects}) {
       pass_ = pass;
@@ -165,8 +172,14 @@ class Engine {
       RunPass();
       if (pass == Pass::kScanning) EndScanningPass();
     }
-    if (!settings_.imagePath.empty()) ImportImageDatabase(settings_.imagePath, emission_.database, options_, console_);
-    return std::move(emission_.database);
+    if (!settings_.imagePath.empty())
+      ImportImageDatabase(settings_.imagePath, emission_.database, options_, console_, sink_);
+    SymbolTable& symbols = symbols_;
+    std::stable_sort(symbols.records.begin(), symbols.records.end(),
+                     [](const RecordSymbol& a, const RecordSymbol& b) { return a.record < b.record; });
+    std::stable_sort(symbols.references.begin(), symbols.references.end(),
+                     [](const ReferenceSymbol& a, const ReferenceSymbol& b) { return a.line < b.line; });
+    return {std::move(emission_.database), std::move(symbols_)};
   }
 
  private:
@@ -192,9 +205,9 @@ class Engine {
   // where to: fixed for the whole object, once it is known whether it is held.
   void SettleObject() {
     emitting_ = Emitting();
-    out_ = pass_ == Pass::kScanning ? static_cast<Console*>(&lineConsole_)
-           : holding_               ? static_cast<Console*>(&held_)
-                                    : &console_;
+    out_ = pass_ == Pass::kScanning ? static_cast<DiagnosticSink*>(&lineSink_)
+           : holding_               ? static_cast<DiagnosticSink*>(&held_)
+                                    : &sink_;
   }
 
   bool BelongsToPass() const {
@@ -223,6 +236,7 @@ class Engine {
     textOrdinal_ = 0;
     objectOrdinal_ = 0;
     objectsBegun_ = 0;
+    objectLine_ = 0;
     steppedOver_ = false;
     SettleObject();
     seenFields_ = 0;
@@ -345,29 +359,29 @@ class Engine {
         if (replaying && recordedAll_ && HoldsForObjectsPass()) {
           holding_ = true;
           held_.Begin(objectsBegun_ - 1);
+          heldReferencesFrom_ = symbols_.references.size();
         }
         SettleObject();
         continue;
       }
       if (!HasObject()) field = -1;
-      Diagnostics tagDiagnostics{lineNumber_, emitting_, *out_};
+      Diagnostics tagDiagnostics{lineNumber_, emitting_, *out_, objectLine_};
       if (field < 0) {
         const std::string_view word = FirstWord(line);
-        tagDiagnostics.Warning(LineForm::kCapitalised, "Unknown tag %.*s found", static_cast<int>(word.size()),
-                               word.data());
+        tagDiagnostics.Warning(MessageForm::kCapitalised, {"Unknown tag ", word, " found"});
         continue;
       }
       seenFields_ |= 1u << field;
       if (!FieldSupported(current_->kind, field)) {
-        tagDiagnostics.Warning(LineForm::kLowerCase, "Field %s not supported by object %s",
-                               std::string(FieldNames[field]).c_str(), std::string(KindNames[current_->kind]).c_str());
+        tagDiagnostics.Warning(MessageForm::kLowerCase,
+                               {"Field ", FieldNames[field], " not supported by object ", KindNames[current_->kind]});
       }
       if (!IsBodyField(field)) {
         if (deferring_ && Deferrable(field)) {
           deferred_.push_back({field, line, 0, lineNumber_});
           continue;
         }
-        Diagnostics diagnostics{lineNumber_, emitting_, *out_};
+        Diagnostics diagnostics{lineNumber_, emitting_, *out_, objectLine_};
         ParseFieldValue(field, line, Object(), diagnostics);
         continue;
       }
@@ -389,7 +403,7 @@ class Engine {
         }
       }
       if (!deferring_) {
-        Diagnostics diagnostics{lineNumber_, emitting_, *out_};
+        Diagnostics diagnostics{lineNumber_, emitting_, *out_, objectLine_};
         end = ParseTextBody(line, reader, Object(), diagnostics);
         lineNumber_ = diagnostics.line;  // the lines the body took
       }
@@ -404,6 +418,7 @@ class Engine {
         if (holding_) {
           // The objects pass reads it itself; what it wrote so far is its pass's alone.
           held_.Drop();
+          symbols_.references.resize(heldReferencesFrom_);
           holding_ = false;
           SettleObject();
         }
@@ -438,7 +453,7 @@ class Engine {
   // read in their place.
   void ReadDeferred() {
     for (const Deferred& d : deferred_) {
-      Diagnostics diagnostics{d.lineNumber, false, console_};
+      Diagnostics diagnostics{d.lineNumber, false, sink_, objectLine_};
       if (IsBodyField(d.field)) {
         SourceReader reader{source_, d.after};
         std::string_view line = d.line;
@@ -455,7 +470,7 @@ class Engine {
   void EndObject() {
     if (holding_) return KeepHeld();
     if (pass_ == Pass::kScanning && HasObject() && facts_.size() < kMostStatements) {
-      facts_.push_back({PreviousOperandsOf(*current_), lineConsole_.Writes() != writesBefore_,
+      facts_.push_back({PreviousOperandsOf(*current_), lineSink_.Count() != writesBefore_,
                         bodyBytes_ > kQuotedPieceLimit / kMostGrowth});
     }
     if (BelongsToPass()) Emit();
@@ -472,8 +487,8 @@ class Engine {
 
   // Keeps the object held, with its record.
   [[gnu::cold]] void KeepHeld() {
-    Diagnostics diagnostics{lineNumber_, true, held_};
-    held_.Keep(PrepareRecordInRoom(emission_, *current_, store_, seenFields_, diagnostics));
+    Diagnostics diagnostics{lineNumber_, true, held_, objectLine_};
+    held_.Keep(PrepareRecordInRoom(emission_, *current_, store_, seenFields_, diagnostics), SymbolOfObject());
     holding_ = false;
   }
 
@@ -483,8 +498,10 @@ class Engine {
   bool PlayBackHeld(int kind) {
     if (pass_ != Pass::kObjects || !held_.Holds(objectsBegun_)) return false;
     BeginSkippedObject(kind);  // the object before is written first
-    held_.PlayBack(console_, [this](const RecordHead& head, ByteSpan bytes, bool encoded) {
-      AppendRecordBytes(emission_, head, bytes, encoded, NextRecordNumber(emission_, Pass::kObjects), Pass::kObjects);
+    held_.PlayBack(sink_, [this](const RecordHead& head, ByteSpan bytes, bool encoded, RecordSymbol symbol) {
+      symbol.record = NextRecordNumber(emission_, Pass::kObjects);
+      AppendRecordBytes(emission_, head, bytes, encoded, symbol.record, Pass::kObjects);
+      symbols_.records.push_back(std::move(symbol));
     });
     return true;
   }
@@ -500,6 +517,7 @@ class Engine {
   // the object after it read it.
   void BeginSkippedObject(int kind) {
     EndObject();
+    objectLine_ = lineNumber_;
     steppedOver_ = true;
     std::swap(previous_, current_);
     current_->kind = static_cast<std::int16_t>(kind);
@@ -508,6 +526,7 @@ class Engine {
 
   void NewObject(int kind, std::string_view line) {
     EndObject();
+    objectLine_ = lineNumber_;
     steppedOver_ = false;
     ++objectsBegun_;
     bodyBytes_ = 0;
@@ -521,6 +540,7 @@ class Engine {
     *current_ = defaultRecord_;
     current_->idFlag = -1;
     std::string_view id = SecondWord(line);
+    objectId_ = id;
     if (pass_ == Pass::kScanning) {
       CollectId(kind, id);
     } else if (!id.empty()) {
@@ -528,7 +548,7 @@ class Engine {
     }
     current_->kind = static_cast<std::int16_t>(kind);
     store_.Clear();
-    writesBefore_ = lineConsole_.Writes();
+    writesBefore_ = lineSink_.Count();
   }
 
   void CollectId(int kind, std::string_view id) {
@@ -539,7 +559,8 @@ class Engine {
       if (list.size() < kMaxIdsPerList) {
         list.push_back({id, ordinal});
       } else {
-        console_.Print("ERROR: maximum ID count %d exceeded\n", static_cast<int>(kMaxIdsPerList));
+        sink_.Report({Severity::kError, MessageForm::kShouted, 0, 0, 0,
+                      Joined({"maximum ID count ", std::to_string(kMaxIdsPerList), " exceeded"})});
       }
     }
     ++ordinal;
@@ -549,7 +570,7 @@ class Engine {
   // until every text resource is written, numbered after them. The
   // required-field warnings come in every pass that finishes the object.
   void Emit() {
-    Diagnostics diagnostics{lineNumber_, true, console_};
+    Diagnostics diagnostics{lineNumber_, true, sink_, objectLine_};
     if (pass_ == Pass::kScanning) {
       ReadDeferred();
       ++compressedCount_;
@@ -561,8 +582,17 @@ class Engine {
       if (emission_.database.CanAppend(plain.size())) scratchPairs_->AddRecord(plain);
       AppendScratchRecord(emission_, plain.size());
     } else {
+      RecordSymbol symbol = SymbolOfObject();
+      symbol.record = pass_ == Pass::kObjects ? emission_.objectCounter : emission_.textCounter;
       EmitRecord(emission_, pass_, *current_, store_, seenFields_, diagnostics);
+      symbols_.records.push_back(std::move(symbol));
     }
+  }
+
+  // What the symbol table says of the object being read, but its record number.
+  RecordSymbol SymbolOfObject() const {
+    const ObjectRecord& r = *current_;
+    return {0, r.kind, std::string(objectId_), objectLine_, r.pages, {r.x, r.y, r.w, r.h}, {r.bx, r.by, r.bw, r.bh}};
   }
 
   // The scratch database holds the plain records of the compressed objects,
@@ -607,12 +637,13 @@ class Engine {
   const CompileSettings& settings_;
   const RunOptions& options_;
   Console& console_;
-  CountingConsole lineConsole_;  // in the scanning pass, for the messages of field lines and bodies
+  EditorLines sink_;          // every message goes out through it
+  DiagnosticCount lineSink_;  // in the scanning pass, for the messages of field lines and bodies
   HeldObjects held_{kHeldTextLimit};
-  bool holding_ = false;      // whether the object being read is held for the objects pass
-  bool steppedOver_ = false;  // whether the pass steps over the object being read (or wrote it as held)
-  bool emitting_ = false;     // SettleObject's
-  Console* out_ = &console_;  // SettleObject's
+  bool holding_ = false;          // whether the object being read is held for the objects pass
+  bool steppedOver_ = false;      // whether the pass steps over the object being read (or wrote it as held)
+  bool emitting_ = false;         // SettleObject's
+  DiagnosticSink* out_ = &sink_;  // SettleObject's
   Emission emission_;
   StreamedDatabase* stream_;                   // where the records go as they are made, if anywhere
   std::unique_ptr<PairCounter> scratchPairs_;  // from the first compressed object to the end of the scanning pass
@@ -688,28 +719,39 @@ class Engine {
   std::vector<IdEntry> textIds_;
   std::vector<IdEntry> objectIds_;
   IdTable ids_;
-  ParseContext Object() { return {*current_, *previous_, store_, ids_}; }
+  SymbolTable symbols_;
+  std::size_t heldReferencesFrom_ = 0;  // the references of the object being held start there
+  int objectLine_ = 0;                  // the object line of the object being read
+  std::string_view objectId_;           // its ID
+  ParseContext Object() { return {*current_, *previous_, store_, ids_, emitting_ ? &symbols_.references : nullptr}; }
 };
 
 }  // namespace
 
-Database CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
-                       Console& console, StreamedDatabase* stream) {
-  return Engine(source, settings, options, console, stream).Run();
+Compiled CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
+                       Console& console, DiagnosticSink& diagnostics, StreamedDatabase* stream) {
+  return Engine(source, settings, options, console, diagnostics, stream).Run();
 }
 
-bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Console& console) {
+Compiled CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
+                       Console& console) {
+  LegacyPrinter printer(console);
+  return CompileSource(source, settings, options, console, printer);
+}
+
+bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Console& console,
+                  DiagnosticSink& diagnostics) {
   // Said when the output's directory refuses the temporary file, and when
   // the finished database cannot be written or renamed onto the output.
   auto cannotCreate = [&] {
-    console.Print("Can't create database %s.\n", settings.outputPath.c_str());
+    diagnostics.Report(FileError(Joined({"Can't create database ", settings.outputPath, "."})));
     return false;
   };
   PendingFile output;
   if (!output.Open(settings.outputPath)) return cannotCreate();
   std::optional<Bytes> source = ReadWholeFile(settings.sourcePath);
   if (!source) {
-    console.Print("Can't read text file %s.\n", settings.sourcePath.c_str());
+    diagnostics.Report(FileError(Joined({"Can't read text file ", settings.sourcePath, "."})));
     return false;
   }
   if (output.Rewritable() && settings.imagePath.empty()) {
@@ -717,10 +759,10 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
     // held whole; with an image database to add, the count is not known
     // until the end, so that one is held.
     StreamedDatabase stream(output);
-    const Database database = CompileSource(AsText(*source), settings, options, console, &stream);
+    const Database database = CompileSource(AsText(*source), settings, options, console, diagnostics, &stream).database;
     return (stream.Finish(database) && output.Commit()) || cannotCreate();
   }
-  const Database database = CompileSource(AsText(*source), settings, options, console);
+  const Database database = CompileSource(AsText(*source), settings, options, console, diagnostics).database;
   output.Write(AsText(database.HeaderAndRecordList()));
   for (std::size_t i = 0; i < database.RecordCount(); ++i) output.Write(AsText(database.Record(i)));
   return output.Commit() || cannotCreate();

@@ -108,11 +108,11 @@ void ScanDirectives(std::string_view source, CompileSettings& settings) {
 int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, Console& errors) {
   CommandLine line = ReadCommandLine(arguments, kOwnOptions);
   bool strict = false;
-  DiagnosticStyle diagnostics = DiagnosticStyle::kLegacy;  // the last of the two options decides
+  bool gnuStyle = false;  // the last of the two options decides
   for (std::string_view option : line.options) {
     if (option == kStrictOption) strict = true;
-    if (option == kGnuDiagnosticsOption) diagnostics = DiagnosticStyle::kGnu;
-    if (option == kLegacyDiagnosticsOption) diagnostics = DiagnosticStyle::kLegacy;
+    if (option == kGnuDiagnosticsOption) gnuStyle = true;
+    if (option == kLegacyDiagnosticsOption) gnuStyle = false;
   }
   if (!line.unknown && line.request == Request::kVersion) {
     console.Write(VersionLine("foliobuild"));
@@ -160,27 +160,16 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
 
   settings.outputPath = WithPdbEnding(std::move(settings.outputPath), kPdbWrittenEnding);
 
-  bool written;
-  bool flagged = false;
-  if (strict || diagnostics != DiagnosticStyle::kLegacy) {
-    DiagnosticConsole checked(console, errors, diagnostics);
-    std::vector<std::size_t> fileLines;
-    if (diagnostics == DiagnosticStyle::kGnu) {
-      // Messages count the lines the reader gives; an editor counts empty ones too.
-      if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) {
-        fileLines = FileLineNumbers(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
-      }
-    }
-    checked.BeginCompilation(settings.sourcePath, std::move(fileLines));
-    written = CompileFolio(settings, options, checked);
-    checked.EndCompilation();
-    flagged = checked.AnyDiagnostic();
-  } else {
-    written = CompileFolio(settings, options, console);
-  }
+  // The messages are printed as they come, or gathered for standard error;
+  // either way they are counted for --strict.
+  LegacyPrinter legacy(console);
+  GnuPrinter gnu(settings.sourcePath, console, errors);
+  DiagnosticCount counted(gnuStyle ? static_cast<DiagnosticSink&>(gnu) : legacy);
+  const bool written = CompileFolio(settings, options, console, counted);
+  if (gnuStyle) gnu.Finish();
   console.Write("\n");
   if (!written) return kStatusNotWritten;
-  return strict && flagged ? kStatusFlagged : kStatusWritten;
+  return strict && counted.Count() > 0 ? kStatusFlagged : kStatusWritten;
 }
 
 }  // namespace folio

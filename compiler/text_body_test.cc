@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/diagnostics.h"
 #include "folio/vocabulary.h"
 
 namespace folio {
@@ -26,12 +27,13 @@ struct Read {
 // a body, the other lines are passed over.
 Read ReadBodies(std::string_view source, int kind = kKindLabel, const IdTable& ids = {}, bool printing = true) {
   StringConsole console;
+  LegacyPrinter consolePrinter(console);
   ObjectRecord current = DefaultObjectRecord();
   current.kind = static_cast<std::int16_t>(kind);
   const ObjectRecord previous = DefaultObjectRecord();
   TextStore store;
   const ParseContext object{current, previous, store, ids};
-  Diagnostics diagnostics{0, printing, console};
+  Diagnostics diagnostics{0, printing, consolePrinter};
   SourceReader reader{source};
   std::string_view line;
   std::vector<BodyEnd> ends;
@@ -285,11 +287,12 @@ TEST(TextBody, SkippingEndsWhereReadingEnds) {
   for (const std::string& source : sources) {
     SCOPED_TRACE(source.substr(0, 40));
     StringConsole console;
+    LegacyPrinter consolePrinter(console);
     ObjectRecord current = DefaultObjectRecord();
     const ObjectRecord previous = DefaultObjectRecord();
     TextStore store;
     const IdTable ids;
-    Diagnostics diagnostics{1, false, console};
+    Diagnostics diagnostics{1, false, consolePrinter};
     SourceReader read{source};
     std::string_view readLine;
     ASSERT_TRUE(ReadSourceLine(read, readLine));

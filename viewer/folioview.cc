@@ -103,7 +103,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console) {
     settings.databaseName = BaseName(inputName).substr(0, kMaxDatabaseName);
     RunOptions options;
     options.quietMode = quiet;
-    compiled = CompileSource(AsText(*file), settings, options, console).Image();
+    compiled = CompileSource(AsText(*file), settings, options, console).database.Image();
     if (!quiet) console.Write("\n");
     database = compiled;
   }
