@@ -150,7 +150,7 @@ class HeldObjects : public DiagnosticSink {
 class Engine {
  public:
   Engine(std::string_view source, const CompileSettings& settings, const RunOptions& options, Console& console,
-         DiagnosticSink& diagnostics, StreamedDatabase* stream)
+         DiagnosticSink& diagnostics, StreamedDatabase* stream, bool symbols)
       : source_(source),
         settings_(settings),
         options_(options),
@@ -159,7 +159,8 @@ class Engine {
         lineSink_(sink_),
         emission_{Database(settings.databaseName, kCreator, kType, settings.recordLimit), settings.outputPath, options,
                   console, sink_},
-        stream_(stream) {}
+        stream_(stream),
+        symbols_(symbols ? &table_ : nullptr) {}
   Engine(const Engine&) = delete;  // it points into itself
   Engine& operator=(const Engine&) = delete;
 
@@ -174,12 +175,12 @@ class Engine {
     }
     if (!settings_.imagePath.empty())
       ImportImageDatabase(settings_.imagePath, emission_.database, options_, console_, sink_);
-    SymbolTable& symbols = symbols_;
+    SymbolTable& symbols = table_;
     std::stable_sort(symbols.records.begin(), symbols.records.end(),
                      [](const RecordSymbol& a, const RecordSymbol& b) { return a.record < b.record; });
     std::stable_sort(symbols.references.begin(), symbols.references.end(),
                      [](const ReferenceSymbol& a, const ReferenceSymbol& b) { return a.line < b.line; });
-    return {std::move(emission_.database), std::move(symbols_)};
+    return {std::move(emission_.database), std::move(table_)};
   }
 
  private:
@@ -359,7 +360,7 @@ class Engine {
         if (replaying && recordedAll_ && HoldsForObjectsPass()) {
           holding_ = true;
           held_.Begin(objectsBegun_ - 1);
-          heldReferencesFrom_ = symbols_.references.size();
+          if (symbols_) heldReferencesFrom_ = symbols_->references.size();
         }
         SettleObject();
         continue;
@@ -418,7 +419,7 @@ class Engine {
         if (holding_) {
           // The objects pass reads it itself; what it wrote so far is its pass's alone.
           held_.Drop();
-          symbols_.references.resize(heldReferencesFrom_);
+          if (symbols_) symbols_->references.resize(heldReferencesFrom_);
           holding_ = false;
           SettleObject();
         }
@@ -488,7 +489,8 @@ class Engine {
   // Keeps the object held, with its record.
   [[gnu::cold]] void KeepHeld() {
     Diagnostics diagnostics{lineNumber_, true, held_, objectLine_};
-    held_.Keep(PrepareRecordInRoom(emission_, *current_, store_, seenFields_, diagnostics), SymbolOfObject());
+    held_.Keep(PrepareRecordInRoom(emission_, *current_, store_, seenFields_, diagnostics),
+               symbols_ ? SymbolOfObject() : RecordSymbol{});
     holding_ = false;
   }
 
@@ -501,7 +503,7 @@ class Engine {
     held_.PlayBack(sink_, [this](const RecordHead& head, ByteSpan bytes, bool encoded, RecordSymbol symbol) {
       symbol.record = NextRecordNumber(emission_, Pass::kObjects);
       AppendRecordBytes(emission_, head, bytes, encoded, symbol.record, Pass::kObjects);
-      symbols_.records.push_back(std::move(symbol));
+      if (symbols_) symbols_->records.push_back(std::move(symbol));
     });
     return true;
   }
@@ -582,10 +584,11 @@ class Engine {
       if (emission_.database.CanAppend(plain.size())) scratchPairs_->AddRecord(plain);
       AppendScratchRecord(emission_, plain.size());
     } else {
-      RecordSymbol symbol = SymbolOfObject();
-      symbol.record = pass_ == Pass::kObjects ? emission_.objectCounter : emission_.textCounter;
+      if (symbols_) {
+        symbols_->records.push_back(SymbolOfObject());
+        symbols_->records.back().record = pass_ == Pass::kObjects ? emission_.objectCounter : emission_.textCounter;
+      }
       EmitRecord(emission_, pass_, *current_, store_, seenFields_, diagnostics);
-      symbols_.records.push_back(std::move(symbol));
     }
   }
 
@@ -719,18 +722,21 @@ class Engine {
   std::vector<IdEntry> textIds_;
   std::vector<IdEntry> objectIds_;
   IdTable ids_;
-  SymbolTable symbols_;
+  SymbolTable table_;
+  SymbolTable* symbols_ = nullptr;      // &table_, when the caller wants it
   std::size_t heldReferencesFrom_ = 0;  // the references of the object being held start there
   int objectLine_ = 0;                  // the object line of the object being read
   std::string_view objectId_;           // its ID
-  ParseContext Object() { return {*current_, *previous_, store_, ids_, emitting_ ? &symbols_.references : nullptr}; }
+  ParseContext Object() {
+    return {*current_, *previous_, store_, ids_, emitting_ && symbols_ ? &symbols_->references : nullptr};
+  }
 };
 
 }  // namespace
 
 Compiled CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
-                       Console& console, DiagnosticSink& diagnostics, StreamedDatabase* stream) {
-  return Engine(source, settings, options, console, diagnostics, stream).Run();
+                       Console& console, DiagnosticSink& diagnostics) {
+  return Engine(source, settings, options, console, diagnostics, nullptr, true).Run();
 }
 
 Compiled CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
@@ -741,6 +747,7 @@ Compiled CompileSource(std::string_view source, const CompileSettings& settings,
 
 bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Console& console,
                   DiagnosticSink& diagnostics) {
+  // The program has no use for the symbol table: it is not made.
   // Said when the output's directory refuses the temporary file, and when
   // the finished database cannot be written or renamed onto the output.
   auto cannotCreate = [&] {
@@ -759,10 +766,12 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
     // held whole; with an image database to add, the count is not known
     // until the end, so that one is held.
     StreamedDatabase stream(output);
-    const Database database = CompileSource(AsText(*source), settings, options, console, diagnostics, &stream).database;
+    const Database database =
+        Engine(AsText(*source), settings, options, console, diagnostics, &stream, false).Run().database;
     return (stream.Finish(database) && output.Commit()) || cannotCreate();
   }
-  const Database database = CompileSource(AsText(*source), settings, options, console, diagnostics).database;
+  const Database database =
+      Engine(AsText(*source), settings, options, console, diagnostics, nullptr, false).Run().database;
   output.Write(AsText(database.HeaderAndRecordList()));
   for (std::size_t i = 0; i < database.RecordCount(); ++i) output.Write(AsText(database.Record(i)));
   return output.Commit() || cannotCreate();

@@ -8,7 +8,6 @@
 #include "compiler/options.h"
 #include "compiler/symbol_table.h"
 #include "container/pdb_container.h"
-#include "container/streamed_database.h"
 #include "folio/console.h"
 
 namespace folio {
@@ -24,10 +23,9 @@ struct Compiled {
 // Compiles the source bytes into a database, with the image import when
 // settings.imagePath is set. Touches no file but the image database. The
 // progress lines go to console, every warning and error to diagnostics, as
-// it is made. With a stream, the records go to it as they are made, and the
-// database returned keeps only their sizes.
+// it is made.
 Compiled CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
-                       Console& console, DiagnosticSink& diagnostics, StreamedDatabase* stream = nullptr);
+                       Console& console, DiagnosticSink& diagnostics);
 // The same with the warnings and errors printed among the progress lines.
 Compiled CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
                        Console& console);
@@ -36,7 +34,7 @@ Compiled CompileSource(std::string_view source, const CompileSettings& settings,
 // temporary file beside it that is renamed onto the output when the
 // compilation is done: each record is written to it as it is made, the
 // header and record list last. False (with a message) when no database was
-// written.
+// written. It makes no symbol table.
 bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Console& console,
                   DiagnosticSink& diagnostics);
 
