@@ -426,6 +426,22 @@ TEST(CompileFolio, TheSymbolTableNamesRecordsAndReferences) {
   EXPECT_EQ(symbols.references, references);
 }
 
+// A text resource whose text grows by chained one-letter references ("@aaa",
+// each a turning into five digits and a mark) past the limit of a piece, so
+// that in the text-resource pass its body ends early and a LABEL joined to
+// it by a backslash in the scanning pass stands as an object line. Its body
+// is as long as the objects pass may step over, by the scanning pass's
+// record of statements, only when references could not make it end
+// elsewhere: here it is just over that length, and the LABEL is written.
+TEST(CompileFolio, ABodyThatReferencesMakeEndElsewhereIsNotSteppedOver) {
+  const std::string source =
+      "TRES a\n TEXT \"@" + std::string(6000, 'a') + "\"\n  \"y\" \\\nLABEL b\n X 1\n Y 1\n TEXT \"b\"\n";
+  const Printed c = Compile(source, false);
+  ASSERT_EQ(c.database.RecordCount(), 2u) << c.output;
+  EXPECT_NE(c.output.find("\nAdding objects...\n\n  1) Object Type LABEL at (1,1,150,130)\n"), std::string::npos)
+      << c.output;
+}
+
 // An object with a body long enough that the text-resource pass reads it
 // for the objects pass is named once, with its references.
 TEST(CompileFolio, AnObjectReadAheadIsInTheSymbolTableOnce) {
