@@ -18,7 +18,11 @@ class StatementSource {
  public:
   enum class Mode { kRecord, kReplay };
   StatementSource(std::string_view source, StatementLog& log, Mode mode, int& lineNumber)
-      : reader{source}, lineNumber_(lineNumber), log_(log), replay_(log), recording_(mode == Mode::kRecord),
+      : reader{source},
+        lineNumber_(lineNumber),
+        log_(log),
+        replay_(log),
+        recording_(mode == Mode::kRecord),
         replaying_(mode == Mode::kReplay) {}
 
   // The next statement; false at the end of the source.
