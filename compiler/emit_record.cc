@@ -17,12 +17,6 @@ void SayCannotCreateRecord(const Emission& emission) {
 
 }  // namespace
 
-Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
-  Bytes bytes;
-  SerializeRecordInto(record, store, bytes);
-  return bytes;
-}
-
 void SerializeRecordInto(const ObjectRecord& record, const TextStore& store, Bytes& bytes) {
   bytes.clear();
   bytes.reserve(HeaderSectionLength(record) + TextSectionsLength(store.strings.size(), store.length));

@@ -29,6 +29,12 @@ TextStore Store(std::vector<std::string> strings) {
   return store;
 }
 
+Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
+  Bytes bytes;
+  SerializeRecordInto(record, store, bytes);
+  return bytes;
+}
+
 // An emission into a database of recordLimit records, printing to console.
 struct Target {
   explicit Target(std::size_t recordLimit = kMaxRecords, bool quiet = false) : options{.quietMode = quiet} {
