@@ -54,11 +54,13 @@ StatementLine StatementLog::Replay::Next(std::size_t& at) {
     at = entry.at;
     const std::size_t length = entry.length == kLongLine ? log_.longLines_[nextLong_++] : entry.length;
     StatementLine statement{log_.source_.substr(entry.at, length), line_};
+    // NOLINTBEGIN(bugprone-signed-char-misuse): small numbers, -1 for none, not characters
     if (entry.word >= kKindCount) {
       statement.field = entry.word - kKindCount;
     } else {
       statement.kind = entry.word;  // or -1, for a tag that is no field
     }
+    // NOLINTEND(bugprone-signed-char-misuse)
     return statement;
   }
 }

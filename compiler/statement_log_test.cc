@@ -63,24 +63,28 @@ TEST(StatementLog, AReplayGivesWhatTheRecordingRead) {
   EXPECT_EQ(replayedLines, 9);
 }
 
+// Records the statements of source, each body ending as ending says of the
+// line it opens on.
+template <typename Ending>
+void Record(std::string_view source, StatementLog& log, Ending ending) {
+  log.Start(source);
+  int lines = 0;
+  StatementSource recording(source, log, StatementSource::Mode::kRecord, lines);
+  StatementLine s;
+  while (recording.Next(s)) {
+    if (IsBodyField(s.field)) recording.BodyEnded(ending(s.lineNumber, recording.reader.pos));
+  }
+  log.Finish(lines);
+}
+
 // Passing an object steps to the next object line, and a body of it that
 // ran to the end of the source ends the pass, at the last line counted.
 TEST(StatementLog, PassingAnObject) {
   const std::string source = "LABEL a\n X 1\n TEXT \"a\"\n\nLIST b\n TEXT \"b\"\n";
   StatementLog log;
-  log.Start(source);
-  int lines = 0;
-  {
-    StatementSource recording(source, log, StatementSource::Mode::kRecord, lines);
-    StatementLine s;
-    while (recording.Next(s)) {
-      if (!IsBodyField(s.field)) continue;
-      const bool last = s.lineNumber == 5;
-      recording.BodyEnded(
-          {static_cast<std::uint32_t>(recording.reader.pos), last ? BodyEnd::kEndOfInput : BodyEnd::kLineHandedBack});
-    }
-  }
-  log.Finish(lines);
+  Record(source, log, [](int line, std::size_t after) {
+    return BodyEnding{static_cast<std::uint32_t>(after), line == 5 ? BodyEnd::kEndOfInput : BodyEnd::kLineHandedBack};
+  });
   int replayed = 0;
   StatementSource replay(source, log, StatementSource::Mode::kReplay, replayed);
   ASSERT_TRUE(replay.ReplayingAll());
@@ -100,16 +104,7 @@ TEST(StatementLog, PassingAnObject) {
 TEST(StatementLog, ABodyEndingElsewhereStopsTheReplay) {
   const std::string source = "LABEL a\n TEXT \"a\"\n  \"b\"\n X 1\n";
   StatementLog log;
-  log.Start(source);
-  int lines = 0;
-  {
-    StatementSource recording(source, log, StatementSource::Mode::kRecord, lines);
-    StatementLine s;
-    while (recording.Next(s)) {
-      if (IsBodyField(s.field)) recording.BodyEnded({100, BodyEnd::kLineHandedBack});  // as if it ended elsewhere
-    }
-  }
-  log.Finish(lines);
+  Record(source, log, [](int, std::size_t) { return BodyEnding{100, BodyEnd::kLineHandedBack}; });  // as if elsewhere
   int replayed = 0;
   StatementSource replay(source, log, StatementSource::Mode::kReplay, replayed);
   StatementLine s;
