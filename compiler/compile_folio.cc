@@ -353,7 +353,7 @@ class Engine {
   // bodies might end elsewhere.
   bool HoldsForObjectsPass() const {
     const std::size_t index = objectsBegun_ - 1;
-    return policy_->readsAheadForObjects && !IsText() && index < facts_.size() && !facts_[index].printed &&
+    return policy_->readsAheadForObjects && !IsText() && index < facts_.size() && !facts_[index].reported &&
            facts_[index].longBodies;
   }
 
@@ -373,7 +373,7 @@ class Engine {
     const std::size_t index = objectsBegun_;
     if (policy_->scans || EmitGroupOf(kind) == policy_->writes || index >= facts_.size()) return false;
     const ObjectFacts& facts = facts_[index];
-    if (facts.printed) return false;
+    if (facts.reported) return false;
     return !facts.longBodies || (text && index < textsDivergedAt_);
   }
 
@@ -549,7 +549,7 @@ class Engine {
   // statements to replay.
   struct ObjectFacts {
     PreviousOperands operands;
-    bool printed;     // its lines reported messages
+    bool reported;    // its lines reported messages
     bool longBodies;  // its bodies are long enough that references could end them elsewhere
   };
   // Whether a body can be stepped over by the statement log turns on how

@@ -25,7 +25,7 @@ void SerializeRecordInto(const ObjectRecord& record, const TextStore& store, Byt
 }
 
 void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Diagnostics& diagnostics) {
-  if (record.pages == 0 || !diagnostics.printing) return;
+  if (record.pages == 0 || !diagnostics.reporting) return;
   if (record.kind < 0 || record.kind >= kKindCount) return;
   // Only the missing ones are looked at, lowest field first.
   const std::uint32_t missing = kKinds[static_cast<std::size_t>(record.kind)].requiredFields & ~seenFields;

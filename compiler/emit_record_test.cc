@@ -35,7 +35,7 @@ Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
   return bytes;
 }
 
-// An emission into a database of recordLimit records, printing to console.
+// An emission into a database of recordLimit records, reporting to console.
 struct Target {
   explicit Target(std::size_t recordLimit = kMaxRecords, bool quiet = false) : options{.quietMode = quiet} {
     emission = std::make_unique<Emission>(

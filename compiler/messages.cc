@@ -37,11 +37,11 @@ std::string LegacyText(const Diagnostic& d) {
 Diagnostic FileError(std::string text) { return {Severity::kError, MessageForm::kPlain, 0, 0, 0, std::move(text)}; }
 
 void Diagnostics::Warning(MessageForm form, std::initializer_list<std::string_view> text) {
-  if (printing) Report(*this, Severity::kWarning, form, Joined(text));
+  if (reporting) Report(*this, Severity::kWarning, form, Joined(text));
 }
 
 void Diagnostics::Error(MessageForm form, std::initializer_list<std::string_view> text) {
-  if (printing) Report(*this, Severity::kError, form, Joined(text));
+  if (reporting) Report(*this, Severity::kError, form, Joined(text));
 }
 
 void Diagnostics::ExpressionError(std::string_view text, std::string_view operand) {

@@ -50,7 +50,7 @@ std::string Joined(std::initializer_list<std::string_view> pieces);
 // this pass reports them, the object they belong to and where they go.
 struct Diagnostics {
   int line = 0;  // counted on by whatever reads further lines
-  bool printing = false;
+  bool reporting = false;
   DiagnosticSink& sink;
   int objectLine = 0;
 

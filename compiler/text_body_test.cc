@@ -25,7 +25,7 @@ struct Read {
 
 // Reads the source as the lines of one object of kind: each TEXT line starts
 // a body, the other lines are passed over.
-Read ReadBodies(std::string_view source, int kind = kKindLabel, const IdTable& ids = {}, bool printing = true) {
+Read ReadBodies(std::string_view source, int kind = kKindLabel, const IdTable& ids = {}, bool reporting = true) {
   StringConsole console;
   LegacyPrinter consolePrinter(console);
   ObjectRecord current = DefaultObjectRecord();
@@ -33,7 +33,7 @@ Read ReadBodies(std::string_view source, int kind = kKindLabel, const IdTable& i
   const ObjectRecord previous = DefaultObjectRecord();
   TextStore store;
   const ParseContext object{current, previous, store, ids};
-  Diagnostics diagnostics{0, printing, consolePrinter};
+  Diagnostics diagnostics{0, reporting, consolePrinter};
   SourceReader reader{source};
   std::string_view line;
   std::vector<BodyEnd> ends;
