@@ -8,6 +8,7 @@
 #include "folio/object_record.h"
 #include "folio/pair_codec.h"
 #include "folio/vocabulary.h"
+#include "tests/support/pair_tables.h"
 
 namespace folio {
 namespace {

@@ -6,6 +6,7 @@
 #include "compiler/diagnostics.h"
 #include "folio/format.h"
 #include "folio/vocabulary.h"
+#include "tests/support/pair_tables.h"
 
 namespace folio {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "compiler/compile_folio.h"
 #include "folio/object_record.h"
+#include "tests/support/pair_tables.h"
 
 namespace folio {
 namespace {
