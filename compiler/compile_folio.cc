@@ -135,13 +135,16 @@ class Engine {
       if (policy.pass == Pass::kObjects) emission_.objectCounter = firstObjectCounter_;
       RunPass();
       if (policy.scans) EndScanningPass();
+      if (policy.readsAheadForObjects) textReferences_ = table_.references.size();
     }
     if (!settings_.imagePath.empty())
       ImportImageDatabase(settings_.imagePath, emission_.database, options_, console_, sink_);
-    std::stable_sort(table_.records.begin(), table_.records.end(),
-                     [](const RecordSymbol& a, const RecordSymbol& b) { return a.record < b.record; });
-    std::stable_sort(table_.references.begin(), table_.references.end(),
-                     [](const ReferenceSymbol& a, const ReferenceSymbol& b) { return a.line < b.line; });
+    // The records came in the order of their numbers. The references came in
+    // the order of their lines in each pass (the text-resource pass's with
+    // those of the objects it read ahead): the two runs are merged.
+    const auto textsEnd = table_.references.begin() + static_cast<std::ptrdiff_t>(textReferences_);
+    std::inplace_merge(table_.references.begin(), textsEnd, table_.references.end(),
+                       [](const ReferenceSymbol& a, const ReferenceSymbol& b) { return a.line < b.line; });
     return {std::move(emission_.database), std::move(table_)};
   }
 
@@ -588,6 +591,7 @@ class Engine {
   SymbolTable table_;
   SymbolTable* symbols_ = nullptr;      // &table_, when the caller wants it
   std::size_t heldReferencesFrom_ = 0;  // the references of the object being held start there
+  std::size_t textReferences_ = 0;      // the references found by the text-resource pass
   int objectLine_ = 0;                  // the object line of the object being read
   std::string_view objectId_;           // its ID
   ParseContext Object() {
