@@ -12,16 +12,10 @@ namespace folio {
 namespace {
 
 void SayCannotCreateRecord(const Emission& emission) {
-  emission.console.Print("Can't create record %s.\n", emission.outputPath.c_str());
+  emission.diagnostics.Report(FileError(Joined({"Can't create record ", emission.outputPath, "."})));
 }
 
 }  // namespace
-
-Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store) {
-  Bytes bytes;
-  SerializeRecordInto(record, store, bytes);
-  return bytes;
-}
 
 void SerializeRecordInto(const ObjectRecord& record, const TextStore& store, Bytes& bytes) {
   bytes.clear();
@@ -31,15 +25,15 @@ void SerializeRecordInto(const ObjectRecord& record, const TextStore& store, Byt
 }
 
 void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Diagnostics& diagnostics) {
-  if (record.pages == 0 || !diagnostics.printing) return;
+  if (record.pages == 0 || !diagnostics.reporting) return;
   if (record.kind < 0 || record.kind >= kKindCount) return;
   // Only the missing ones are looked at, lowest field first.
   const std::uint32_t missing = kKinds[static_cast<std::size_t>(record.kind)].requiredFields & ~seenFields;
   for (std::uint32_t fields = missing; fields != 0; fields &= fields - 1) {
     const int i = std::countr_zero(fields);
     if (i >= kFieldCount) break;
-    diagnostics.Warning(LineForm::kLowerCase, "Required field %s missing from object %s",
-                        std::string(FieldNames[i]).c_str(), std::string(KindNames[record.kind]).c_str());
+    diagnostics.Warning(MessageForm::kLowerCase,
+                        {"Required field ", FieldNames[i], " missing from object ", KindNames[record.kind]});
   }
 }
 

@@ -21,18 +21,18 @@ struct Emission {
   Database database;
   const std::string& outputPath;  // named when a record cannot be created
   const RunOptions& options;
-  Console& console;                                 // the progress lines, and the records that cannot be created
+  Console& console;                                 // the progress lines
+  DiagnosticSink& diagnostics;                      // the records that cannot be created
   std::unique_ptr<PairStatistics> pairs = nullptr;  // from the end of the scanning pass, when any object is compressed
-  int textCounter = 0;    // records written so far: in the scanning pass, then the text resources
-  int objectCounter = 0;  // the number of the next object record
+  int textCounter = 0;    // the number of the next text-resource record: it starts after the pair table, if any
+  int objectCounter = 0;  // the number of the next object record: it starts after the last text resource
   std::string line = {};  // each progress line is made here, in the room of the one before
   Bytes plainRoom = {};   // the plain form of each record compressed or counted
   Bytes crecRoom = {};    // each compressed record is encoded here first
 };
 
-// The plain record: header section, TOFF and TDAT.
-Bytes SerializeRecord(const ObjectRecord& record, const TextStore& store);
-// The same into bytes, emptied first, whose room is used again.
+// The plain record (header section, TOFF and TDAT) into bytes, emptied
+// first, whose room is used again.
 void SerializeRecordInto(const ObjectRecord& record, const TextStore& store, Bytes& bytes);
 
 // What a finished object's progress line shows, and whether it is to be compressed.
@@ -68,8 +68,9 @@ RoomRecord PrepareRecordInRoom(Emission& emission, ObjectRecord& record, const T
 // keeps sizes only: it takes a record of that size, or "Can't create record".
 void AppendScratchRecord(Emission& emission, std::size_t size);
 
-// The number the next record of pass takes, counted on: the scanning and
-// text-resource passes count the text records, the objects pass the objects.
+// The number the next record of pass takes, counted on: the text-resource
+// pass counts the text resources, the objects pass the objects. The
+// scanning pass numbers no record.
 int NextRecordNumber(Emission& emission, Pass pass);
 
 // "  3) Object Type LIST at (1,2,3,4)" or "  0) Text Resource", in the

@@ -23,13 +23,13 @@ PreviousOperands PreviousOperandsOf(const ObjectRecord& record);
 void SetPreviousOperands(ObjectRecord& record, const PreviousOperands& operands);
 
 // Evaluates the expression after the line's keyword, strictly left to right.
-// Its two errors are printed in every pass (Diagnostics::ExpressionError).
+// Its two errors are reported in every pass (Diagnostics::ExpressionError).
 std::int32_t EvaluateExpression(std::string_view line, const ObjectRecord& current, const ObjectRecord& previous,
                                 Diagnostics& diagnostics);
 
 // Stores the value of one field line (any field but TEXT, DATABASE and
-// TARGET) in object.current. Messages other than the evaluator's are printed
-// only when the pass prints them.
+// TARGET) in object.current. Messages other than the evaluator's are
+// reported only when the pass reports the line's messages.
 void ParseFieldValue(int field, std::string_view line, const ParseContext& object, Diagnostics& diagnostics);
 
 }  // namespace folio

@@ -204,9 +204,17 @@ void IdTable::BuildAutomaton() const {
     std::reverse(first, first + e.length);
     keys.push_back(Key{std::string_view(spelled).substr(e.keyAt, e.length), static_cast<std::int32_t>(k)});
   }
-  // The trie grows from the IDs in sorted order: each shares the path of the
-  // one before it as far as they agree, so no lookups are needed, and of
-  // equal IDs the first entry comes first.
+  std::vector<GrowingNode> growing = GrowTrie(keys);
+  Release(keys);  // the trie spells them
+  std::string().swap(spelled);
+  LayOut(growing);
+  LinkFailures();
+}
+
+// The trie grows from the IDs in sorted order: each shares the path of the
+// one before it as far as they agree, so no lookups are needed, and of
+// equal IDs the first entry comes first.
+std::vector<IdTable::GrowingNode> IdTable::GrowTrie(const std::vector<Key>& keys) {
   std::vector<GrowingNode> growing{GrowingNode{-1, 0, kNone}};
   growing.reserve(keys.size() * 2 + 1);
   {
@@ -248,8 +256,11 @@ void IdTable::BuildAutomaton() const {
       previous = &key.backwards;
     }
   }
-  Release(keys);  // the trie spells them
-  std::string().swap(spelled);
+  return growing;
+}
+
+// Lays the trie out for lookups, and lets the growing one go.
+void IdTable::LayOut(std::vector<GrowingNode>& growing) const {
   const std::size_t n = growing.size();
   // Breadth-first numbers: the children of each node, taken in the order
   // of their parents' numbers and sorted by byte among themselves.
@@ -293,8 +304,11 @@ void IdTable::BuildAutomaton() const {
   rootChild_.fill(-1);
   for (std::int32_t v = firstChild_[kRoot]; v < firstChild_[kRoot + 1]; ++v)
     rootChild_[byte_[static_cast<std::size_t>(v)]] = v;
+}
 
-  // Failure links, shallower nodes first: a node's is found from its parent's.
+// Failure links, shallower nodes first: a node's is found from its parent's.
+void IdTable::LinkFailures() const {
+  const std::size_t n = byte_.size();
   fail_.assign(n, kRoot);
   best_.assign(n, kNone);
   best_[kRoot] = entry_[kRoot];

@@ -121,6 +121,9 @@ class IdTable {
   std::int32_t Child(std::int32_t node, unsigned char byte) const;  // -1 when there is none
   std::int32_t Step(std::int32_t state, unsigned char byte) const;  // one automaton move
   void BuildAutomaton() const;  // the trie of the IDs added so far, with its failure links
+  static std::vector<GrowingNode> GrowTrie(const std::vector<Key>& keys);
+  void LayOut(std::vector<GrowingNode>& growing) const;  // in breadth-first order
+  void LinkFailures() const;
 
   void Build() const;           // the table for lookups, when an ID was added since the last one
   void BuildForLookup() const;  // the same for one lookup, counted against the hashing budget

@@ -17,16 +17,16 @@ void ImportImageRecords(ByteSpan image, Database& database, const RunOptions& op
   }
 }
 
-void ImportImageDatabase(const std::string& imagePath, Database& database, const RunOptions& options,
-                         Console& console) {
+void ImportImageDatabase(const std::string& imagePath, Database& database, const RunOptions& options, Console& console,
+                         DiagnosticSink& diagnostics) {
   const InputFile file = ReadInputFile(imagePath);
   if (file.outcome == ReadOutcome::kTooLarge) {
-    console.Print("Can't open image database %s: it is larger than %s.\n", imagePath.c_str(),
-                  std::string(kMaxInputSizeText).c_str());
+    diagnostics.Report(
+        FileError(Joined({"Can't open image database ", imagePath, ": it is larger than ", kMaxInputSizeText, "."})));
     return;
   }
   if (file.outcome != ReadOutcome::kRead) {
-    console.Print("Can't open image database %s.\n", imagePath.c_str());
+    diagnostics.Report(FileError(Joined({"Can't open image database ", imagePath, "."})));
     return;
   }
   ImportImageRecords(file.bytes, database, options, console);

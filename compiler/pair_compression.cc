@@ -78,19 +78,9 @@ std::vector<std::uint32_t> PairCounter::Counts() const {
 PairStatistics PairCounter::Finish(const Database& scratch) {
   previous_ = 0;
   Add(ByteSpan(scratch.HeaderAndRecordList()).subspan(kEmptyDatabaseSize));
-  return ChoosePairs(Counts());
+  return Choose();
 }
 
-PairStatistics BuildPairTable(ByteSpan scratchImage) {
-  PairCounter counter;
-  if (scratchImage.size() > kEmptyDatabaseSize) counter.Add(scratchImage.subspan(kEmptyDatabaseSize));
-  return ChoosePairs(counter.Counts());
-}
-
-PairStatistics BuildPairTable(const Database& scratch) {
-  PairCounter counter;
-  for (std::size_t i = 0; i < scratch.RecordCount(); ++i) counter.AddRecord(scratch.Record(i));
-  return counter.Finish(scratch);
-}
+PairStatistics PairCounter::Choose() const { return ChoosePairs(Counts()); }
 
 }  // namespace folio

@@ -23,27 +23,22 @@ struct PairStatistics {
   std::int32_t Count(std::uint32_t pair) const { return rows[pair / 256] ? (*rows[pair / 256])[pair % 256] : 0; }
 };
 
-// Counts the pairs of the scratch image's bytes from offset 80 (the first byte
-// counts as following a zero byte) and chooses 128 pairs: highest count, then
-// lowest second byte, then lowest first byte.
-PairStatistics BuildPairTable(ByteSpan scratchImage);
-// The same over the image of the scratch database, read record by record
-// rather than made whole.
-PairStatistics BuildPairTable(const Database& scratch);
-
-// The same, for a scratch database that keeps only the sizes of its records:
-// each record's bytes are counted as it is added, the record list at the end.
-// The records follow the list's last byte, the gap's 0, so they are counted
-// from a zero byte, as the list is.
+// Counts the pairs of the scratch database's bytes from offset 80 (the first
+// byte counts as following a zero byte) and chooses 128 pairs: highest count,
+// then lowest second byte, then lowest first byte. The scratch database keeps
+// only the sizes of its records: each record's bytes are counted as it is
+// added, the record list at the end. The records follow the list's last
+// byte, the gap's 0, so they are counted from a zero byte, as the list is.
 class PairCounter {
  public:
   // The next record the scratch database takes.
   void AddRecord(ByteSpan record) { Add(record); }
   // The table, once every record is added.
   PairStatistics Finish(const Database& scratch);
+  // The table of the bytes added so far, as they were added.
+  PairStatistics Choose() const;
 
  private:
-  friend PairStatistics BuildPairTable(ByteSpan scratchImage);
   void Add(ByteSpan bytes);
   std::vector<std::uint32_t> Counts() const;  // of both tables together
 

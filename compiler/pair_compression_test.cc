@@ -9,6 +9,7 @@
 
 #include "compiler/compile_folio.h"
 #include "folio/object_record.h"
+#include "tests/support/pair_tables.h"
 
 namespace folio {
 namespace {
@@ -186,7 +187,7 @@ Compiled Compile(std::string_view source) {
   StringConsole console;
   RunOptions options;
   options.quietMode = true;
-  Database db = CompileSource(source, {"s.txt", "o.pdb", "C", ""}, options, console);
+  Database db = CompileSource(source, {"s.txt", "o.pdb", "C", ""}, options, console).database;
   return {std::move(db), console.Output()};
 }
 

@@ -8,8 +8,14 @@
 #include "compiler/messages.h"
 #include "compiler/parse_context.h"
 #include "compiler/source_reader.h"
+#include "folio/vocabulary.h"
 
 namespace folio {
+
+// TEXT, DATABASE and TARGET: the fields whose lines open a body.
+constexpr bool IsBodyField(int field) {
+  return field == kFieldText || field == kFieldDatabase || field == kFieldTarget;
+}
 
 enum class BodyEnd {
   kEndOfInput,      // the source ended while the next line was read
@@ -20,8 +26,9 @@ enum class BodyEnd {
 // Reads the body that starts on line (a TEXT, DATABASE or TARGET line),
 // reading on with the reader and counting every line it reads in
 // diagnostics.line. Strings go to object.store; object.current.textCount
-// follows the number of strings. Messages are printed only when the pass
-// prints them.
+// follows the number of strings. Messages are reported only when the pass
+// reports the line's messages; the references found go to
+// object.references, when it is given.
 BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, const ParseContext& object,
                       Diagnostics& diagnostics);
 

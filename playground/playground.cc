@@ -101,41 +101,28 @@ std::string DownloadName(const std::string& outputPath) {
   return name;
 }
 
-// Compiles the source and gives its messages as the page shows them.
-//
-// For now the messages are taken from the compiler's printed GNU-style lines
-// ("source:LINE: warning: TEXT"); this is to be replaced by the
-// compilation's own list of diagnostics once it hands one over.
+// The compiler's messages as they come, for the page's list.
+class GatheredDiagnostics : public DiagnosticSink {
+ public:
+  void Report(Diagnostic diagnostic) override { gathered.push_back(std::move(diagnostic)); }
+  std::vector<Diagnostic> gathered;
+};
+
+// Compiles the source and gives its messages as the page shows them: one a
+// line, "LINE\tSEVERITY\tTEXT" (LINE 0 for a message without one), each once
+// and in source order as the GNU form gives them.
 Database CompileWithMessages(std::string_view source, const CompileSettings& settings, std::string& messages) {
   Discard rest;
-  StringConsole printed;
-  DiagnosticConsole checked(rest, printed, DiagnosticStyle::kGnu);
-  checked.BeginCompilation(std::string(kSourceName), FileLineNumbers(source));
+  GatheredDiagnostics diagnostics;
   RunOptions options;
   options.quietMode = true;
-  Database database = CompileSource(source, settings, options, checked);
-  checked.EndCompilation();
-
-  std::string_view lines = printed.Output();
-  const std::string withLine = std::string(kSourceName) + ":";
-  while (!lines.empty()) {
-    const std::size_t end = lines.find('\n');
-    std::string_view line = lines.substr(0, end);
-    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
-    if (!line.starts_with(withLine)) continue;
-    line.remove_prefix(withLine.size());
-    std::string number = "0";
-    const std::size_t colon = line.find(':');
-    if (colon != std::string_view::npos && colon > 0 &&
-        line.substr(0, colon).find_first_not_of("0123456789") == std::string_view::npos) {
-      number = std::string(line.substr(0, colon));
-      line.remove_prefix(colon + 1);
-    }
-    if (line.starts_with(" ")) line.remove_prefix(1);
-    const std::size_t severityEnd = line.find(": ");
-    if (severityEnd == std::string_view::npos) continue;
-    messages.append(number).append("\t").append(line.substr(0, severityEnd)).append("\t");
-    messages.append(line.substr(severityEnd + 2)).append("\n");
+  Database database = CompileSource(source, settings, options, rest, diagnostics).database;
+  for (const Diagnostic& d : InSourceOrder(diagnostics.gathered)) {
+    // A message's text ends at a line feed (a file name can hold one), as the GNU form ends it.
+    const std::string_view text = std::string_view(d.text).substr(0, d.text.find('\n'));
+    messages.append(std::to_string(d.line != 0 ? d.fileLine : 0)).append("\t");
+    messages.append(d.severity == Severity::kError ? "error" : "warning").append("\t");
+    messages.append(text).append("\n");
   }
   return database;
 }
