@@ -91,9 +91,8 @@ std::int32_t ReadDecimal(std::string_view text, bool& any) {
   return static_cast<std::int32_t>(value);
 }
 
-// Takes OUTFILE, OUTNAME and PNTFILE from the source; a later one of a kind
-// replaces an earlier one. A value that begins with a double quote is the
-// text between the line's first and second double quotes.
+}  // namespace
+
 void ScanDirectives(std::string_view source, CompileSettings& settings) {
   SourceReader reader{source};
   std::string line;
@@ -113,8 +112,6 @@ void ScanDirectives(std::string_view source, CompileSettings& settings) {
     *target = std::string(value);
   }
 }
-
-}  // namespace
 
 int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, Console& errors) {
   CommandLine line = ReadCommandLine(arguments, kOwnOptions);

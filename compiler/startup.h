@@ -2,11 +2,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "compiler/options.h"
 #include "folio/console.h"
 
 namespace folio {
+
+// Takes OUTFILE, OUTNAME and PNTFILE from the source; a later one of a kind
+// replaces an earlier one. A value that begins with a double quote is the
+// text between the line's first and second double quotes.
+void ScanDirectives(std::string_view source, CompileSettings& settings);
 
 // Runs foliobuild with the words after the program name; returns the exit
 // status: 1 when no database was written, 2 for an unknown long option or,

@@ -15,7 +15,7 @@
 
 #include "compiler/compile_folio.h"
 #include "compiler/diagnostics.h"
-#include "compiler/source_reader.h"
+#include "compiler/startup.h"
 #include "container/read_file.h"
 #include "folio/case_fold.h"
 #include "folio/console.h"
@@ -54,38 +54,6 @@ ByteSpan AsBytes(std::string_view text) { return {reinterpret_cast<const std::ui
 std::string InFolder(std::string_view name) {
   std::string path(kPlaygroundFolder);
   return path.append("/").append(name);
-}
-
-// What foliobuild takes from the directives when it is given only the source:
-// OUTFILE, OUTNAME and PNTFILE, the last of each kind winning; a value in
-// double quotes may hold blanks. (foliobuild reads them in its start-up,
-// which offers no call for it.)
-struct Directives {
-  std::string outputPath;
-  std::string databaseName;
-  std::string imagePath;
-};
-
-Directives ReadDirectives(std::string_view source) {
-  Directives found;
-  SourceReader reader{source};
-  std::string_view line;
-  while (ReadSourceLine(reader, line)) {
-    const std::string_view word = FirstWord(line);
-    std::string* target = nullptr;
-    if (KeywordEquals(word, "OUTFILE")) target = &found.outputPath;
-    if (KeywordEquals(word, "OUTNAME")) target = &found.databaseName;
-    if (KeywordEquals(word, "PNTFILE")) target = &found.imagePath;
-    if (!target) continue;
-    std::string_view value = SecondWord(line);
-    if (!value.empty() && value[0] == '"') {
-      const std::size_t open = line.find('"');
-      const std::size_t close = line.find('"', open + 1);
-      if (close != std::string_view::npos) value = line.substr(open + 1, close - open - 1);
-    }
-    *target = std::string(value);
-  }
-  return found;
 }
 
 // The name the download takes: OUTFILE's last path part with foliobuild's
@@ -191,17 +159,17 @@ bool PutPlaygroundFile(std::string_view name, std::string_view bytes) {
 
 PlaygroundResult CompileInPlayground(std::string_view source, std::string_view defaultName) {
   PlaygroundResult result;
-  const Directives directives = ReadDirectives(source);
   CompileSettings settings;
+  ScanDirectives(source, settings);  // as foliobuild reads them
+  const std::string outputPath = settings.outputPath;
   settings.sourcePath = kSourceName;
-  settings.databaseName = directives.databaseName.empty() ? std::string(defaultName) : directives.databaseName;
+  if (settings.databaseName.empty()) settings.databaseName = std::string(defaultName);
   if (settings.databaseName.size() > kMaxDatabaseName) settings.databaseName.resize(kMaxDatabaseName);
-  settings.imagePath = directives.imagePath;
   const Database database = CompileWithMessages(source, settings, result.parts[kPartMessages]);
   const Bytes image = database.Image();
   result.parts[kPartDatabase].assign(AsText(image));
   result.parts[kPartPreview] = PreviewOf(image, settings.databaseName);
-  result.parts[kPartFileName] = DownloadName(directives.outputPath);
+  result.parts[kPartFileName] = DownloadName(outputPath);
   return result;
 }
 
