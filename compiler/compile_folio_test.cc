@@ -12,17 +12,17 @@
 namespace folio {
 namespace {
 
-struct Compiled {
+struct Printed {
   Database database;
   std::string output;
 };
 
-Compiled Compile(std::string_view source, bool quiet = true) {
+Printed Compile(std::string_view source, bool quiet = true) {
   StringConsole console;
   CompileSettings settings{"src.txt", "out.pdb", "Test", ""};
   RunOptions options;
   options.quietMode = quiet;
-  Database db = CompileSource(source, settings, options, console);
+  Database db = CompileSource(source, settings, options, console).database;
   return {std::move(db), console.Output()};
 }
 
@@ -57,7 +57,7 @@ std::vector<std::string> Strings(ByteSpan record) {
 using Texts = std::vector<std::string>;
 
 TEST(Engine, SourceWithoutObjectsGivesTheEmptyDatabase) {
-  Compiled c = Compile("# nothing here\n\n", false);
+  Printed c = Compile("# nothing here\n\n", false);
   EXPECT_EQ(c.database.RecordCount(), 0u);
   EXPECT_EQ(c.database.Image().size(), 80u);
   EXPECT_EQ(c.output,
@@ -67,7 +67,7 @@ TEST(Engine, SourceWithoutObjectsGivesTheEmptyDatabase) {
 }
 
 TEST(Engine, TextResourcesComeFirstAndIdsResolveToFinalPlaces) {
-  Compiled c = Compile(
+  Printed c = Compile(
       "LABEL first\n X 1\n Y 2\n TEXT \"to @b and @obj\"\n"
       "TRES a\n TEXT \"A\"\n"
       "TRES\n TEXT \"unnamed\"\n"
@@ -102,9 +102,9 @@ TEST(Engine, TextResourcesComeFirstAndIdsResolveToFinalPlaces) {
 // are told apart by the rest.
 TEST(Engine, IdsOfAnyLengthAreTakenWhole) {
   const std::string stem(40, 'i');
-  Compiled c = Compile("TRES " + stem + "a\n TEXT \"A\"\nTRES " + stem + "b\n TEXT \"B\"\n" +
-                       "LIST\n X 1\n Y 1\n W 1\n H 1\n TEXT \"@" + stem + "b\"\n LINKS " + stem + "b " + stem + "a " +
-                       stem + "\n");
+  Printed c = Compile("TRES " + stem + "a\n TEXT \"A\"\nTRES " + stem + "b\n TEXT \"B\"\n" +
+                      "LIST\n X 1\n Y 1\n W 1\n H 1\n TEXT \"@" + stem + "b\"\n LINKS " + stem + "b " + stem + "a " +
+                      stem + "\n");
   ASSERT_EQ(c.database.RecordCount(), 3u);
   EXPECT_EQ(Strings(c.database.Record(2)), Texts{"@00001@"});
   ObjectRecord list = Header(c.database.Record(2));
@@ -119,13 +119,13 @@ TEST(Engine, IdsOfAnyLengthAreTakenWhole) {
 TEST(Engine, ObjectsPastTheLastRecordAreReported) {
   std::string source;
   for (int n = 0; n < 65536; ++n) source += "TRES\n TEXT \"x\"\n";
-  Compiled c = Compile(source);
+  Printed c = Compile(source);
   EXPECT_EQ(c.database.RecordCount(), 65535u);
   EXPECT_EQ(c.output, "Can't create record out.pdb.\n");
 }
 
 TEST(Engine, DiagnosticsArePrintedOnceInTheEmittingPass) {
-  Compiled c = Compile(
+  Printed c = Compile(
       "X 5\n"
       "TRES t\n BOGUS 1\n STYLE INVERTED\n TEXT \"x\"\n"
       "GRAFFITI g\n X 1\n Y 1\n W 9\n STYLE nosuch\n"
@@ -164,7 +164,7 @@ TEST(Engine, PassOutputKeepsItsOrderHoweverMuchTheObjectsPassPrints) {
       everyPass += "Error: unknown operand q on line " + std::to_string(6 + i);
     }
     source += "TRES t\n TEXT @nosuch\n";
-    Compiled c = Compile(source, false);
+    Printed c = Compile(source, false);
     EXPECT_EQ(c.output, "Scanning for compressed records...\n" + everyPass + "\nAdding text resources...\n\n" +
                             everyPass + "   Error   (line " + std::to_string(lines + 7) +
                             "): Text Resource ID 'nosuch' not found\n  0) Text Resource\n" + "\nAdding objects...\n\n" +
@@ -180,7 +180,7 @@ TEST(Engine, RequiredFieldsAreSilencedByAnEmptyPageSet) {
 }
 
 TEST(Engine, PreviousRecordOperandsReadTheObjectBefore) {
-  Compiled c = Compile(
+  Printed c = Compile(
       "LABEL\n X prevx+1\n Y prevbh\n TEXT \"a\"\n"
       "LABEL\n X prevx+1\n Y prevy*2\n TEXT \"b\"\n");
   EXPECT_EQ(Header(c.database.Record(0)).x, 6);
@@ -193,7 +193,7 @@ TEST(Engine, PreviousRecordOperandsReadTheObjectBefore) {
 // prev operands of the next object is still read: the label's X in the
 // text-resource pass, the text resource's in the objects pass.
 TEST(Engine, PreviousRecordOperandsReadAnObjectOfTheOtherPass) {
-  Compiled c = Compile(
+  Printed c = Compile(
       "LABEL\n X 0\n Y 1\n TEXT \"a\"\n"
       "TRES t\n X 100/prevx\n TEXT \"t\"\n"
       "LABEL\n X prevx+1\n Y 1\n TEXT \"b\"\n");
@@ -212,8 +212,8 @@ TEST(Engine, PreviousRecordOperandsReadAnObjectOfTheOtherPass) {
 TEST(Engine, ABodyThatEndsEarlierOnceReferencesResolveEndsThereInBothPasses) {
   std::string references;
   for (int i = 0; i < 5000; ++i) references += "@a";
-  Compiled c = Compile("TRES a\n TEXT \"x\"\nTRES c\n TEXT \"" + references +
-                       "\"\n  \"y\" \\\nLABEL\n X 9\n Y 1\n TEXT \"l\"\n");
+  Printed c = Compile("TRES a\n TEXT \"x\"\nTRES c\n TEXT \"" + references +
+                      "\"\n  \"y\" \\\nLABEL\n X 9\n Y 1\n TEXT \"l\"\n");
   ASSERT_EQ(c.database.RecordCount(), 3u);
   EXPECT_EQ(Header(c.database.Record(2)).kind, FindKind("LABEL"));
   EXPECT_EQ(Header(c.database.Record(2)).x, 9);
@@ -235,7 +235,7 @@ TEST(Engine, LongObjectsPrintInTheirOwnPassHoweverMuchTheyPrint) {
       source += " BOGUS\n";
       warnings += "   Warning (Line " + std::to_string(10 + i) + "):  Unknown tag BOGUS found\n";
     }
-    Compiled c = Compile(source, false);
+    Printed c = Compile(source, false);
     EXPECT_EQ(c.output,
               "Scanning for compressed records...\n\nAdding text resources...\n\n\nAdding objects...\n\n"
               "   Warning (Line 5):  Unknown tag BOGUS found\n  0) Object Type LABEL at (1,1,150,130)\n" +
@@ -250,7 +250,7 @@ TEST(Engine, IdListLimit) {
   std::string source;
   for (int i = 0; i <= 20480; ++i) source += "TRES t" + std::to_string(i) + "\n";
   source += "LABEL\n X 1\n Y 1\n TEXT @t20479\n TEXT @t20480\n";
-  Compiled c = Compile(source);
+  Printed c = Compile(source);
   std::string limit = "ERROR: maximum ID count 20480 exceeded\n";
   ASSERT_EQ(c.output.substr(0, limit.size()), limit);
   EXPECT_EQ(c.output.find("t20479"), std::string::npos);
@@ -266,9 +266,10 @@ TEST(Engine, DatabaseFullAtItsRecordLimit) {
   settings.recordLimit = 2;
   const RunOptions options{.quietMode = true};
   const Database db = CompileSource(
-      "LABEL a\n X 1\n Y 1\n TEXT \"a\"\n COMPRESS\nLABEL b\n X 1\n Y 1\n TEXT \"b\"\n"
-      "LABEL c\n X 1\n Y 1\n TEXT \"c\"\n COMPRESS\n",
-      settings, options, console);
+                          "LABEL a\n X 1\n Y 1\n TEXT \"a\"\n COMPRESS\nLABEL b\n X 1\n Y 1\n TEXT \"b\"\n"
+                          "LABEL c\n X 1\n Y 1\n TEXT \"c\"\n COMPRESS\n",
+                          settings, options, console)
+                          .database;
   ASSERT_EQ(db.RecordCount(), 2u);
   EXPECT_EQ(Tag(db.Record(0)), "CTAB");
   EXPECT_EQ(Tag(db.Record(1)), "CREC");
@@ -278,7 +279,7 @@ TEST(Engine, DatabaseFullAtItsRecordLimit) {
 // Each pass prints the messages of the objects it writes: the text
 // resource's before the label's.
 TEST(Engine, ResourceReferenceMessagesComeInPassOrder) {
-  Compiled c = Compile("LABEL\n X 1\n Y 1\n TEXT @nosuch\nTRES r\n TEXT @Nosuch2\n");
+  Printed c = Compile("LABEL\n X 1\n Y 1\n TEXT @nosuch\nTRES r\n TEXT @Nosuch2\n");
   EXPECT_EQ(c.output,
             "   Error   (line 6): Text Resource ID 'Nosuch2' not found\n"
             "   Error   (line 4): Text Resource ID 'nosuch' not found\n");
@@ -288,7 +289,7 @@ TEST(Engine, ResourceReferenceMessagesComeInPassOrder) {
 // A piece that does not fit ends the body, so its continuation line is read as a statement.
 TEST(Engine, TheLineAfterAPieceThatDoesNotFitIsAStatement) {
   const std::string big(31000, 'x');
-  Compiled c = Compile("LABEL\n X 1\n Y 1\n TEXT \"" + big + "\"\n TEXT \"" + std::string(1000, 'y') + "\"\n  \"z\"\n");
+  Printed c = Compile("LABEL\n X 1\n Y 1\n TEXT \"" + big + "\"\n TEXT \"" + std::string(1000, 'y') + "\"\n  \"z\"\n");
   EXPECT_EQ(c.output,
             "   Error   (Line 5):  Text record size exceeded\n"
             "   Warning (Line 6):  Unknown tag \"z\" found\n");
@@ -301,8 +302,8 @@ TEST(Engine, TheLineAfterAPieceThatDoesNotFitIsAStatement) {
 TEST(Engine, ABodyCutShortByItsReferencesEndsWhereThePassCutsIt) {
   std::string references;
   for (int i = 0; i < 1000; ++i) references += "@r ";  // 3,000 bytes, 8,000 once resolved
-  Compiled c = Compile("TRES r\n TEXT \"t\"\nLABEL\n X 1\n Y 1\n TEXT \"" + references + "\"\n  \"" +
-                       std::string(25000, 'y') + "\"\n  \"z\"\n X 2\n");
+  Printed c = Compile("TRES r\n TEXT \"t\"\nLABEL\n X 1\n Y 1\n TEXT \"" + references + "\"\n  \"" +
+                      std::string(25000, 'y') + "\"\n  \"z\"\n X 2\n");
   EXPECT_EQ(c.output,
             "   Error   (Line 7):  Text record size exceeded\n"
             "   Warning (Line 8):  Unknown tag \"z\" found\n");
@@ -320,7 +321,7 @@ TEST(Engine, StatementsPastTheRecordAreReadFromTheSource) {
     for (int k = 0; k < 1000; ++k) many += " W w+1\n";  // a line read twice or not at all would show
     many += " X " + std::to_string(i) + "\n Y 1\n H 1\n TEXT \"t" + std::to_string(i) + "\"\n  \"u\"\n";
   }
-  Compiled c = Compile(many);
+  Printed c = Compile(many);
   EXPECT_EQ(c.output, "");
   ASSERT_EQ(c.database.RecordCount(), 700u);
   for (std::size_t i = 0; i < 700; ++i) {
@@ -385,14 +386,73 @@ TEST(Engine, PairTableCountsEveryFieldOfTheCompressedObjects) {
       for (std::size_t at; (at = source.find("@C")) != std::string::npos;) source.replace(at, 2, mark);
       return source;
     };
-    const Compiled compressed = Compile(withMarks(" COMPRESS\n"));
-    const Compiled plain = Compile(withMarks(""));
+    const Printed compressed = Compile(withMarks(" COMPRESS\n"));
+    const Printed plain = Compile(withMarks(""));
     Database scratch("Test", kCreator, kType, kMaxRecords);
     for (std::size_t r : c.compressed) ASSERT_TRUE(scratch.AppendRecord(plain.database.Record(r)));
     ASSERT_GT(compressed.database.RecordCount(), 0u);
     const ByteSpan table = compressed.database.Record(0);
     EXPECT_EQ(Bytes(table.begin(), table.end()), CtabRecord(BuildPairTable(scratch).table));
   }
+}
+
+// What the compilation learned: every record with its line, ID and place,
+// in database order; every reference with its line, form and record.
+TEST(CompileFolio, TheSymbolTableNamesRecordsAndReferences) {
+  StringConsole console;
+  const std::string source =
+      "LABEL a\n X 1\n Y 2\n W 3\n H 4\n PAGES 2\n TEXT \"see @t and\"\n  \"#a, @nosuch\"\n"
+      "GOTO\n BX 5\n BY 6\n BW 7\n BH 8\n LINKS a nosuch\n TARGET @t\n"
+      "TRES t\n TEXT \"x\"\n"
+      "LABEL b\n TEXT @gone\n";
+  const Compiled compiled = CompileSource(source, {"s.txt", "o.pdb", "S", ""}, RunOptions{.quietMode = true}, console);
+  const SymbolTable& symbols = compiled.symbols;
+  ASSERT_EQ(symbols.records.size(), 4u);
+  const RecordSymbol& text = symbols.records[0];
+  EXPECT_EQ(std::tuple(text.record, text.kind, text.id, text.line), std::tuple(0, kKindTextResource, "t", 16));
+  const RecordSymbol& label = symbols.records[1];
+  EXPECT_EQ(std::tuple(label.record, label.kind, label.id, label.line, label.pages),
+            std::tuple(1, kKindLabel, "a", 1, 2u));
+  EXPECT_EQ(label.area, (Area{1, 2, 3, 4}));
+  const RecordSymbol& go = symbols.records[2];
+  EXPECT_EQ(std::tuple(go.record, go.kind, go.id, go.line), std::tuple(2, kKindGoto, "", 9));
+  EXPECT_EQ(go.button, (Area{5, 6, 7, 8}));
+  EXPECT_EQ(std::tuple(symbols.records[3].record, symbols.records[3].id), std::tuple(3, "b"));
+  const std::vector<ReferenceSymbol> references = {
+      {7, ReferenceForm::kInline, "t", 0},    {8, ReferenceForm::kInlineHash, "a", 1},
+      {14, ReferenceForm::kLink, "a", 1},     {14, ReferenceForm::kLink, "nosuch", -1},
+      {15, ReferenceForm::kResource, "t", 0}, {19, ReferenceForm::kResource, "gone", -1},
+  };
+  EXPECT_EQ(symbols.references, references);
+}
+
+// A text resource whose text grows by chained one-letter references ("@aaa",
+// each a turning into five digits and a mark) past the limit of a piece, so
+// that in the text-resource pass its body ends early and a LABEL joined to
+// it by a backslash in the scanning pass stands as an object line. Its body
+// is as long as the objects pass may step over, by the scanning pass's
+// record of statements, only when references could not make it end
+// elsewhere: here it is just over that length, and the LABEL is written.
+TEST(CompileFolio, ABodyThatReferencesMakeEndElsewhereIsNotSteppedOver) {
+  const std::string source =
+      "TRES a\n TEXT \"@" + std::string(6000, 'a') + "\"\n  \"y\" \\\nLABEL b\n X 1\n Y 1\n TEXT \"b\"\n";
+  const Printed c = Compile(source, false);
+  ASSERT_EQ(c.database.RecordCount(), 2u) << c.output;
+  EXPECT_NE(c.output.find("\nAdding objects...\n\n  1) Object Type LABEL at (1,1,150,130)\n"), std::string::npos)
+      << c.output;
+}
+
+// An object with a body long enough that the text-resource pass reads it
+// for the objects pass is named once, with its references.
+TEST(CompileFolio, AnObjectReadAheadIsInTheSymbolTableOnce) {
+  StringConsole console;
+  const std::string source = "LABEL a\n X 1\n Y 1\n TEXT \"@t " + std::string(6000, 'x') +
+                             "\"\nTRES t\n TEXT \"x\"\nLABEL b\n X 1\n Y 1\n TEXT \"@t\"\n";
+  const Compiled compiled = CompileSource(source, {"s.txt", "o.pdb", "S", ""}, RunOptions{.quietMode = true}, console);
+  ASSERT_EQ(compiled.symbols.records.size(), 3u);
+  EXPECT_EQ(std::tuple(compiled.symbols.records[1].id, compiled.symbols.records[1].record), std::tuple("a", 1));
+  EXPECT_EQ(compiled.symbols.references,
+            (std::vector<ReferenceSymbol>{{4, ReferenceForm::kInline, "t", 0}, {10, ReferenceForm::kInline, "t", 0}}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The compiler's warnings and errors picked out of what it prints: counted, or moved to standard error.
+// Where the compiler's warnings and errors go: printed among the other lines, gathered for standard error, counted.
 #pragma once
 
 #include <cstddef>
@@ -6,72 +6,60 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/messages.h"
 #include "folio/console.h"
 
 namespace folio {
 
-enum class DiagnosticStyle { kLegacy, kGnu };
+// Prints each message as it comes, among the progress lines: the legacy output.
+class LegacyPrinter : public DiagnosticSink {
+ public:
+  explicit LegacyPrinter(Console& console) : console_(console) {}
+  void Report(Diagnostic diagnostic) override { console_.Write(LegacyText(diagnostic)); }
 
-struct Diagnostic {
-  int line = 0;  // 0: the message names no line
-  bool error = false;
-  std::string text;  // without its legacy prefix, the blanks after it and the line end
-
-  bool operator==(const Diagnostic&) const = default;
+ private:
+  Console& console_;
 };
 
-// The first piece of printed text that begins where a message may begin.
-struct PrintedPiece {
-  enum Kind { kIncomplete, kDiagnostic, kOther };
-  Kind kind = kIncomplete;  // kIncomplete: what is there may still grow into a message
-  std::size_t length = 0;   // bytes the piece takes
-  Diagnostic diagnostic;    // for kDiagnostic
+// Counts the messages and passes them on: --strict asks whether there were any.
+class DiagnosticCount : public DiagnosticSink {
+ public:
+  explicit DiagnosticCount(DiagnosticSink& next) : next_(next) {}
+  void Report(Diagnostic diagnostic) override {
+    ++count_;
+    next_.Report(std::move(diagnostic));
+  }
+  std::size_t Count() const { return count_; }
+
+ private:
+  DiagnosticSink& next_;
+  std::size_t count_ = 0;
 };
 
-// Classifies the start of printed. A piece is a message in one of the forms the
-// compiler prints, one of its lines that end without a line feed, or any other
-// line. With final set, nothing more follows printed.
-PrintedPiece NextPrintedPiece(std::string_view printed, bool final);
-
-// "SOURCE:LINE: warning: TEXT\n", or "SOURCE: error: TEXT\n" without a line.
+// "SOURCE:LINE: warning: TEXT\n" with the line an editor shows, or
+// "SOURCE: error: TEXT\n" for a message without a line.
 std::string GnuDiagnosticLine(std::string_view source, const Diagnostic& diagnostic);
 
 // Each message once (equal line, severity and text), those with a line first,
-// by line and then as printed, then those without one, as printed.
-std::vector<Diagnostic> InSourceOrder(const std::vector<Diagnostic>& printed);
+// by line and then as reported, then those without one, as reported.
+std::vector<Diagnostic> InSourceOrder(const std::vector<Diagnostic>& reported);
 
-// Stands between a compilation and the console. Outside a compilation it
-// passes everything on. Within one it recognises every message: in the legacy
-// style it passes every byte on unchanged and only counts them; in the GNU
-// style it leaves them out and, when the compilation ends, prints each once,
-// in source order, on the error console.
-class DiagnosticConsole : public Console {
+// Gathers the messages and, at Finish, prints each once, in source order, on
+// the error console. The legacy output ends a message at its first line feed
+// (a file name can hold one): what follows goes to the output console, as a
+// line of its own, when the message comes.
+class GnuPrinter : public DiagnosticSink {
  public:
-  DiagnosticConsole(Console& out, Console& errors, DiagnosticStyle style) : out_(out), errors_(errors), style_(style) {}
-
-  // fileLines: for each line number of the messages, the line of the file an
-  // editor shows (see FileLineNumbers); numbers past it are printed as they are.
-  void BeginCompilation(std::string source, std::vector<std::size_t> fileLines = {});
-  void EndCompilation();
-  // Whether any warning or error was printed.
-  bool AnyDiagnostic() const { return count_ > 0; }
-
-  void Write(std::string_view text) override;
-  bool ReadLine(std::string& answer) override;
-  bool ReadSecretLine(std::string& answer) override;
+  GnuPrinter(std::string source, Console& out, Console& errors)
+      : source_(std::move(source)), out_(out), errors_(errors) {}
+  void Report(Diagnostic diagnostic) override;
+  void Finish();
 
  private:
-  void Scan(bool final);
-
+  std::string source_;
   Console& out_;
   Console& errors_;
-  DiagnosticStyle style_;
-  bool compiling_ = false;
-  std::string source_;
-  std::vector<std::size_t> fileLines_;
-  std::string pending_;  // printed within the compilation, not yet classified
-  std::size_t count_ = 0;
-  std::vector<Diagnostic> collected_;
+  std::vector<Diagnostic> gathered_;
 };
 
 }  // namespace folio

@@ -12,7 +12,7 @@ namespace folio {
 namespace {
 
 void SayCannotCreateRecord(const Emission& emission) {
-  emission.console.Print("Can't create record %s.\n", emission.outputPath.c_str());
+  emission.diagnostics.Report(FileError(Joined({"Can't create record ", emission.outputPath, "."})));
 }
 
 }  // namespace
@@ -38,8 +38,8 @@ void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Dia
   for (std::uint32_t fields = missing; fields != 0; fields &= fields - 1) {
     const int i = std::countr_zero(fields);
     if (i >= kFieldCount) break;
-    diagnostics.Warning(LineForm::kLowerCase, "Required field %s missing from object %s",
-                        std::string(FieldNames[i]).c_str(), std::string(KindNames[record.kind]).c_str());
+    diagnostics.Warning(MessageForm::kLowerCase,
+                        {"Required field ", FieldNames[i], " missing from object ", KindNames[record.kind]});
   }
 }
 

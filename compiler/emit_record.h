@@ -21,7 +21,8 @@ struct Emission {
   Database database;
   const std::string& outputPath;  // named when a record cannot be created
   const RunOptions& options;
-  Console& console;                                 // the progress lines, and the records that cannot be created
+  Console& console;                                 // the progress lines
+  DiagnosticSink& diagnostics;                      // the records that cannot be created
   std::unique_ptr<PairStatistics> pairs = nullptr;  // from the end of the scanning pass, when any object is compressed
   int textCounter = 0;    // records written so far: in the scanning pass, then the text resources
   int objectCounter = 0;  // the number of the next object record

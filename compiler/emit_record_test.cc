@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compiler/diagnostics.h"
 #include "folio/format.h"
 #include "folio/vocabulary.h"
 
@@ -31,12 +32,13 @@ TextStore Store(std::vector<std::string> strings) {
 // An emission into a database of recordLimit records, printing to console.
 struct Target {
   explicit Target(std::size_t recordLimit = kMaxRecords, bool quiet = false) : options{.quietMode = quiet} {
-    emission =
-        std::make_unique<Emission>(Emission{Database("Test", kCreator, kType, recordLimit), path, options, console});
+    emission = std::make_unique<Emission>(
+        Emission{Database("Test", kCreator, kType, recordLimit), path, options, console, printer});
   }
   std::string path = "out.pdb";
   RunOptions options;
   StringConsole console;
+  LegacyPrinter printer{console};
   std::unique_ptr<Emission> emission;
 };
 
@@ -85,7 +87,8 @@ TEST(PrepareRecordInto, CountsLinksAndTabs) {
     std::copy(c.links.begin(), c.links.end(), record.links.begin());
     std::copy(c.tabs.begin(), c.tabs.end(), record.tabs.begin());
     StringConsole console;
-    Diagnostics diagnostics{1, true, console};
+    LegacyPrinter consolePrinter(console);
+    Diagnostics diagnostics{1, true, consolePrinter};
     Bytes plain;
     PrepareRecordInto(record, Store({}), Seen({kFieldX, kFieldY, kFieldW, kFieldH}), diagnostics, plain);
     EXPECT_EQ(record.linkCount, c.linkCount) << c.links.size();
@@ -119,7 +122,8 @@ TEST(PrepareRecordInto, RequiredFieldWarningsUnlessOnNoPage) {
     ObjectRecord record = Object(c.kind);
     record.pages = c.pages;
     StringConsole console;
-    Diagnostics diagnostics{9, true, console};
+    LegacyPrinter consolePrinter(console);
+    Diagnostics diagnostics{9, true, consolePrinter};
     Bytes plain;
     PrepareRecordInto(record, Store({}), c.seen, diagnostics, plain);
     EXPECT_EQ(console.Output(), c.output) << c.output;
@@ -129,7 +133,8 @@ TEST(PrepareRecordInto, RequiredFieldWarningsUnlessOnNoPage) {
 TEST(EmitRecord, ProgressLinesAndNumbersOfEachPass) {
   Target run;
   StringConsole warnings;
-  Diagnostics diagnostics{1, true, warnings};
+  LegacyPrinter warningsPrinter(warnings);
+  Diagnostics diagnostics{1, true, warningsPrinter};
   ObjectRecord text = Object(kKindTextResource);
   ObjectRecord label = Object(kKindLabel);
   label.x = -1;
@@ -164,7 +169,8 @@ TEST(AppendRecordBytes, CompressedOnlyOnceThePairTableIsBuilt) {
   ObjectRecord label = Object(kKindLabel);
   label.compressed = 1;
   StringConsole warnings;
-  Diagnostics diagnostics{1, true, warnings};
+  LegacyPrinter warningsPrinter(warnings);
+  Diagnostics diagnostics{1, true, warningsPrinter};
   const TextStore store = Store({"some text"});
   Bytes plain;
   PrepareRecordInto(label, store, ~0u, diagnostics, plain);
@@ -190,7 +196,8 @@ TEST(AppendRecordBytes, CompressedOnlyOnceThePairTableIsBuilt) {
 TEST(AppendRecordBytes, RefusedRecords) {
   Target run(1);
   StringConsole warnings;
-  Diagnostics diagnostics{1, true, warnings};
+  LegacyPrinter warningsPrinter(warnings);
+  Diagnostics diagnostics{1, true, warningsPrinter};
   ObjectRecord label = Object(kKindLabel);
   const TextStore store = Store({"x"});
   EmitRecord(*run.emission, Pass::kObjects, label, store, ~0u, diagnostics);

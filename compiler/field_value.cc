@@ -146,26 +146,31 @@ void ParseStyle(std::string_view line, ObjectRecord& current, Diagnostics& diagn
     for (int b = 0; b < kStyleCount; ++b) {
       if (!(bits >> b & 1u)) continue;
       if (!StyleSupported(current.kind, b)) {
-        diagnostics.Warning(LineForm::kCapitalised, "Style Tag %s not supported by object %s",
-                            std::string(word).c_str(), std::string(KindNames[current.kind]).c_str());
+        diagnostics.Warning(MessageForm::kCapitalised,
+                            {"Style Tag ", word, " not supported by object ", KindNames[current.kind]});
       }
     }
     current.style |= bits;
-    if (bits == 0) diagnostics.Warning(LineForm::kCapitalised, "Unknown Style Tag %s", std::string(word).c_str());
+    if (bits == 0) diagnostics.Warning(MessageForm::kCapitalised, {"Unknown Style Tag ", word});
   }
 }
 
-void ParseLinks(std::string_view line, ObjectRecord& current, const IdTable& ids, Diagnostics& diagnostics) {
+void ParseLinks(std::string_view line, ObjectRecord& current, const IdTable& ids,
+                std::vector<ReferenceSymbol>* references, Diagnostics& diagnostics) {
   std::array<std::string_view, kWordsPerLine> words = WordList(line);
   for (std::size_t i = 0; i < words.size(); ++i) {
     current.links[i] = -1;
     if (words[i].empty()) continue;
     // An ID past the last record a database can hold names no record.
     std::optional<int> number = ids.Find(words[i]);
-    if (number && *number <= kHighestLinkedRecord) {
+    const bool found = number && *number <= kHighestLinkedRecord;
+    if (references) {
+      references->push_back({diagnostics.line, ReferenceForm::kLink, std::string(words[i]), found ? *number : -1});
+    }
+    if (found) {
       current.links[i] = static_cast<std::int16_t>(*number);
     } else {
-      diagnostics.Error(LineForm::kLowerCase, "Link ID %s not found", std::string(words[i]).c_str());
+      diagnostics.Error(MessageForm::kLowerCase, {"Link ID ", words[i], " not found"});
     }
   }
 }
@@ -207,7 +212,7 @@ void ParsePasskey(std::string_view line, ObjectRecord& current, Diagnostics& dia
     --stop;
   }
   if (stop <= start) {
-    diagnostics.Error(LineForm::kCapitalised, "Invalid passkey specified");
+    diagnostics.Error(MessageForm::kCapitalised, {"Invalid passkey specified"});
     return;
   }
   current.recordOrKey = static_cast<std::int16_t>(PasskeyHash(line.substr(start, stop - start)));
@@ -297,7 +302,7 @@ void ParseFieldValue(int field, std::string_view line, const ParseContext& objec
       break;
     }
     case kFieldStyle: ParseStyle(line, current, diagnostics); break;
-    case kFieldLinks: ParseLinks(line, current, object.ids, diagnostics); break;
+    case kFieldLinks: ParseLinks(line, current, object.ids, object.references, diagnostics); break;
     case kFieldBtext: ParseButtonText(line, current); break;
     case kFieldKey: ParsePasskey(line, current, diagnostics); break;
     case kFieldCompress: current.compressed = 1; break;

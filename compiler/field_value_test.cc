@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "compiler/diagnostics.h"
 #include "compiler/source_reader.h"
 #include "folio/passkey.h"
 #include "folio/vocabulary.h"
@@ -20,6 +21,7 @@ struct Parsed {
 
 Parsed Parse(int kind, std::initializer_list<std::string_view> lines, bool emitting = true, const IdTable& ids = {}) {
   StringConsole console;
+  LegacyPrinter consolePrinter(console);
   ObjectRecord current = DefaultObjectRecord();
   current.kind = static_cast<std::int16_t>(kind);
   ObjectRecord previous = DefaultObjectRecord();
@@ -29,7 +31,7 @@ Parsed Parse(int kind, std::initializer_list<std::string_view> lines, bool emitt
   const ParseContext object{current, previous, store, ids};
   for (std::string_view line : lines) {
     int field = FindField(FirstWord(line));
-    Diagnostics diagnostics{42, emitting, console};
+    Diagnostics diagnostics{42, emitting, consolePrinter};
     ParseFieldValue(field, line, object, diagnostics);
   }
   return {current, console.Output()};
@@ -37,9 +39,10 @@ Parsed Parse(int kind, std::initializer_list<std::string_view> lines, bool emitt
 
 std::int32_t Eval(std::string_view line, std::string* output = nullptr) {
   StringConsole console;
+  LegacyPrinter consolePrinter(console);
   ObjectRecord previous = DefaultObjectRecord();
   previous.x = 100;
-  Diagnostics diagnostics{3, false, console};  // the evaluator's errors are printed all the same
+  Diagnostics diagnostics{3, false, consolePrinter};  // the evaluator's errors are printed all the same
   std::int32_t value = EvaluateExpression(line, DefaultObjectRecord(), previous, diagnostics);
   if (output) *output = console.Output();
   return value;
@@ -106,7 +109,8 @@ TEST(Expression, EveryOperandNameAndTheNearMisses) {
   };
   for (const Case& c : cases) {
     StringConsole console;
-    Diagnostics diagnostics{3, false, console};
+    LegacyPrinter consolePrinter(console);
+    Diagnostics diagnostics{3, false, consolePrinter};
     const std::string line = "X " + std::string(c.operand);
     EXPECT_EQ(EvaluateExpression(line, current, previous, diagnostics), c.value) << c.operand;
     EXPECT_EQ(console.Output(), c.value != 0 ? "" : "Error: unknown operand " + std::string(c.operand) + " on line 3")

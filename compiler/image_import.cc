@@ -17,11 +17,11 @@ void ImportImageRecords(ByteSpan image, Database& database, const RunOptions& op
   }
 }
 
-void ImportImageDatabase(const std::string& imagePath, Database& database, const RunOptions& options,
-                         Console& console) {
+void ImportImageDatabase(const std::string& imagePath, Database& database, const RunOptions& options, Console& console,
+                         DiagnosticSink& diagnostics) {
   std::optional<Bytes> file = ReadWholeFile(imagePath);
   if (!file) {
-    console.Print("Can't open image database %s.\n", imagePath.c_str());
+    diagnostics.Report(FileError(Joined({"Can't open image database ", imagePath, "."})));
     return;
   }
   ImportImageRecords(*file, database, options, console);

@@ -1,62 +1,51 @@
-// The forms of the compiler's messages about source lines, and what writes them for the line being read.
+// The compiler's warnings and errors as values, their legacy text, and what makes them for the line being read.
 #include "compiler/messages.h"
-
-#include <cstdarg>
-#include <string>
 
 namespace folio {
 
 namespace {
 
-// Indexed by severity, then form.
-constexpr std::string_view kLinePrefixes[2][2] = {
-    {"   Warning (line ", "   Warning (Line "},
-    {"   Error   (line ", "   Error   (Line "},
-};
-
-// The line's message as one write, so that it stays whole however the console keeps it.
-void WriteLineMessage(const Diagnostics& diagnostics, Severity severity, LineForm form, const char* format,
-                      va_list args) {
-  std::string message(LinePrefix(severity, form));
-  message += std::to_string(diagnostics.line);
-  message += kLineSuffix;
-  message += LineBlanks(form);
-  AppendFormatted(message, format, args);
-  message += '\n';
-  diagnostics.console.Write(message);
+void Report(const Diagnostics& diagnostics, Severity severity, MessageForm form, std::string text) {
+  diagnostics.sink.Report({severity, form, diagnostics.line, 0, diagnostics.objectLine, std::move(text)});
 }
 
 }  // namespace
 
-std::string_view LinePrefix(Severity severity, LineForm form) {
-  return kLinePrefixes[severity == Severity::kError][form == LineForm::kCapitalised];
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string_view piece : pieces) text.append(piece);
+  return text;
 }
 
-std::string_view LineBlanks(LineForm form) { return form == LineForm::kCapitalised ? "  " : " "; }
-
-void Diagnostics::Warning(LineForm form, const char* format, ...) {
-  if (!printing) return;
-  va_list args;
-  va_start(args, format);
-  WriteLineMessage(*this, Severity::kWarning, form, format, args);
-  va_end(args);
+std::string LegacyText(const Diagnostic& d) {
+  const bool error = d.severity == Severity::kError;
+  switch (d.form) {
+    case MessageForm::kLowerCase:
+      return Joined({error ? "   Error   (line " : "   Warning (line ", std::to_string(d.line), "): ", d.text, "\n"});
+    case MessageForm::kCapitalised:
+      return Joined({error ? "   Error   (Line " : "   Warning (Line ", std::to_string(d.line), "):  ", d.text, "\n"});
+    case MessageForm::kExpression: return Joined({"Error: ", d.text, " on line ", std::to_string(d.line)});
+    case MessageForm::kPlain: return Joined({d.text, "\n"});
+    case MessageForm::kShouted: return Joined({"ERROR: ", d.text, "\n"});
+  }
+  return {};
 }
 
-void Diagnostics::Error(LineForm form, const char* format, ...) {
-  if (!printing) return;
-  va_list args;
-  va_start(args, format);
-  WriteLineMessage(*this, Severity::kError, form, format, args);
-  va_end(args);
+Diagnostic FileError(std::string text) { return {Severity::kError, MessageForm::kPlain, 0, 0, 0, std::move(text)}; }
+
+void Diagnostics::Warning(MessageForm form, std::initializer_list<std::string_view> text) {
+  if (printing) Report(*this, Severity::kWarning, form, Joined(text));
+}
+
+void Diagnostics::Error(MessageForm form, std::initializer_list<std::string_view> text) {
+  if (printing) Report(*this, Severity::kError, form, Joined(text));
 }
 
 void Diagnostics::ExpressionError(std::string_view text, std::string_view operand) {
-  std::string message(kExpressionPrefix);
-  message += text;
-  message += operand;
-  message += kOnLine;
-  message += std::to_string(line);
-  console.Write(message);
+  Report(*this, Severity::kError, MessageForm::kExpression, Joined({text, operand}));
 }
 
 }  // namespace folio

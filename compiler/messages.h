@@ -1,42 +1,66 @@
-// The forms of the compiler's messages about source lines, and what writes them for the line being read.
+// The compiler's warnings and errors as values, their legacy text, and what makes them for the line being read.
 #pragma once
 
+#include <initializer_list>
+#include <string>
 #include <string_view>
-
-#include "folio/console.h"
 
 namespace folio {
 
 enum class Severity { kWarning, kError };
 
-// A message about a source line comes in one of two forms, fixed for each
-// message: "   Warning (line 12): TEXT" or "   Warning (Line 12):  TEXT".
-enum class LineForm { kLowerCase, kCapitalised };
+// How the legacy output writes a message; fixed for each message.
+enum class MessageForm {
+  kLowerCase,    // "   Warning (line 12): TEXT\n"
+  kCapitalised,  // "   Warning (Line 12):  TEXT\n"
+  kExpression,   // "Error: TEXT on line 12", with no line feed: the evaluator's
+  kPlain,        // "TEXT\n": the failures to read or write a file ("Can't ...")
+  kShouted,      // "ERROR: TEXT\n": the ID limit
+};
 
-// What comes before the line number: "   Warning (line " and its three kin.
-std::string_view LinePrefix(Severity severity, LineForm form);
-// What comes after the number; the blanks of the form follow.
-constexpr std::string_view kLineSuffix = "):";
-std::string_view LineBlanks(LineForm form);
+// One warning or error, made where the compiler decides it.
+struct Diagnostic {
+  Severity severity = Severity::kWarning;
+  MessageForm form = MessageForm::kLowerCase;
+  int line = 0;        // the line the legacy text names, counted as the reader counts lines; 0: none
+  int fileLine = 0;    // the same line as an editor counts lines (empty lines included); 0: none
+  int objectLine = 0;  // the opening line of the object it belongs to; 0: none
+  std::string text;    // without the prefix, the blanks and the line end of its form
 
-// The expression evaluator's errors: "Error: TEXT on line 12", without a line feed.
-constexpr std::string_view kExpressionPrefix = "Error: ";
-constexpr std::string_view kOnLine = " on line ";
+  bool operator==(const Diagnostic&) const = default;
+};
 
-// The messages about the source line being read: its number, whether this
-// pass prints them, and where they go.
+// Where the compiler hands its diagnostics, in the order it makes them.
+class DiagnosticSink {
+ public:
+  virtual ~DiagnosticSink() = default;
+  virtual void Report(Diagnostic diagnostic) = 0;
+};
+
+// The message as the legacy output prints it.
+std::string LegacyText(const Diagnostic& diagnostic);
+
+// A message that names no line: "Can't ..." or "ERROR: ...".
+Diagnostic FileError(std::string text);
+
+// The pieces one after another, with no length limit.
+std::string Joined(std::initializer_list<std::string_view> pieces);
+
+// Makes the messages about the source line being read: its number, whether
+// this pass reports them, the object they belong to and where they go.
 struct Diagnostics {
   int line = 0;  // counted on by whatever reads further lines
   bool printing = false;
-  Console& console;
+  DiagnosticSink& sink;
+  int objectLine = 0;
 
-  // "   Warning (line 12): TEXT\n", when this pass prints.
-  void Warning(LineForm form, const char* format, ...) __attribute__((format(printf, 3, 4)));
-  // "   Error   (line 12): TEXT\n", when this pass prints.
-  void Error(LineForm form, const char* format, ...) __attribute__((format(printf, 3, 4)));
-  // "Error: TEXT on line 12" (the operand, if any, right after the text),
-  // without a line feed: printed in every pass that reads the line, whether
-  // it prints the line's other messages or not.
+  // A warning or error about the line, in that form, when this pass reports
+  // them; the text is its pieces one after another.
+  void Warning(MessageForm form, std::initializer_list<std::string_view> text);
+  void Error(MessageForm form, std::initializer_list<std::string_view> text);
+  // "Error: TEXT on line 12" (the operand, if any, right after the text):
+  // reported in every pass that reads the line, whether it reports the
+  // line's other messages or not.
   void ExpressionError(std::string_view text, std::string_view operand = {});
 };
 

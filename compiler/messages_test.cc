@@ -1,4 +1,4 @@
-// Tests of the message forms and of writing a line's messages.
+// Tests of making the messages about a line, and of their legacy text.
 #include "compiler/messages.h"
 
 #include <gtest/gtest.h>
@@ -6,78 +6,66 @@
 #include <string>
 #include <vector>
 
-#include "compiler/diagnostics.h"
-
 namespace folio {
 namespace {
 
-// Keeps every write apart: a message is one write, so that a console that
-// holds writes (the objects pass's) keeps it whole.
-class WritesConsole : public Console {
+class Gathered : public DiagnosticSink {
  public:
-  void Write(std::string_view text) override { writes.emplace_back(text); }
-  bool ReadLine(std::string& answer) override {
-    answer.clear();
-    return false;
+  void Report(Diagnostic diagnostic) override { all.push_back(std::move(diagnostic)); }
+  std::vector<std::string> Legacy() const {
+    std::vector<std::string> texts;
+    for (const Diagnostic& d : all) texts.push_back(LegacyText(d));
+    return texts;
   }
-  std::vector<std::string> writes;
+  std::vector<Diagnostic> all;
 };
 
-TEST(Diagnostics, EveryFormOfALineMessage) {
-  WritesConsole console;
-  Diagnostics diagnostics{12, true, console};
-  diagnostics.Warning(LineForm::kLowerCase, "Field %s not supported by object %s", "W", "GRAFFITI");
-  diagnostics.Warning(LineForm::kCapitalised, "Unknown tag %.*s found", 3, "FOOBAR");
-  diagnostics.Error(LineForm::kLowerCase, "Link ID %s not found", "x");
+TEST(Diagnostics, EveryFormOfAMessage) {
+  Gathered sink;
+  Diagnostics diagnostics{12, true, sink, 10};
+  diagnostics.Warning(MessageForm::kLowerCase, {"Field ", "W", " not supported by object ", "GRAFFITI"});
+  diagnostics.Warning(MessageForm::kCapitalised, {"Unknown tag ", "FOO", " found"});
+  diagnostics.Error(MessageForm::kLowerCase, {"Link ID x not found"});
   diagnostics.line = 13;
-  diagnostics.Error(LineForm::kCapitalised, "Missing end quote");
+  diagnostics.Error(MessageForm::kCapitalised, {"Missing end quote"});
   diagnostics.ExpressionError("divide by 0");
-  EXPECT_EQ(console.writes, (std::vector<std::string>{
-                                "   Warning (line 12): Field W not supported by object GRAFFITI\n",
-                                "   Warning (Line 12):  Unknown tag FOO found\n",
-                                "   Error   (line 12): Link ID x not found\n",
-                                "   Error   (Line 13):  Missing end quote\n",
-                                "Error: divide by 0 on line 13",
-                            }));
+  diagnostics.ExpressionError("unknown operand ", "q1");
+  sink.Report(FileError("Can't create record out.pdb."));
+  sink.Report({Severity::kError, MessageForm::kShouted, 0, 0, 0, "maximum ID count 20480 exceeded"});
+  EXPECT_EQ(sink.Legacy(), (std::vector<std::string>{
+                               "   Warning (line 12): Field W not supported by object GRAFFITI\n",
+                               "   Warning (Line 12):  Unknown tag FOO found\n",
+                               "   Error   (line 12): Link ID x not found\n",
+                               "   Error   (Line 13):  Missing end quote\n",
+                               "Error: divide by 0 on line 13",
+                               "Error: unknown operand q1 on line 13",
+                               "Can't create record out.pdb.\n",
+                               "ERROR: maximum ID count 20480 exceeded\n",
+                           }));
+  // The value keeps what the text names apart; the editor's line is the compilation's to give.
+  EXPECT_EQ(sink.all[0], (Diagnostic{Severity::kWarning, MessageForm::kLowerCase, 12, 0, 10,
+                                     "Field W not supported by object GRAFFITI"}));
+  EXPECT_EQ(sink.all[5], (Diagnostic{Severity::kError, MessageForm::kExpression, 13, 0, 10, "unknown operand q1"}));
+  EXPECT_EQ(sink.all[6], (Diagnostic{Severity::kError, MessageForm::kPlain, 0, 0, 0, "Can't create record out.pdb."}));
 }
 
-// A pass that does not print the line's messages still prints the evaluator's.
+// A pass that does not print the line's messages still reports the evaluator's.
 TEST(Diagnostics, APassThatDoesNotPrintKeepsOnlyTheExpressionErrors) {
-  WritesConsole console;
-  Diagnostics diagnostics{7, false, console};
-  diagnostics.Warning(LineForm::kLowerCase, "Required field %s missing from object %s", "H", "RECT");
-  diagnostics.Error(LineForm::kCapitalised, "Text record size exceeded");
-  diagnostics.ExpressionError("unknown operand q");
-  EXPECT_EQ(console.writes, (std::vector<std::string>{"Error: unknown operand q on line 7"}));
+  Gathered sink;
+  Diagnostics diagnostics{7, false, sink};
+  diagnostics.Warning(MessageForm::kLowerCase, {"Required field H missing from object RECT"});
+  diagnostics.Error(MessageForm::kCapitalised, {"Text record size exceeded"});
+  diagnostics.ExpressionError("unknown operand ", "q");
+  EXPECT_EQ(sink.Legacy(), (std::vector<std::string>{"Error: unknown operand q on line 7"}));
 }
 
 TEST(Diagnostics, LongTextsAndLargeLineNumbers) {
-  WritesConsole console;
-  Diagnostics diagnostics{2147483647, true, console};
+  Gathered sink;
+  Diagnostics diagnostics{2147483647, true, sink};
   const std::string id(100000, 'i');
-  diagnostics.Error(LineForm::kLowerCase, "Text Resource ID '%s' not found", id.c_str());
-  EXPECT_EQ(console.writes,
+  diagnostics.Error(MessageForm::kLowerCase, {"Text Resource ID '", id, "' not found"});
+  EXPECT_EQ(sink.Legacy(),
             (std::vector<std::string>{"   Error   (line 2147483647): Text Resource ID '" + id + "' not found\n"}));
-}
-
-// What the diagnostics write, the recogniser of printed messages reads back.
-TEST(Diagnostics, WhatIsWrittenIsRecognised) {
-  WritesConsole console;
-  Diagnostics diagnostics{5, true, console};
-  diagnostics.Warning(LineForm::kLowerCase, "a");
-  diagnostics.Warning(LineForm::kCapitalised, "b");
-  diagnostics.Error(LineForm::kLowerCase, "c");
-  diagnostics.Error(LineForm::kCapitalised, "d");
-  diagnostics.ExpressionError("divide by 0");
-  const Diagnostic expected[] = {
-      {5, false, "a"}, {5, false, "b"}, {5, true, "c"}, {5, true, "d"}, {5, true, "divide by 0"}};
-  ASSERT_EQ(console.writes.size(), std::size(expected));
-  for (std::size_t i = 0; i < console.writes.size(); ++i) {
-    const PrintedPiece piece = NextPrintedPiece(console.writes[i], true);
-    EXPECT_EQ(piece.kind, PrintedPiece::kDiagnostic) << console.writes[i];
-    EXPECT_EQ(piece.length, console.writes[i].size()) << console.writes[i];
-    EXPECT_EQ(piece.diagnostic, expected[i]) << console.writes[i];
-  }
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ Compiled Compile(std::string_view source) {
   StringConsole console;
   RunOptions options;
   options.quietMode = true;
-  Database db = CompileSource(source, {"s.txt", "o.pdb", "C", ""}, options, console);
+  Database db = CompileSource(source, {"s.txt", "o.pdb", "C", ""}, options, console).database;
   return {std::move(db), console.Output()};
 }
 

@@ -119,12 +119,12 @@ void ScanDirectives(std::string_view source, CompileSettings& settings) {
 int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, Console& errors) {
   CommandLine line = ReadCommandLine(arguments, kOwnOptions);
   bool strict = false;
-  DiagnosticStyle diagnostics = DiagnosticStyle::kLegacy;  // the last of the two options decides
-  std::optional<std::string> outputOption;                 // the last --output decides
+  bool gnuStyle = false;                    // the last of the two options decides
+  std::optional<std::string> outputOption;  // the last --output decides
   for (std::string_view option : line.options) {
     if (option == kStrictOption) strict = true;
-    if (option == kGnuDiagnosticsOption) diagnostics = DiagnosticStyle::kGnu;
-    if (option == kLegacyDiagnosticsOption) diagnostics = DiagnosticStyle::kLegacy;
+    if (option == kGnuDiagnosticsOption) gnuStyle = true;
+    if (option == kLegacyDiagnosticsOption) gnuStyle = false;
     if (option.starts_with(kOutputOption)) outputOption = std::string(option.substr(kOutputOption.size()));
   }
   if (line.unknown) errors.Write(UnrecognizedOption("foliobuild", *line.unknown));
@@ -200,30 +200,16 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
 
   settings.outputPath = WithPdbEnding(std::move(settings.outputPath), kPdbWrittenEnding);
 
-  bool written;
-  bool flagged = false;
-  if (strict || diagnostics != DiagnosticStyle::kLegacy) {
-    DiagnosticConsole checked(console, errors, diagnostics);
-    std::vector<std::size_t> fileLines;
-    if (diagnostics == DiagnosticStyle::kGnu) {
-      // Messages count the lines the reader gives; an editor counts empty ones too.
-      if (settings.sourceText) {
-        fileLines = FileLineNumbers(*settings.sourceText);
-      } else if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) {
-        fileLines = FileLineNumbers(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
-      }
-    }
-    checked.BeginCompilation(settings.sourceText ? std::string(kStandardInputShown) : settings.sourcePath,
-                             std::move(fileLines));
-    written = CompileFolio(settings, options, checked);
-    checked.EndCompilation();
-    flagged = checked.AnyDiagnostic();
-  } else {
-    written = CompileFolio(settings, options, console);
-  }
+  // The messages are printed as they come, or gathered for standard error;
+  // either way they are counted for --strict.
+  LegacyPrinter legacy(console);
+  GnuPrinter gnu(settings.sourceText ? std::string(kStandardInputShown) : settings.sourcePath, console, errors);
+  DiagnosticCount counted(gnuStyle ? static_cast<DiagnosticSink&>(gnu) : legacy);
+  const bool written = CompileFolio(settings, options, console, counted);
+  if (gnuStyle) gnu.Finish();
   console.Write("\n");
   if (!written) return kStatusNotWritten;
-  return strict && flagged ? kStatusFlagged : kStatusWritten;
+  return strict && counted.Count() > 0 ? kStatusFlagged : kStatusWritten;
 }
 
 }  // namespace folio

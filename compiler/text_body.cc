@@ -58,10 +58,11 @@ struct Body {
   ObjectRecord& record;
   TextStore& store;
   const IdTable& ids;
+  std::vector<ReferenceSymbol>* references;
   Continuation continuation = Continuation::kOpening;
   bool bodyStarted = false;
 
-  void SizeExceeded() { diagnostics.Error(LineForm::kCapitalised, "Text record size exceeded"); }
+  void SizeExceeded() { diagnostics.Error(MessageForm::kCapitalised, {"Text record size exceeded"}); }
 
   void AddString(std::string text) {
     store.length += text.size() + 1;
@@ -145,6 +146,11 @@ struct Body {
           s.append(piece, copied);
           return;
         }
+        if (references) {
+          references->push_back({diagnostics.line,
+                                 open == kInlineMark ? ReferenceForm::kInline : ReferenceForm::kInlineHash,
+                                 std::string(piece, copied, match->length), match->recordNumber});
+        }
         AppendInlineDigits(s, match->recordNumber);
         s.push_back(open);  // the closing character, which the scan looks at next
         store.length = grown;
@@ -160,7 +166,7 @@ struct Body {
     std::size_t first = line.find('"');
     std::size_t last = line.rfind('"');
     if (last == first) {
-      diagnostics.Error(LineForm::kCapitalised, "Missing end quote");
+      diagnostics.Error(MessageForm::kCapitalised, {"Missing end quote"});
       bodyStarted = true;
       return true;
     }
@@ -200,15 +206,17 @@ struct Body {
     while (end < line.size() && !IsWordBlank(line[end])) ++end;
     std::string id(line.substr(from, end - from));
     std::string text;
-    if (std::optional<int> number = ids.Find(id)) {
+    const std::optional<int> number = ids.Find(id);
+    if (number) {
       text = ResourceReferenceText(*number);
     } else {
-      diagnostics.Error(LineForm::kLowerCase, "Text Resource ID '%s' not found", id.c_str());
+      diagnostics.Error(MessageForm::kLowerCase, {"Text Resource ID '", id, "' not found"});
     }
     if (store.length + text.size() + 1 > kTextStoreSize) {
       SizeExceeded();
       return false;
     }
+    if (references) references->push_back({diagnostics.line, ReferenceForm::kResource, id, number.value_or(-1)});
     AddString(std::move(text));
     bodyStarted = true;
     return true;
@@ -251,7 +259,7 @@ std::optional<Continuation> NextBodyLine(bool joined, std::string_view& line, So
 
 BodyEnd ParseTextBody(std::string_view& line, SourceReader& reader, const ParseContext& object,
                       Diagnostics& diagnostics) {
-  Body body{diagnostics, object.current, object.store, object.ids};
+  Body body{diagnostics, object.current, object.store, object.ids, object.references};
   TextStore& store = object.store;
   for (;;) {
     if (!body.BodyLine(line)) return BodyEnd::kSizeExceeded;

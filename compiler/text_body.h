@@ -8,8 +8,14 @@
 #include "compiler/messages.h"
 #include "compiler/parse_context.h"
 #include "compiler/source_reader.h"
+#include "folio/vocabulary.h"
 
 namespace folio {
+
+// TEXT, DATABASE and TARGET: the fields whose lines open a body.
+constexpr bool IsBodyField(int field) {
+  return field == kFieldText || field == kFieldDatabase || field == kFieldTarget;
+}
 
 enum class BodyEnd {
   kEndOfInput,      // the source ended while the next line was read

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/diagnostics.h"
 #include "folio/vocabulary.h"
 
 namespace folio {
@@ -26,12 +27,13 @@ struct Read {
 // a body, the other lines are passed over.
 Read ReadBodies(std::string_view source, int kind = kKindLabel, const IdTable& ids = {}, bool printing = true) {
   StringConsole console;
+  LegacyPrinter consolePrinter(console);
   ObjectRecord current = DefaultObjectRecord();
   current.kind = static_cast<std::int16_t>(kind);
   const ObjectRecord previous = DefaultObjectRecord();
   TextStore store;
   const ParseContext object{current, previous, store, ids};
-  Diagnostics diagnostics{0, printing, console};
+  Diagnostics diagnostics{0, printing, consolePrinter};
   SourceReader reader{source};
   std::string_view line;
   std::vector<BodyEnd> ends;
@@ -285,11 +287,12 @@ TEST(TextBody, SkippingEndsWhereReadingEnds) {
   for (const std::string& source : sources) {
     SCOPED_TRACE(source.substr(0, 40));
     StringConsole console;
+    LegacyPrinter consolePrinter(console);
     ObjectRecord current = DefaultObjectRecord();
     const ObjectRecord previous = DefaultObjectRecord();
     TextStore store;
     const IdTable ids;
-    Diagnostics diagnostics{1, false, console};
+    Diagnostics diagnostics{1, false, consolePrinter};
     SourceReader read{source};
     std::string_view readLine;
     ASSERT_TRUE(ReadSourceLine(read, readLine));
@@ -305,12 +308,52 @@ TEST(TextBody, SkippingEndsWhereReadingEnds) {
       EXPECT_EQ(skipEnd, std::nullopt);
       continue;
     }
-    if (!skipEnd) continue;  // it may give up early, never end elsewhere
+    if (!skipEnd) {  // it may give up early, never end elsewhere: only once its estimate passes a piece's limit
+      EXPECT_GT(grown, kQuotedPieceLimit);
+      continue;
+    }
     EXPECT_EQ(*skipEnd, end);
     EXPECT_EQ(skipped.pos, read.pos);
     EXPECT_EQ(lineNumber, diagnostics.line);
     if (end == BodyEnd::kLineHandedBack) {
       EXPECT_EQ(skippedLine, readLine);
+    }
+  }
+}
+
+// The skip gives up on the line whose bytes, two more for each line so far,
+// carry what the object's strings could have grown to past a piece's limit:
+// it stops there, with that line in hand and counted.
+TEST(SkipTextBody, GivesUpOnTheLineThatPassesTheLimit) {
+  const std::string twoLines = " TEXT \"a\"\n  \"b\"\n X 1\n";  // lines of 10 and 6 bytes
+  struct Case {
+    std::size_t grownBefore;  // by the object's earlier bodies
+    bool givesUp;
+    int lineNumber;          // where it stops
+    std::string_view line;   // the line in hand there
+    std::size_t grownAfter;  // when it does not give up
+  };
+  const Case cases[] = {
+      {0, false, 3, " X 1\n", 20},
+      {kQuotedPieceLimit - 20, false, 3, " X 1\n", kQuotedPieceLimit},  // at the limit, not past it
+      {kQuotedPieceLimit - 19, true, 2, "  \"b\"\n", 0},
+      {kQuotedPieceLimit - 12, true, 2, "  \"b\"\n", 0},
+      {kQuotedPieceLimit - 11, true, 1, " TEXT \"a\"\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grownBefore);
+    SourceReader reader{twoLines};
+    std::string_view line;
+    ASSERT_TRUE(ReadSourceLine(reader, line));
+    int lineNumber = 1;
+    std::size_t grown = c.grownBefore;
+    const std::optional<BodyEnd> end = SkipTextBody(line, reader, lineNumber, grown);
+    EXPECT_EQ(!end.has_value(), c.givesUp);
+    EXPECT_EQ(lineNumber, c.lineNumber);
+    EXPECT_EQ(line, c.line);
+    if (!c.givesUp) {
+      EXPECT_EQ(end, BodyEnd::kLineHandedBack);
+      EXPECT_EQ(grown, c.grownAfter);
     }
   }
 }

@@ -1,36 +1,44 @@
-// Fuzz target: arbitrary source bytes compiled in memory; the file image's header, record list and printed messages
-// checked.
+// Fuzz target: arbitrary source bytes compiled in memory; the file image's header, record list and messages checked.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "compiler/compile_folio.h"
 #include "compiler/diagnostics.h"
 #include "fuzz/fuzz_check.h"
+
+namespace {
+
+// Keeps every message as it comes.
+class Gathered : public folio::DiagnosticSink {
+ public:
+  void Report(folio::Diagnostic diagnostic) override { all.push_back(std::move(diagnostic)); }
+  std::vector<folio::Diagnostic> all;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   folio::CompileSettings settings{"fuzz.txt", "fuzz.pdb", "Fuzz Folio", ""};  // no image database
   settings.recordLimit = folio::fuzz::kRecordLimit;
   const folio::RunOptions options;  // not quiet: the progress lines are formatted too
-  folio::StringConsole console;     // the messages are checked below
-  const folio::Database database = folio::CompileSource(source, settings, options, console);
+  folio::StringConsole console;
+  Gathered gathered;
+  const folio::Database database = folio::CompileSource(source, settings, options, console, gathered).database;
   folio::fuzz::Expect(database.RecordCount() <= folio::fuzz::kRecordLimit, "no more records than the limit");
   folio::fuzz::ExpectImageHeader(database);
 
-  // The messages are picked out of whatever the source put into them: in the
-  // legacy style every byte passes unchanged, in the GNU style none is lost
-  // but the messages.
-  for (folio::DiagnosticStyle style : {folio::DiagnosticStyle::kLegacy, folio::DiagnosticStyle::kGnu}) {
-    folio::StringConsole out, errors;
-    folio::DiagnosticConsole checked(out, errors, style);
-    checked.BeginCompilation("fuzz.txt");
-    checked.Write(console.Output());
-    checked.EndCompilation();
-    const bool legacy = style == folio::DiagnosticStyle::kLegacy;
-    folio::fuzz::Expect(!legacy || out.Output() == console.Output(), "legacy messages pass unchanged");
-    folio::fuzz::Expect(legacy || out.Output().size() <= console.Output().size(), "no byte added to the output");
-    folio::fuzz::Expect(legacy || checked.AnyDiagnostic() == !errors.Output().empty(), "every message printed");
+  // Whatever the source put into the messages, the GNU printer prints one
+  // line at least when there was any, and none when there was none.
+  folio::StringConsole out, errors;
+  folio::GnuPrinter gnu("fuzz.txt", out, errors);
+  for (const folio::Diagnostic& d : gathered.all) {
+    folio::fuzz::Expect(!folio::LegacyText(d).empty(), "every message has a legacy text");
+    gnu.Report(d);
   }
+  gnu.Finish();
+  folio::fuzz::Expect(gathered.all.empty() == errors.Output().empty(), "every message printed");
   return 0;
 }

@@ -30,7 +30,7 @@ const folio::Database& BaseDatabase() {
     const folio::RunOptions options{.quietMode = true};
     folio::CompileSettings settings{"base.txt", "base.pdb", "Base", ""};
     settings.recordLimit = folio::fuzz::kRecordLimit;
-    return folio::CompileSource(kBaseSource, settings, options, console);
+    return folio::CompileSource(kBaseSource, settings, options, console).database;
   }();
   return base;
 }

@@ -125,7 +125,8 @@ Compiled Compile(std::string_view source) {
   folio::CompileSettings settings{"fuzz.txt", "fuzz.pdb", "Fuzz Folio", ""};
   settings.recordLimit = folio::fuzz::kRecordLimit;
   folio::StringConsole console;
-  folio::Database database = folio::CompileSource(source, settings, folio::RunOptions{.quietMode = true}, console);
+  folio::Database database =
+      folio::CompileSource(source, settings, folio::RunOptions{.quietMode = true}, console).database;
   return {std::move(database), console.Output()};
 }
 

@@ -60,9 +60,11 @@ std::set<std::string> DatabaseTokens() {
   // compressed label gives CTAB and CREC, a text resource TRES, TOFF and
   // TDAT, and the plain label IHDR.
   folio::StringConsole console;
-  const folio::Database database = folio::CompileSource(
-      "TRES t\n TEXT \"t\"\nLABEL a\n X 1\n Y 1\n TEXT \"a\"\n COMPRESS\nLABEL b\n X 1\n Y 1\n TEXT \"b\"\n",
-      {"d.txt", "d.pdb", "D", ""}, folio::RunOptions{.quietMode = true}, console);
+  const folio::Database database =
+      folio::CompileSource(
+          "TRES t\n TEXT \"t\"\nLABEL a\n X 1\n Y 1\n TEXT \"a\"\n COMPRESS\nLABEL b\n X 1\n Y 1\n TEXT \"b\"\n",
+          {"d.txt", "d.pdb", "D", ""}, folio::RunOptions{.quietMode = true}, console)
+          .database;
   std::set<std::string> tokens;
   for (std::size_t i = 0; i < database.RecordCount(); ++i) {
     const std::string record(folio::AsText(database.Record(i)));

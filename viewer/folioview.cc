@@ -133,7 +133,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
     settings.databaseName = BaseName(inputName).substr(0, kMaxDatabaseName);
     RunOptions options;
     options.quietMode = quiet;
-    compiled = CompileSource(AsText(*file), settings, options, say).Image();
+    compiled = CompileSource(AsText(*file), settings, options, say).database.Image();
     if (!quiet) say.Write("\n");
     database = compiled;
   }
