@@ -7,6 +7,7 @@
 #include "compiler/diagnostics.h"
 #include "compiler/options.h"
 #include "compiler/source_reader.h"
+#include "compiler/symbol_map_output.h"
 #include "container/read_file.h"
 #include "folio/case_fold.h"
 #include "folio/command_line.h"
@@ -36,6 +37,8 @@ constexpr const char* kUsage =
     "      --diagnostics=gnu         each warning and error once, on standard error, as\n"
     "                                <source>:<line>: warning: <text>  (or error:)\n"
     "      --diagnostics=legacy      warnings and errors among the other lines (the default)\n"
+    "      --map[=<file>]            also a symbol map of the database (default: the output's name\n"
+    "                                with .map for its extension)\n"
     "      --help                    this text (also ?, -? or -h as the first argument)\n"
     "      --version                 the version line alone\n";
 
@@ -64,8 +67,10 @@ constexpr std::string_view kStrictOption = "--strict";
 constexpr std::string_view kGnuDiagnosticsOption = "--diagnostics=gnu";
 constexpr std::string_view kLegacyDiagnosticsOption = "--diagnostics=legacy";
 constexpr std::string_view kOutputOption = "--output=";  // the output's name follows
+constexpr std::string_view kMapOption = "--map";
+constexpr std::string_view kMapNamedOption = "--map=";  // the map's name follows
 constexpr std::string_view kOwnOptions[] = {kStrictOption, kGnuDiagnosticsOption, kLegacyDiagnosticsOption,
-                                            kOutputOption};
+                                            kOutputOption, kMapOption, kMapNamedOption};
 
 // The source named on the command line as this is read from standard input;
 // messages in the GNU style name it as the second.
@@ -121,7 +126,10 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
   bool strict = false;
   bool gnuStyle = false;                    // the last of the two options decides
   std::optional<std::string> outputOption;  // the last --output decides
+  std::optional<std::string> mapOption;     // the last --map decides; empty: the default name
   for (std::string_view option : line.options) {
+    if (option == kMapOption) mapOption = std::string();
+    if (option.starts_with(kMapNamedOption)) mapOption = std::string(option.substr(kMapNamedOption.size()));
     if (option == kStrictOption) strict = true;
     if (option == kGnuDiagnosticsOption) gnuStyle = true;
     if (option == kLegacyDiagnosticsOption) gnuStyle = false;
@@ -203,9 +211,16 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
   // The messages are printed as they come, or gathered for standard error;
   // either way they are counted for --strict.
   LegacyPrinter legacy(console);
-  GnuPrinter gnu(settings.sourceText ? std::string(kStandardInputShown) : settings.sourcePath, console, errors);
+  const std::string sourceShown = settings.sourceText ? std::string(kStandardInputShown) : settings.sourcePath;
+  GnuPrinter gnu(sourceShown, console, errors);
   DiagnosticCount counted(gnuStyle ? static_cast<DiagnosticSink&>(gnu) : legacy);
-  const bool written = CompileFolio(settings, options, console, counted);
+  SymbolsWanted symbols;
+  bool written = CompileFolio(settings, options, console, counted, mapOption ? &symbols : nullptr);
+  if (written && mapOption) {
+    const std::string mapPath = mapOption->empty() ? DefaultMapName(settings.outputPath) : *mapOption;
+    written = WriteSymbolMapFile(mapPath, settings.outputPath,
+                                 {symbols.table, symbols.source, sourceShown, settings.databaseName}, counted);
+  }
   if (gnuStyle) gnu.Finish();
   console.Write("\n");
   if (!written) return kStatusNotWritten;

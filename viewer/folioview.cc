@@ -18,6 +18,7 @@
 #include "folio/command_line.h"
 #include "folio/document_password.h"
 #include "folio/record_reader.h"
+#include "folio/symbol_map.h"
 #include "folio/version.h"
 #include "folio/vocabulary.h"
 #include "viewer/html_page.h"
@@ -36,8 +37,11 @@ constexpr std::string_view kUsage =
     "error)\n"
     "   Switches and options, anywhere, never a position:\n"
     "      -q, --quiet      quiet: no banner or progress lines\n"
+    "      --map=<file>     name a database's objects by the IDs of foliobuild's symbol map\n"
     "      -h, --help       this text (also ? or -? as the first argument)\n"
     "      --version        the version line alone\n";
+constexpr std::string_view kMapOption = "--map=";  // the symbol map's name follows
+constexpr std::string_view kOwnOptions[] = {kMapOption};
 constexpr std::string_view kStandardOutput = "-";
 constexpr std::string_view kWriteError = "folioview: write error on standard output\n";
 
@@ -62,17 +66,15 @@ bool IsSourceText(ByteSpan file) { return std::find(file.begin(), file.end(), 0)
 
 }  // namespace
 
-std::string DefaultOutputName(const std::string& input) {
-  // The extension is what follows the name's last dot, unless that dot begins the name.
-  const std::size_t slash = input.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = input.rfind('.');
-  const bool hasExtension = dot != std::string::npos && dot > nameStart;
-  return (hasExtension ? input.substr(0, dot) : input) + ".html";
-}
+std::string DefaultOutputName(const std::string& input) { return WithExtension(input, ".html"); }
 
 int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors) {
-  CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1));
+  CommandLine line =
+      ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1), kOwnOptions);
+  std::optional<std::string> mapName;  // the last --map decides
+  for (std::string_view option : line.options) {
+    if (option.starts_with(kMapOption)) mapName = std::string(option.substr(kMapOption.size()));
+  }
   const bool quiet = std::erase(line.args, kQuietSwitch) > 0 || line.quiet;
   if (std::erase(line.args, kHelpSwitch) > 0 && line.request == Request::kNone) line.request = Request::kHelp;
   const std::vector<std::string>& args = line.args;
@@ -140,7 +142,12 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
 
   // The view keeps the texts where they lie in the database's bytes, which outlive it.
   const FolioRecords records = OpenFolioRecords(database);
-  ViewBuilder builder(records.recordCount);
+  MapNames map;
+  if (mapName) {
+    map = NamesFromMapFile(*mapName, database, records.recordCount, "folioview");
+    if (map.warning) errors.Write(*map.warning);
+  }
+  ViewBuilder builder(records.recordCount, std::move(map.names));
   std::size_t textBudget = kPreviewTextBudget;
   RecordView reading;
   for (std::size_t n = 0; n < records.recordCount; ++n) {

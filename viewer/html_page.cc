@@ -463,7 +463,7 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   std::string out;
   out.reserve(64 << 10);  // grows to the mebibyte a large page hands on at a time
   Writer w{out, &sink};
-  const LabelFormat labels = LabelFormatFor(view.recordCount);
+  const LabelFormat& labels = view.labels;
   w << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<header><h1>";
   w.Text(title) << "</h1><p>" << static_cast<int>(view.recordCount) << " records, "

@@ -50,8 +50,8 @@ std::size_t ShownLength(const std::vector<TextPiece>& pieces) {
 // Splits one line of a string into the pieces of its runs, a new run at each tab.
 class LineBuilder {
  public:
-  LineBuilder(int kind, const std::vector<ShownRecord>& records)
-      : scans_(ScansInlineReferences(kind)), records_(records), labels_(LabelFormatFor(records.size())) {}
+  LineBuilder(int kind, const std::vector<ShownRecord>& records, const LabelFormat* labels)
+      : scans_(ScansInlineReferences(kind)), records_(records), labels_(labels ? *labels : LabelFormatFor(records.size())) {}
 
   // The runs of one line, each cut to at most limit bytes.
   std::vector<std::vector<TextPiece>> Runs(std::string_view line, std::size_t limit) const {
@@ -188,8 +188,8 @@ FontMetrics MetricsOfFont(int font) {
 }
 
 std::vector<TextLine> LayoutText(std::string_view text, const ObjectRecord& fields, const Box& box, bool clipped,
-                                 const std::vector<ShownRecord>& records) {
-  const LineBuilder builder(fields.kind, records);
+                                 const std::vector<ShownRecord>& records, const LabelFormat* labels) {
+  const LineBuilder builder(fields.kind, records, labels);
   std::string_view shown = text;
   std::string resolved;
   if (std::optional<std::size_t> resource = ResourceReference(text, records.size())) {
@@ -280,10 +280,13 @@ std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& o) {
   const Box box = o.area ? *o.area : Box{o.fields.x, o.fields.y, 0, 0};
   // An area wholly beside the screen shows nothing.
   if (o.area && (box.x >= kScreenSize || box.y >= kScreenSize || box.x + box.w <= 0 || box.y + box.h <= 0)) return {};
-  return LayoutText(*o.text, o.fields, box, o.area.has_value(), view.records);
+  return LayoutText(*o.text, o.fields, box, o.area.has_value(), view.records, &view.labels);
 }
 
-ViewBuilder::ViewBuilder(std::size_t recordCount) : labels_(LabelFormatFor(recordCount)) {
+ViewBuilder::ViewBuilder(std::size_t recordCount, std::vector<std::string> names) : labels_(LabelFormatFor(recordCount)) {
+  // The view keeps the names; moved with it, they stay where they are.
+  view_.names = std::move(names);
+  labels_.names = view_.names;
   view_.records.reserve(recordCount);
   view_.objects.reserve(recordCount);
   view_.objectOfRecord.reserve(recordCount);
@@ -347,6 +350,8 @@ FolioView ViewBuilder::Finish() {
   FolioView view = std::move(view_);
   const std::vector<ShownRecord>& records = view.records;
   view.recordCount = records.size();
+  view.labels = LabelFormatFor(view.recordCount);
+  view.labels.names = view.names;
   const LabelFormat& labels = labels_;
   for (int p = 0; p < kPageCount; ++p) {
     if (!onPage_[static_cast<std::size_t>(p)].empty())

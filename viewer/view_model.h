@@ -130,6 +130,8 @@ struct FolioView {
   std::vector<ViewPage> pages;        // the pages with at least one object, in order
   std::vector<std::size_t> unplaced;  // objects without a place on any page
   std::vector<Problem> problems;      // in record order of their objects
+  std::vector<std::string> names;     // the names a symbol map gives, by record number
+  LabelFormat labels;                 // how the records are named: by names where they have one
 };
 
 // The most text one object holds, and the most text a preview keeps of all
@@ -141,8 +143,9 @@ constexpr std::size_t kPreviewTextBudget = std::size_t{64} << 20;
 // Builds the model record by record, in the order of the database.
 class ViewBuilder {
  public:
-  // Room and labels for recordCount records: as many as are then added.
-  explicit ViewBuilder(std::size_t recordCount);
+  // Room and labels for recordCount records: as many as are then added. A
+  // record with a name among names (by record number) is called by it.
+  explicit ViewBuilder(std::size_t recordCount, std::vector<std::string> names = {});
   // The next record as ReadFolioRecord read it, keeping of its text only
   // what the preview can show: its first string, at most kMaxObjectText
   // bytes of it, and no more than the budget left, which it takes from. The
@@ -168,7 +171,8 @@ std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& object);
 
 // The text one string shows: lines at line breaks, runs at tabs, references
 // as labels; only the lines that can be seen in a box of the given height.
+// References are named as labels names them; without labels, by their labels.
 std::vector<TextLine> LayoutText(std::string_view text, const ObjectRecord& fields, const Box& box, bool clipped,
-                                 const std::vector<ShownRecord>& records);
+                                 const std::vector<ShownRecord>& records, const LabelFormat* labels = nullptr);
 
 }  // namespace folio
