@@ -20,14 +20,15 @@ std::string GnuDiagnosticLine(std::string_view source, const Diagnostic& diagnos
 
 std::vector<Diagnostic> InSourceOrder(const std::vector<Diagnostic>& reported) {
   // A message made again by a later pass reading the same line is a repeat:
-  // each is kept as often as the pass that made it most often made it.
+  // each is kept as often as the pass that made it most often made it. A
+  // message of no line (a file's, the ID limit's) is kept once.
   using Key = std::tuple<int, Severity, std::string_view>;
   std::map<std::pair<Key, int>, std::size_t> perPass;
   std::map<Key, std::size_t> most;
   for (const Diagnostic& d : reported) {
     const Key key{d.line, d.severity, d.text};
     std::size_t& count = most[key];
-    count = std::max(count, ++perPass[{key, d.pass}]);
+    count = d.line == 0 ? 1 : std::max(count, ++perPass[{key, d.pass}]);
   }
   std::vector<Diagnostic> once;
   for (const Diagnostic& d : reported) {

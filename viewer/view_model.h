@@ -13,11 +13,10 @@
 #include "folio/object_record.h"
 #include "folio/record_label.h"
 #include "folio/record_reader.h"
+#include "folio/screen_geometry.h"
 #include "folio/vocabulary.h"
 
 namespace folio {
-
-constexpr int kScreenSize = 160;  // the handheld's screen, in screen units
 
 // The style tags the preview draws; all others are only listed.
 inline constexpr int kStyleInverted = StyleBit("INVERTED");
@@ -36,11 +35,6 @@ inline constexpr int kStyleAlignLeftEnd = StyleBit("ALIGN_LEFT_END");
 inline constexpr int kStyleAlignRightEnd = StyleBit("ALIGN_RIGHT_END");
 inline constexpr int kStyleAlignCenterEnd = StyleBit("ALIGN_CENTER_END");
 inline constexpr int kStyleSquareButton = StyleBit("SQUARE_BUTTON");
-
-struct Box {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool operator==(const Box&) const = default;
-};
 
 // The preview's stand-ins for the handheld's three fonts: a size, the
 // distance of two lines and an average character width, in screen units.
