@@ -5,7 +5,7 @@
 
 #include "compiler/source_reader.h"
 #include "container/pending_file.h"
-#include "container/read_file.h"
+#include "folio/folio_checks.h"
 #include "folio/record_label.h"
 #include "folio/vocabulary.h"
 
@@ -40,19 +40,32 @@ SymbolMap MapOfDatabase(ByteSpan database, const MapSource& from) {
   return map;
 }
 
-bool WriteSymbolMapFile(const std::string& mapPath, const std::string& databasePath, const MapSource& from,
+bool WriteSymbolMapFile(const std::string& mapPath, ByteSpan database, const MapSource& from,
                         DiagnosticSink& diagnostics) {
-  const std::optional<Bytes> database = ReadWholeFile(databasePath);
-  if (!database) {
-    diagnostics.Report(FileError(Joined({"Can't read database ", databasePath, "."})));
-    return false;
-  }
   PendingFile map;
-  if (!map.Open(mapPath) || !map.Commit(WriteSymbolMap(MapOfDatabase(*database, from)))) {
+  if (!map.Open(mapPath) || !map.Commit(WriteSymbolMap(MapOfDatabase(database, from)))) {
     diagnostics.Report(FileError(Joined({"Can't create map ", mapPath, "."})));
     return false;
   }
   return true;
+}
+
+std::vector<Diagnostic> CheckWarnings(ByteSpan database, const MapSource& from) {
+  const SymbolMap map = MapOfDatabase(database, from);
+  const std::vector<std::string> names = NamesFromMap(map, map.recordCount);
+  LabelFormat labels = LabelFormatFor(map.recordCount);
+  labels.names = names;
+  std::vector<Diagnostic> warnings;
+  auto symbol = from.symbols.records.begin();
+  for (CheckFinding& finding : CheckDatabase(database, labels)) {
+    while (symbol != from.symbols.records.end() && static_cast<std::size_t>(symbol->record) < finding.record) ++symbol;
+    const bool known = symbol != from.symbols.records.end() && static_cast<std::size_t>(symbol->record) == finding.record;
+    const int line = known ? symbol->line : 0;
+    const int fileLine = finding.record < map.records.size() ? map.records[finding.record].line : 0;
+    warnings.push_back(
+        {Severity::kWarning, MessageForm::kLowerCase, line, fileLine, line, std::move(finding.text), line > 0});
+  }
+  return warnings;
 }
 
 }  // namespace folio

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compiler/messages.h"
 #include "compiler/symbol_table.h"
@@ -25,9 +26,14 @@ struct MapSource {
 // others are the pair table before them and image records after them).
 SymbolMap MapOfDatabase(ByteSpan database, const MapSource& from);
 
-// Writes the map of the database file databasePath to mapPath, whole or not
-// at all; false, with a message, when either file fails.
-bool WriteSymbolMapFile(const std::string& mapPath, const std::string& databasePath, const MapSource& from,
+// Writes the map of the database file to mapPath, whole or not at all;
+// false, with a message, when it cannot be written.
+bool WriteSymbolMapFile(const std::string& mapPath, ByteSpan database, const MapSource& from,
                         DiagnosticSink& diagnostics);
+
+// foliobuild --check: what CheckDatabase finds in the database file, each
+// a warning about its object, at the object's line, its objects named as a
+// listing with the map would name them.
+std::vector<Diagnostic> CheckWarnings(ByteSpan database, const MapSource& from);
 
 }  // namespace folio
