@@ -202,14 +202,19 @@ std::vector<std::string> NamesFromMap(const SymbolMap& map, std::size_t recordCo
 MapNames NamesFromMapFile(const std::string& mapPath, ByteSpan file, std::size_t recordCount,
                           std::string_view program) {
   auto warning = [&](std::string_view why) {
-    return MapNames{{}, Joined(program, ": warning: map ", mapPath, why, "; the records keep their labels\n")};
+    return MapNames{{}, {}, Joined(program, ": warning: map ", mapPath, why, "; the records keep their labels\n")};
   };
   const std::optional<Bytes> text = ReadWholeFile(mapPath);
   if (!text) return warning(" cannot be read");
   const std::optional<SymbolMap> map = ReadSymbolMap(AsText(*text));
   if (!map) return warning(" is no symbol map");
   if (std::optional<std::string> misfit = MapMisfit(*map, file, recordCount)) return warning(" does not fit: " + *misfit);
-  return {NamesFromMap(*map, recordCount), std::nullopt};
+  MapNames names{NamesFromMap(*map, recordCount), std::vector<std::string>(recordCount), std::nullopt};
+  for (const MapRecord& r : map->records) {
+    if (r.record < recordCount && r.line > 0 && !r.file.empty())
+      names.wheres[r.record] = r.file + ":" + std::to_string(r.line);
+  }
+  return names;
 }
 
 std::string DefaultMapName(const std::string& database) { return WithExtension(database, kSymbolMapEnding); }

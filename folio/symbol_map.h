@@ -83,6 +83,7 @@ std::vector<std::string> NamesFromMap(const SymbolMap& map, std::size_t recordCo
 // map or does not fit. The warning begins with the program's name.
 struct MapNames {
   std::vector<std::string> names;
+  std::vector<std::string> wheres;  // "FILE:LINE" by record number; empty where the map gives no line
   std::optional<std::string> warning;
 };
 MapNames NamesFromMapFile(const std::string& mapPath, ByteSpan file, std::size_t recordCount,

@@ -394,6 +394,10 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
     w << "\"";
   }
   w << "><h3>" << o.label << " " << kindName << "</h3>";
+  if (!o.where.empty()) {
+    w << "<p class=\"where\">";
+    w.Text(o.where) << "</p>";
+  }
   if (o.placed) {
     w << "<p>";
     PagesOf(w, o);
@@ -499,11 +503,24 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   }
   w << "</section>\n<aside>\n<h2>Problems</h2>\n<ul class=\"problems\">\n";
   for (const Problem& problem : view.problems) {
-    w << "<li class=\"problem\" data-label=\"" << problem.label << "\">" << problem.label << ": ";
+    w << "<li class=\"problem\" data-label=\"" << problem.label << "\">";
+    if (!problem.where.empty()) {
+      w << "<span class=\"where\">";
+      w.Text(problem.where) << "</span> ";
+    }
+    if (problem.error) w << "error: ";
+    if (!problem.label.empty()) w << problem.label << ": ";
     w.Text(problem.reason) << "</li>\n";
     w.Flush();
   }
   if (view.problems.empty()) w << "<li>none</li>\n";
+  if (!view.notes.empty()) {
+    w << "</ul>\n<h2>Notes</h2>\n<ul class=\"notes\">\n";
+    for (const std::string& note : view.notes) {
+      w << "<li class=\"note\">";
+      w.Text(note) << "</li>\n";
+    }
+  }
   w << "</ul>\n<h2>Objects without a place</h2>\n<ul class=\"unplaced\">\n";
   // Objects without details (text resources, for one) are listed by kind, one line each.
   std::array<std::string, kKindCount> plain;

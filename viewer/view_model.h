@@ -74,6 +74,7 @@ struct ViewObject {
 
   std::size_t record = 0;
   std::string label;
+  std::string where;  // "FILE:LINE" of its object line, when its source is known
   const ObjectRecord& fields;  // the view's own record, tab positions trimmed as the listing trims them
   bool compressed = false;
   std::optional<Box> area;               // kinds with X, Y, W, H
@@ -95,8 +96,10 @@ struct ViewPage {
 };
 
 struct Problem {
-  std::string label;
+  std::string label;  // the object's name; empty for a compiler's message about no object
   std::string reason;
+  std::string where{};  // "FILE:LINE" in its source, when known
+  bool error = false;   // a compiler's error, not a warning
   bool operator==(const Problem&) const = default;
 };
 
@@ -124,6 +127,7 @@ struct FolioView {
   std::vector<ViewPage> pages;        // the pages with at least one object, in order
   std::vector<std::size_t> unplaced;  // objects without a place on any page
   std::vector<Problem> problems;      // in record order of their objects
+  std::vector<std::string> notes;     // what the page says besides problems
   std::vector<std::string> names;     // the names a symbol map gives, by record number
   LabelFormat labels;                 // how the records are named: by names where they have one
 };
