@@ -37,16 +37,16 @@ constexpr std::string_view kUsage =
     "          folioview <input folio source or .pdb file> -   (the page on standard output, the rest on standard "
     "error)\n"
     "   Switches and options, anywhere, never a position:\n"
-    "      -q, --quiet      quiet: no banner or progress lines\n"
-    "      --map=<file>     name a database's objects by the IDs of foliobuild's symbol map\n"
-    "      --check          a database's page also lists what foliobuild --check warns of\n"
-    "                       (a source's page always does)\n"
-    "      --strict         exit status 2 when the page lists any problem\n"
+    "      -q, --quiet           quiet: no banner or progress lines\n"
+    "      --map=<file>          name a database's objects by the IDs of foliobuild's symbol map\n"
+    "      --check               a database's page also lists what foliobuild --check warns of\n"
+    "                            (a source's page always does)\n"
+    "      --strict              exit status 2 when the page lists any problem\n"
     "      --diagnostics=gnu     each problem on standard error, as\n"
-    "                       <file>:<line>: warning: <text>  (or error:)\n"
+    "                            <file>:<line>: warning: <text>  (or error:)\n"
     "      --diagnostics=legacy  problems among the other lines (the default)\n"
-    "      -h, --help       this text (also ? or -? as the first argument)\n"
-    "      --version        the version line alone\n";
+    "      -h, --help            this text (also ? or -? as the first argument)\n"
+    "      --version             the version line alone\n";
 constexpr std::string_view kMapOption = "--map=";  // the symbol map's name follows
 constexpr std::string_view kCheckOption = "--check";
 constexpr std::string_view kStrictOption = "--strict";
