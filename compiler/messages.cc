@@ -7,8 +7,8 @@ namespace {
 
 void Report(const Diagnostics& diagnostics, Severity severity, MessageForm form, std::string text,
             bool aboutObject = false) {
-  diagnostics.sink.Report(
-      {severity, form, diagnostics.line, 0, diagnostics.objectLine, std::move(text), aboutObject && diagnostics.objectLine > 0});
+  diagnostics.sink.Report({severity, form, diagnostics.line, 0, diagnostics.objectLine, std::move(text),
+                           aboutObject && diagnostics.objectLine > 0});
 }
 
 }  // namespace

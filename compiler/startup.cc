@@ -73,8 +73,9 @@ constexpr std::string_view kOutputOption = "--output=";  // the output's name fo
 constexpr std::string_view kMapOption = "--map";
 constexpr std::string_view kMapNamedOption = "--map=";  // the map's name follows
 constexpr std::string_view kCheckOption = "--check";
-constexpr std::string_view kOwnOptions[] = {kStrictOption, kGnuDiagnosticsOption, kLegacyDiagnosticsOption,
-                                            kOutputOption, kMapOption, kMapNamedOption, kCheckOption};
+constexpr std::string_view kOwnOptions[] = {
+    kStrictOption,   kGnuDiagnosticsOption, kLegacyDiagnosticsOption, kOutputOption, kMapOption,
+    kMapNamedOption, kCheckOption};
 
 // The source named on the command line as this is read from standard input;
 // messages in the GNU style name it as the second.

@@ -76,8 +76,8 @@ TEST(StatementLog, PassingAnObject) {
     while (recording.Next(s)) {
       if (!IsBodyField(s.field)) continue;
       const bool last = s.lineNumber == 5;
-      recording.BodyEnded({static_cast<std::uint32_t>(recording.reader.pos),
-                           last ? BodyEnd::kEndOfInput : BodyEnd::kLineHandedBack});
+      recording.BodyEnded(
+          {static_cast<std::uint32_t>(recording.reader.pos), last ? BodyEnd::kEndOfInput : BodyEnd::kLineHandedBack});
     }
   }
   log.Finish(lines);

@@ -59,7 +59,8 @@ std::vector<Diagnostic> CheckWarnings(ByteSpan database, const MapSource& from) 
   auto symbol = from.symbols.records.begin();
   for (CheckFinding& finding : CheckDatabase(database, labels)) {
     while (symbol != from.symbols.records.end() && static_cast<std::size_t>(symbol->record) < finding.record) ++symbol;
-    const bool known = symbol != from.symbols.records.end() && static_cast<std::size_t>(symbol->record) == finding.record;
+    const bool known =
+        symbol != from.symbols.records.end() && static_cast<std::size_t>(symbol->record) == finding.record;
     const int line = known ? symbol->line : 0;
     const int fileLine = finding.record < map.records.size() ? map.records[finding.record].line : 0;
     warnings.push_back(

@@ -68,8 +68,9 @@ std::vector<std::optional<std::size_t>> OverlapPartners(std::span<const OwnedBox
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const Box& b = boxes[i].box;
     if (b.w <= 0 || b.h <= 0) continue;
-    ScreenSpan s{std::max(b.x, 0), std::min(b.x + b.w, kScreenSize), std::max(b.y, 0), std::min(b.y + b.h, kScreenSize),
-                 i, boxes[i].owner};
+    ScreenSpan s{
+        std::max(b.x, 0), std::min(b.x + b.w, kScreenSize), std::max(b.y, 0), std::min(b.y + b.h, kScreenSize), i,
+        boxes[i].owner};
     if (s.x0 >= s.x1 || s.y0 >= s.y1) continue;
     spans.push_back(s);
     begins[static_cast<std::size_t>(s.x0)] = true;

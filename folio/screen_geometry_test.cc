@@ -25,7 +25,7 @@ TEST(ScreenGeometry, OverlapsAreBetweenOwners) {
       // The owner's tall box hides no other owner's box below it.
       {{{{0, 0, 10, 50}, 0}, {{0, 5, 10, 30}, 1}, {{0, 20, 5, 5}, 0}}, {1, 0, 1}},
       {{{{0, 0, 20, 100}, 0}, {{0, 0, 10, 10}, 0}, {{5, 50, 10, 10}, 1}}, {2, std::nullopt, 0}},
-      {{{{0, 0, 0, 10}, 0}, {{0, 0, 10, 10}, 1}}, {std::nullopt, std::nullopt}},        // no size
+      {{{{0, 0, 0, 10}, 0}, {{0, 0, 10, 10}, 1}}, {std::nullopt, std::nullopt}},       // no size
       {{{{170, 0, 10, 10}, 0}, {{165, 0, 10, 10}, 1}}, {std::nullopt, std::nullopt}},  // off the screen
   };
   for (const Case& c : cases) EXPECT_EQ(OverlapPartners(c.boxes), c.partners);

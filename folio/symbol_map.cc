@@ -95,8 +95,7 @@ std::optional<std::vector<std::string_view>> Fields(std::string_view line, std::
   return fields;
 }
 
-std::string Joined(std::string_view a, std::string_view b, std::string_view c, std::string_view d,
-                   std::string_view e) {
+std::string Joined(std::string_view a, std::string_view b, std::string_view c, std::string_view d, std::string_view e) {
   std::string text;
   for (std::string_view piece : {a, b, c, d, e}) text.append(piece);
   return text;
@@ -159,8 +158,8 @@ std::optional<SymbolMap> ReadSymbolMap(std::string_view text) {
     std::optional<std::string> file = Unescaped(f[5]);
     if (!number || *number != map.records.size() || *number >= map.recordCount || !sourceLine || !id || !file)
       return std::nullopt;
-    map.records.push_back({*number, std::string(f[1]), std::string(f[2]), std::move(*id), *sourceLine,
-                           std::move(*file)});
+    map.records.push_back(
+        {*number, std::string(f[1]), std::string(f[2]), std::move(*id), *sourceLine, std::move(*file)});
   }
   return map;
 }
@@ -208,7 +207,8 @@ MapNames NamesFromMapFile(const std::string& mapPath, ByteSpan file, std::size_t
   if (!text) return warning(" cannot be read");
   const std::optional<SymbolMap> map = ReadSymbolMap(AsText(*text));
   if (!map) return warning(" is no symbol map");
-  if (std::optional<std::string> misfit = MapMisfit(*map, file, recordCount)) return warning(" does not fit: " + *misfit);
+  if (std::optional<std::string> misfit = MapMisfit(*map, file, recordCount))
+    return warning(" does not fit: " + *misfit);
   MapNames names{NamesFromMap(*map, recordCount), std::vector<std::string>(recordCount), std::nullopt};
   for (const MapRecord& r : map->records) {
     if (r.record < recordCount && r.line > 0 && !r.file.empty())

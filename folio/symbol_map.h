@@ -86,8 +86,7 @@ struct MapNames {
   std::vector<std::string> wheres;  // "FILE:LINE" by record number; empty where the map gives no line
   std::optional<std::string> warning;
 };
-MapNames NamesFromMapFile(const std::string& mapPath, ByteSpan file, std::size_t recordCount,
-                          std::string_view program);
+MapNames NamesFromMapFile(const std::string& mapPath, ByteSpan file, std::size_t recordCount, std::string_view program);
 
 // The map's default name: the database's name with ".map" for its extension.
 std::string DefaultMapName(const std::string& database);

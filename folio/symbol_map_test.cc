@@ -7,7 +7,9 @@ namespace folio {
 namespace {
 
 TEST(SymbolMap, WritesTheHeadAndOneLineARecord) {
-  SymbolMap map{"Tour guide", 3, 0x0123456789abcdefu,
+  SymbolMap map{"Tour guide",
+                3,
+                0x0123456789abcdefu,
                 {{0, "ln0001", "CTAB", "", 0, ""},
                  {1, "ln0002", "TRES", "intro", 4, "my doc.txt"},
                  {2, "ln0003", "LIST", "", 9, "my doc.txt"}}};
@@ -46,7 +48,7 @@ TEST(SymbolMap, RefusesWhatIsNoMap) {
       "folio-map 1\ndatabase\tD\nrecords\t2\nfnv1a64\t000000000000002a\n1\tln0002\tTRES\tt\t1\tf\n",  // out of order
       "folio-map 1\ndatabase\tD\nrecords\t2\nfnv1a64\t000000000000002a\n0\tln0001\tTRES\tt\t1\n",     // a field short
       "folio-map 1\ndatabase\tD\nrecords\t1\nfnv1a64\t000000000000002a\n0\tln0001\tTRES\tt\t1\tf\n"
-      "1\tln0002\tTRES\tu\t2\tf\n",                                                                   // past the count
+      "1\tln0002\tTRES\tu\t2\tf\n",                                                                 // past the count
       "folio-map 1\ndatabase\tD\nrecords\t2\nfnv1a64\t000000000000002a\n0\tln0001\tTRES\tt\t1\tf",  // no line feed
   };
   for (const char* text : bad) EXPECT_FALSE(ReadSymbolMap(text)) << text;
@@ -70,17 +72,30 @@ TEST(SymbolMap, NamesRecordsByUsableUniqueIds) {
     bool usable;
   };
   const Case cases[] = {
-      {"chapters", true}, {"a.b-c_9", true},  {"", false},       {"has blank", false}, {"quo\"te", false},
-      {"at@", false},     {"l", false},       {"LN", false},     {"ln0003", false},    {"Ln9", false},
-      {"lnx", true},      {"lane", true},     {"l2", true},      {std::string(31, 'x'), true},
+      {"chapters", true},
+      {"a.b-c_9", true},
+      {"", false},
+      {"has blank", false},
+      {"quo\"te", false},
+      {"at@", false},
+      {"l", false},
+      {"LN", false},
+      {"ln0003", false},
+      {"Ln9", false},
+      {"lnx", true},
+      {"lane", true},
+      {"l2", true},
+      {std::string(31, 'x'), true},
       {std::string(32, 'x'), false},
   };
   for (const Case& c : cases) EXPECT_EQ(UsableAsName(c.id), c.usable) << c.id;
 
-  SymbolMap map{"D", 6, 0,
+  SymbolMap map{"D",
+                6,
+                0,
                 {{0, "ln0001", "CTAB", "", 0, ""},
                  {1, "ln0002", "TRES", "intro", 1, "f"},
-                 {2, "ln0003", "TRES", "INTRO", 2, "f"},  // the same ID, ignoring case
+                 {2, "ln0003", "TRES", "INTRO", 2, "f"},   // the same ID, ignoring case
                  {3, "ln0004", "LIST", "ln0002", 3, "f"},  // a label's form
                  {4, "ln0005", "LIST", "menu", 4, "f"},
                  {5, "ln0006", "LIST", "", 5, "f"}}};

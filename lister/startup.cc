@@ -75,8 +75,7 @@ std::string OnOneLine(std::string text) {
 int RunFolioread(const std::vector<std::string>& argv, Console& console, Console& errors) {
   const bool showClosingHint = argv.empty() || !EndsWithNoCase(argv[0], ".exe");
   // A quiet switch is "-q": "/q" stays a path.
-  CommandLine line =
-      ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1), kOwnOptions);
+  CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1), kOwnOptions);
   TakeQuietSwitches(line, "-");
   std::optional<std::string> mapName;  // the last --map decides
   for (std::string_view option : line.options) {

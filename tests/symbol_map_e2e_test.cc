@@ -18,7 +18,9 @@ using folio::testing::ProgramResult;
 using folio::testing::RunProgram;
 using folio::testing::TempDir;
 
-ByteSpan AsSpan(const std::string& image) { return {reinterpret_cast<const std::uint8_t*>(image.data()), image.size()}; }
+ByteSpan AsSpan(const std::string& image) {
+  return {reinterpret_cast<const std::uint8_t*>(image.data()), image.size()};
+}
 
 SymbolMap MapIn(const TempDir& dir, const std::string& name) {
   std::optional<SymbolMap> map = ReadSymbolMap(dir.Read(name));
@@ -79,7 +81,8 @@ void ExpectMapRoundTrip(const TempDir& dir, const std::string& source, const std
   ASSERT_EQ(map.records.size(), map.recordCount);
 
   ASSERT_EQ(RunProgram(FOLIOREAD_PATH, {"doc.pdb", "plain.txt", "-q"}, password, dir.path()).exitStatus, 0);
-  ProgramResult named = RunProgram(FOLIOREAD_PATH, {"doc.pdb", "named.txt", "--map=doc.map", "-q"}, password, dir.path());
+  ProgramResult named =
+      RunProgram(FOLIOREAD_PATH, {"doc.pdb", "named.txt", "--map=doc.map", "-q"}, password, dir.path());
   ASSERT_EQ(named.exitStatus, 0) << named.output << named.errors;
   EXPECT_EQ(named.errors, "");
   std::vector<std::string> again = {"plain.txt", "plain.pdb", "Doc", "-q"};
@@ -153,9 +156,9 @@ TEST(SymbolMap, ClashingIdsKeepTheListingUnique) {
 TEST(SymbolMap, AStaleMapIsRefused) {
   TempDir dir;
   dir.Write("doc.txt", "TRES intro\n TEXT \"hello\"\nLABEL top\n X 1\n Y 1\n TEXT @intro\n");
-  ASSERT_EQ(RunProgram(FOLIOBUILD_PATH, {"doc.txt", "doc.pdb", "Doc", "--map=my map.txt", "-q"}, "", dir.path())
-                .exitStatus,
-            0);
+  ASSERT_EQ(
+      RunProgram(FOLIOBUILD_PATH, {"doc.txt", "doc.pdb", "Doc", "--map=my map.txt", "-q"}, "", dir.path()).exitStatus,
+      0);
   ProgramResult fits = RunProgram(FOLIOREAD_PATH, {"doc.pdb", "out.txt", "--map=my map.txt", "-q"}, "", dir.path());
   EXPECT_EQ(fits.errors, "");
   EXPECT_NE(dir.Read("out.txt").find("LABEL top\n"), std::string::npos);

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <csignal>
 #include <optional>
-#include <unordered_map>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,9 +99,8 @@ void AddProblems(FolioView& view, std::vector<Problem> compiler, std::vector<Pro
   view.problems = std::move(compiler);
   view.problems.insert(view.problems.end(), own.begin(), own.end());
   for (Problem& p : checked) {
-    const bool found = std::any_of(own.begin(), own.end(), [&](const Problem& o) {
-      return o.label == p.label && o.reason == p.reason;
-    });
+    const bool found = std::any_of(own.begin(), own.end(),
+                                   [&](const Problem& o) { return o.label == p.label && o.reason == p.reason; });
     if (!found) view.problems.push_back(std::move(p));
   }
 }
@@ -111,8 +110,7 @@ void AddProblems(FolioView& view, std::vector<Problem> compiler, std::vector<Pro
 std::string DefaultOutputName(const std::string& input) { return WithExtension(input, ".html"); }
 
 int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors) {
-  CommandLine line =
-      ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1), kOwnOptions);
+  CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1), kOwnOptions);
   std::optional<std::string> mapName;  // the last --map decides
   bool check = false;
   bool strict = false;
@@ -218,7 +216,8 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   // error console, which takes every problem.
   const std::size_t printedAlready = gnuStyle ? 0 : source.compilerProblems.size();
   const std::size_t ownProblems = view.problems.size();
-  if (fromSource || check) AddProblems(view, std::move(source.compilerProblems), CheckProblems(database, source.origins));
+  if (fromSource || check)
+    AddProblems(view, std::move(source.compilerProblems), CheckProblems(database, source.origins));
   const std::size_t printedUpTo = gnuStyle ? view.problems.size() : printedAlready + ownProblems;
   std::string said;
   for (std::size_t k = 0; k < printedUpTo; ++k) {

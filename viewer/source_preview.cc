@@ -55,8 +55,7 @@ SourcePreview CompileForPreview(std::string_view source, const std::string& sour
 
   SourcePreview preview;
   preview.database = compiled.database.Image();
-  const SymbolMap map =
-      MapOfDatabase(preview.database, {compiled.symbols, source, sourceName, settings.databaseName});
+  const SymbolMap map = MapOfDatabase(preview.database, {compiled.symbols, source, sourceName, settings.databaseName});
   preview.origins.names = NamesFromMap(map, map.recordCount);
   for (const MapRecord& r : map.records) preview.origins.wheres.push_back(Where(r.file, r.line));
 
@@ -68,8 +67,8 @@ SourcePreview CompileForPreview(std::string_view source, const std::string& sour
                                  [&](const RecordSymbol& r) { return r.line == d.objectLine; });
       if (object != compiled.symbols.records.end()) label = labels.Label(static_cast<std::size_t>(object->record));
     }
-    preview.compilerProblems.push_back({std::move(label), d.text, d.line > 0 ? Where(sourceName, d.fileLine) : "",
-                                        d.severity == Severity::kError});
+    preview.compilerProblems.push_back(
+        {std::move(label), d.text, d.line > 0 ? Where(sourceName, d.fileLine) : "", d.severity == Severity::kError});
   }
   return preview;
 }

@@ -49,7 +49,9 @@ std::size_t ShownLength(const std::vector<TextPiece>& pieces) {
 class LineBuilder {
  public:
   LineBuilder(int kind, const std::vector<ShownRecord>& records, const LabelFormat* labels)
-      : scans_(ScansInlineReferences(kind)), records_(records), labels_(labels ? *labels : LabelFormatFor(records.size())) {}
+      : scans_(ScansInlineReferences(kind)),
+        records_(records),
+        labels_(labels ? *labels : LabelFormatFor(records.size())) {}
 
   // The runs of one line, each cut to at most limit bytes.
   std::vector<std::vector<TextPiece>> Runs(std::string_view line, std::size_t limit) const {
@@ -219,7 +221,8 @@ std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& o) {
   return LayoutText(*o.text, o.fields, box, o.area.has_value(), view.records, &view.labels);
 }
 
-ViewBuilder::ViewBuilder(std::size_t recordCount, std::vector<std::string> names) : labels_(LabelFormatFor(recordCount)) {
+ViewBuilder::ViewBuilder(std::size_t recordCount, std::vector<std::string> names)
+    : labels_(LabelFormatFor(recordCount)) {
   // The view keeps the names; moved with it, they stay where they are.
   view_.names = std::move(names);
   labels_.names = view_.names;

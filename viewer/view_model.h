@@ -74,7 +74,7 @@ struct ViewObject {
 
   std::size_t record = 0;
   std::string label;
-  std::string where;  // "FILE:LINE" of its object line, when its source is known
+  std::string where;           // "FILE:LINE" of its object line, when its source is known
   const ObjectRecord& fields;  // the view's own record, tab positions trimmed as the listing trims them
   bool compressed = false;
   std::optional<Box> area;               // kinds with X, Y, W, H
