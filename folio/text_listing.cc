@@ -123,22 +123,13 @@ class QuotedText {
           afterQuote_ = false;
           break;
         case kInlineMark:
-          if (std::optional<std::size_t> record =
-                  listReferences_ ? InlineReference(text, i, labels_.recordCount) : std::nullopt) {
-            out_.Add(kInlineMark);
-            labels_.AppendLabel(out_, *record);
-            i += kInlineReferenceLength;
-            Other();
-            continue;
-          }
-          out_.Add(c);
-          Other();
-          break;
         case kInlineHashMark:
-          // Named only with a symbol map's names: without them, the reference stays in its stored form.
-          if (std::optional<std::size_t> record =
-                  namesHash_ ? InlineReference(text, i, labels_.recordCount, kInlineHashMark) : std::nullopt) {
-            out_.Add(kInlineHashMark);
+          // A "#" reference is named only with a symbol map's names: without
+          // them, it stays in its stored form.
+          if (std::optional<std::size_t> record = (c == kInlineMark ? listReferences_ : namesHash_)
+                                                      ? InlineReference(text, i, labels_.recordCount, c)
+                                                      : std::nullopt) {
+            out_.Add(c);
             labels_.AppendLabel(out_, *record);
             i += kInlineReferenceLength;
             Other();
