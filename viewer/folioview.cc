@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -97,11 +98,13 @@ void AddOrigins(FolioView& view, const RecordOrigins& origins) {
 void AddProblems(FolioView& view, std::vector<Problem> compiler, std::vector<Problem> checked) {
   std::vector<Problem> own = std::move(view.problems);
   view.problems = std::move(compiler);
-  view.problems.insert(view.problems.end(), own.begin(), own.end());
+  std::unordered_set<std::string> found;  // the object's name and the reason, a NUL between
+  for (Problem& p : own) {
+    found.insert(p.label + '\0' + p.reason);
+    view.problems.push_back(std::move(p));
+  }
   for (Problem& p : checked) {
-    const bool found = std::any_of(own.begin(), own.end(),
-                                   [&](const Problem& o) { return o.label == p.label && o.reason == p.reason; });
-    if (!found) view.problems.push_back(std::move(p));
+    if (!found.contains(p.label + '\0' + p.reason)) view.problems.push_back(std::move(p));
   }
 }
 

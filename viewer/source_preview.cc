@@ -2,7 +2,7 @@
 // compiler's and the checks'.
 #include "viewer/source_preview.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 #include "compiler/compile_folio.h"
 #include "compiler/diagnostics.h"
@@ -60,12 +60,13 @@ SourcePreview CompileForPreview(std::string_view source, const std::string& sour
   for (const MapRecord& r : map.records) preview.origins.wheres.push_back(Where(r.file, r.line));
 
   const LabelFormat labels = LabelsOf(preview.origins, map.recordCount);
+  std::unordered_map<int, std::size_t> recordAtLine;  // the record of each object line
+  for (const RecordSymbol& r : compiled.symbols.records)
+    recordAtLine.emplace(r.line, static_cast<std::size_t>(r.record));
   for (const Diagnostic& d : InSourceOrder(gathered.all)) {
     std::string label;
-    if (d.objectLine > 0) {
-      auto object = std::find_if(compiled.symbols.records.begin(), compiled.symbols.records.end(),
-                                 [&](const RecordSymbol& r) { return r.line == d.objectLine; });
-      if (object != compiled.symbols.records.end()) label = labels.Label(static_cast<std::size_t>(object->record));
+    if (auto object = recordAtLine.find(d.objectLine); d.objectLine > 0 && object != recordAtLine.end()) {
+      label = labels.Label(object->second);
     }
     preview.compilerProblems.push_back(
         {std::move(label), d.text, d.line > 0 ? Where(sourceName, d.fileLine) : "", d.severity == Severity::kError});
