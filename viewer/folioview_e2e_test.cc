@@ -290,5 +290,30 @@ TEST(FolioviewEdges, InterruptsAndFailedStandardOutputLeaveNoTemporaryFile) {
   }
 }
 
+// A database's page lists the checks' warnings only with --check; with its
+// symbol map they name the objects by their IDs and lines; a stale map draws
+// one warning and leaves the labels.
+TEST(Folioview, ChecksAndMapForADatabase) {
+  TempDir dir;
+  dir.Write("doc.txt", "TRES lonely\n TEXT \"a\"\nLIST menu\n X 150\n Y 0\n W 20\n H 20\n TEXT \"see @nope\"\n");
+  ASSERT_EQ(RunProgram(FOLIOBUILD_PATH, {"doc.txt", "doc.pdb", "-q", "--map"}, "", dir.path()).exitStatus, 0);
+  ProgramResult plain = Folioview(dir, {"doc.pdb", "-q", "--strict"});
+  EXPECT_EQ(plain.exitStatus, 2);
+  EXPECT_EQ(plain.output,
+            "ln0002: area (150,0,20,20) extends beyond the 160x160 screen\n"
+            "Wrote doc.html: 1 pages, 1 problems\n");
+  ProgramResult checked = Folioview(dir, {"doc.pdb", "-q", "--check", "--map=doc.map", "--diagnostics=gnu"});
+  EXPECT_EQ(checked.exitStatus, 0);
+  EXPECT_EQ(checked.output, "Wrote doc.html: 1 pages, 3 problems\n");
+  EXPECT_EQ(checked.errors,
+            "doc.txt:3: warning: menu: area (150,0,20,20) extends beyond the 160x160 screen\n"
+            "doc.txt:1: warning: lonely: text resource that nothing refers to\n"
+            "doc.txt:3: warning: menu: inline reference @nope names no ID\n");
+  dir.Write("doc.map", dir.Read("doc.map") + "2\tln0003\tLIST\tmore\t9\tdoc.txt\n");
+  ProgramResult stale = Folioview(dir, {"doc.pdb", "-q", "--map=doc.map"});
+  EXPECT_EQ(stale.errors, "folioview: warning: map doc.map is no symbol map; the records keep their labels\n");
+  EXPECT_NE(dir.Read("doc.html").find("data-label=\"ln0002\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace folio
