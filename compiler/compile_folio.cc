@@ -65,22 +65,25 @@ struct IdEntry {
   int ordinal;
 };
 
-// Gives each message the line an editor shows for the line it names: the
-// table of those lines is made for the first message.
+// Gives each message the line an editor shows for the line it names (its
+// object's line, for a message about the whole object), and the pass it
+// came in: the table of those lines is made for the first message.
 class EditorLines : public DiagnosticSink {
  public:
   EditorLines(std::string_view source, DiagnosticSink& next) : source_(source), next_(next) {}
   void Report(Diagnostic diagnostic) override {
+    diagnostic.pass = pass;
     if (diagnostic.line > 0) {
       if (!built_) {
         fileLines_ = FileLineNumbers(source_);
         built_ = true;
       }
-      const auto line = static_cast<std::size_t>(diagnostic.line);
+      const auto line = static_cast<std::size_t>(diagnostic.aboutObject ? diagnostic.objectLine : diagnostic.line);
       diagnostic.fileLine = line <= fileLines_.size() ? static_cast<int>(fileLines_[line - 1]) : diagnostic.line;
     }
     next_.Report(std::move(diagnostic));
   }
+  int pass = 0;  // the pass under way
 
  private:
   std::string_view source_;
@@ -132,6 +135,7 @@ class Engine {
     emission_.database.KeepSizesOnly();
     for (const PassPolicy& policy : kPasses) {
       policy_ = &policy;
+      sink_.pass = static_cast<int>(policy.pass);
       if (!options_.quietMode) console_.Write(policy.heading);
       if (policy.pass == Pass::kObjects) emission_.objectCounter = firstObjectCounter_;
       RunPass();
@@ -614,8 +618,8 @@ Compiled CompileSource(std::string_view source, const CompileSettings& settings,
 }
 
 bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Console& console,
-                  DiagnosticSink& diagnostics) {
-  // The program has no use for the symbol table: it is not made.
+                  DiagnosticSink& diagnostics, SymbolsWanted* symbols) {
+  // Without a symbol map the program has no use for the symbol table: it is not made.
   // Said when the output's directory refuses the temporary file, and when
   // the finished database cannot be written or renamed onto the output.
   auto cannotCreate = [&] {
@@ -654,15 +658,23 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
     return false;
   }
   const std::string_view source = settings.sourceText ? std::string_view(*settings.sourceText) : AsText(input.bytes);
+  auto run = [&](StreamedDatabase* stream) {
+    Compiled compiled = Engine(source, settings, options, console, diagnostics, stream, symbols != nullptr).Run();
+    if (symbols) {
+      symbols->table = std::move(compiled.symbols);
+      symbols->source = source;
+    }
+    return std::move(compiled.database);
+  };
   if (output.Rewritable() && settings.imagePath.empty()) {
     // The records go to the file as they are made, so the database is never
     // held whole; with an image database to add, the count is not known
     // until the end, so that one is held.
     StreamedDatabase stream(output);
-    const Database database = Engine(source, settings, options, console, diagnostics, &stream, false).Run().database;
+    const Database database = run(&stream);
     return (stream.Finish(database) && output.Commit()) || cannotCreate();
   }
-  const Database database = Engine(source, settings, options, console, diagnostics, nullptr, false).Run().database;
+  const Database database = run(nullptr);
   output.Write(AsText(database.HeaderAndRecordList()));
   for (std::size_t i = 0; i < database.RecordCount(); ++i) output.Write(AsText(database.Record(i)));
   return output.Commit() || cannotCreate();

@@ -35,8 +35,13 @@ Compiled CompileSource(std::string_view source, const CompileSettings& settings,
 // temporary file beside it that is renamed onto the output when the
 // compilation is done: each record is written to it as it is made, the
 // header and record list last. False (with a message) when no database was
-// written. It makes no symbol table.
+// written. It makes a symbol table only when given one to fill; the source
+// it compiled then stays in source.
+struct SymbolsWanted {
+  SymbolTable table;
+  std::string source;
+};
 bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Console& console,
-                  DiagnosticSink& diagnostics);
+                  DiagnosticSink& diagnostics, SymbolsWanted* symbols = nullptr);
 
 }  // namespace folio

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <set>
+#include <map>
 #include <tuple>
 
 namespace folio {
@@ -19,12 +19,28 @@ std::string GnuDiagnosticLine(std::string_view source, const Diagnostic& diagnos
 }
 
 std::vector<Diagnostic> InSourceOrder(const std::vector<Diagnostic>& reported) {
-  std::vector<Diagnostic> once;
-  std::set<std::tuple<int, Severity, std::string_view>> seen;
+  // A message made again by a later pass reading the same line is a repeat:
+  // each is kept as often as the pass that made it most often made it. A
+  // message of no line (a file's, the ID limit's) is kept once.
+  using Key = std::tuple<int, Severity, std::string_view>;
+  std::map<std::pair<Key, int>, std::size_t> perPass;
+  std::map<Key, std::size_t> most;
   for (const Diagnostic& d : reported) {
-    if (seen.insert({d.line, d.severity, d.text}).second) once.push_back(d);
+    const Key key{d.line, d.severity, d.text};
+    std::size_t& count = most[key];
+    count = d.line == 0 ? 1 : std::max(count, ++perPass[{key, d.pass}]);
   }
-  auto rank = [](const Diagnostic& d) { return d.line == 0 ? INT_MAX : d.line; };
+  std::vector<Diagnostic> once;
+  for (const Diagnostic& d : reported) {
+    std::size_t& left = most[{d.line, d.severity, d.text}];
+    if (left == 0) continue;
+    --left;
+    once.push_back(d);
+  }
+  auto rank = [](const Diagnostic& d) {
+    if (d.line == 0) return INT_MAX;
+    return d.aboutObject ? d.objectLine : d.line;
+  };
   std::stable_sort(once.begin(), once.end(),
                    [&](const Diagnostic& a, const Diagnostic& b) { return rank(a) < rank(b); });
   return once;

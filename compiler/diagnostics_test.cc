@@ -8,8 +8,8 @@
 namespace folio {
 namespace {
 
-Diagnostic Made(int line, Severity severity, std::string text) {
-  return {severity, MessageForm::kLowerCase, line, line, 0, std::move(text)};
+Diagnostic Made(int line, Severity severity, std::string text, int pass = 2) {
+  return {severity, MessageForm::kLowerCase, line, line, 0, std::move(text), false, pass};
 }
 
 TEST(InSourceOrder, OnceEachByLineThenThoseWithoutOne) {
@@ -17,8 +17,8 @@ TEST(InSourceOrder, OnceEachByLineThenThoseWithoutOne) {
   const auto kE = Severity::kError;
   const std::vector<Diagnostic> reported = {
       Made(0, kE, "maximum ID count 20480 exceeded"),
-      Made(9, kE, "divide by 0"),
-      Made(4, kW, "Required field W missing from object LIST"),  // the scanning pass
+      Made(9, kE, "divide by 0", 0),
+      Made(4, kW, "Required field W missing from object LIST", 0),  // the scanning pass
       Made(9, kE, "divide by 0"),
       Made(4, kW, "Required field W missing from object LIST"),  // its emitting pass
       Made(4, kW, "Required field H missing from object LIST"),
@@ -26,10 +26,10 @@ TEST(InSourceOrder, OnceEachByLineThenThoseWithoutOne) {
       Made(0, kE, "Can't open image database a.pdb."),
   };
   const std::vector<Diagnostic> expected = {
-      Made(4, kW, "Required field W missing from object LIST"),
+      Made(4, kW, "Required field W missing from object LIST", 0),
       Made(4, kW, "Required field H missing from object LIST"),
       Made(4, kE, "Required field W missing from object LIST"),
-      Made(9, kE, "divide by 0"),
+      Made(9, kE, "divide by 0", 0),
       Made(0, kE, "maximum ID count 20480 exceeded"),
       Made(0, kE, "Can't open image database a.pdb."),
   };
@@ -74,18 +74,33 @@ TEST(DiagnosticSinks, LegacyAndGnuFormsOfOneCompilation) {
             "  2) Object Type LABEL at (5,15,150,130)\n");
   EXPECT_EQ(gnuErrors.Output(),
             "doc.txt:1: warning: Unknown tag BOGUS found\n"
+            "doc.txt:2: warning: Required field W missing from object LIST\n"  // at the object's own line
+            "doc.txt:2: warning: Required field H missing from object LIST\n"
+            "doc.txt:2: warning: Required field TEXT missing from object LIST\n"
             "doc.txt:3: error: divide by 0\n"
             "doc.txt:4: error: unknown operand q\n"
-            "doc.txt:6: warning: Required field W missing from object LIST\n"
-            "doc.txt:6: warning: Required field H missing from object LIST\n"
-            "doc.txt:6: warning: Required field TEXT missing from object LIST\n"
+            "doc.txt:6: warning: Required field X missing from object LABEL\n"
+            "doc.txt:6: warning: Required field Y missing from object LABEL\n"
             "doc.txt:7: warning: Field LINKS not supported by object LABEL\n"
             "doc.txt:7: error: Link ID nosuch not found\n"
             "doc.txt:8: warning: Unknown Style Tag wibble\n"
             "doc.txt:9: error: Missing end quote\n"
-            "doc.txt:9: warning: Required field X missing from object LABEL\n"
-            "doc.txt:9: warning: Required field Y missing from object LABEL\n"
             "doc.txt: error: Can't open image database missing.pdb.\n");
+}
+
+// Two mistakes of one line that read alike are two messages; the same
+// message made again by a later pass is one.
+TEST(DiagnosticSinks, EachMistakeOfALineOnceWhateverThePasses) {
+  StringConsole out, errors;
+  GnuPrinter gnu("doc.txt", out, errors);
+  CompileSource("LIST a\n X 1/0+1/0\n Y 1\n W 1\n H 1\n LINKS nope nope\n TEXT \"a\"\n", {"doc.txt", "o.pdb", "o", ""},
+                RunOptions{.quietMode = true}, out, gnu);
+  gnu.Finish();
+  EXPECT_EQ(errors.Output(),
+            "doc.txt:2: error: divide by 0\n"
+            "doc.txt:2: error: divide by 0\n"
+            "doc.txt:6: error: Link ID nope not found\n"
+            "doc.txt:6: error: Link ID nope not found\n");
 }
 
 class Gathered : public DiagnosticSink {
@@ -106,12 +121,13 @@ TEST(DiagnosticSinks, EachMessageNamesTheEditorsLineAndItsObjectsLine) {
   const auto kCap = MessageForm::kCapitalised;
   const auto kLow = MessageForm::kLowerCase;
   EXPECT_EQ(gathered.all, (std::vector<Diagnostic>{
-                              {kW, kCap, 2, 3, 0, "Unknown tag BOGUS found"},
-                              {kW, kCap, 5, 10, 3, "Unknown Style Tag wibble"},
-                              {kW, kLow, 5, 10, 3, "Required field Y missing from object LIST"},
-                              {kW, kLow, 5, 10, 3, "Required field W missing from object LIST"},
-                              {kW, kLow, 5, 10, 3, "Required field H missing from object LIST"},
-                              {kW, kLow, 5, 10, 3, "Required field TEXT missing from object LIST"},
+                              {kW, kCap, 2, 3, 0, "Unknown tag BOGUS found", false, 2},
+                              {kW, kCap, 5, 10, 3, "Unknown Style Tag wibble", false, 2},
+                              // about the object: the editor's line is the object's
+                              {kW, kLow, 5, 5, 3, "Required field Y missing from object LIST", true, 2},
+                              {kW, kLow, 5, 5, 3, "Required field W missing from object LIST", true, 2},
+                              {kW, kLow, 5, 5, 3, "Required field H missing from object LIST", true, 2},
+                              {kW, kLow, 5, 5, 3, "Required field TEXT missing from object LIST", true, 2},
                           }));
 }
 

@@ -32,8 +32,8 @@ void WarnMissingFields(const ObjectRecord& record, std::uint32_t seenFields, Dia
   for (std::uint32_t fields = missing; fields != 0; fields &= fields - 1) {
     const int i = std::countr_zero(fields);
     if (i >= kFieldCount) break;
-    diagnostics.Warning(MessageForm::kLowerCase,
-                        {"Required field ", FieldNames[i], " missing from object ", KindNames[record.kind]});
+    diagnostics.ObjectWarning(MessageForm::kLowerCase,
+                              {"Required field ", FieldNames[i], " missing from object ", KindNames[record.kind]});
   }
 }
 

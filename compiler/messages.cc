@@ -5,8 +5,10 @@ namespace folio {
 
 namespace {
 
-void Report(const Diagnostics& diagnostics, Severity severity, MessageForm form, std::string text) {
-  diagnostics.sink.Report({severity, form, diagnostics.line, 0, diagnostics.objectLine, std::move(text)});
+void Report(const Diagnostics& diagnostics, Severity severity, MessageForm form, std::string text,
+            bool aboutObject = false) {
+  diagnostics.sink.Report({severity, form, diagnostics.line, 0, diagnostics.objectLine, std::move(text),
+                           aboutObject && diagnostics.objectLine > 0});
 }
 
 }  // namespace
@@ -42,6 +44,10 @@ void Diagnostics::Warning(MessageForm form, std::initializer_list<std::string_vi
 
 void Diagnostics::Error(MessageForm form, std::initializer_list<std::string_view> text) {
   if (reporting) Report(*this, Severity::kError, form, Joined(text));
+}
+
+void Diagnostics::ObjectWarning(MessageForm form, std::initializer_list<std::string_view> text) {
+  if (reporting) Report(*this, Severity::kWarning, form, Joined(text), true);
 }
 
 void Diagnostics::ExpressionError(std::string_view text, std::string_view operand) {

@@ -26,6 +26,10 @@ struct Diagnostic {
   int fileLine = 0;    // the same line as an editor counts lines (empty lines included); 0: none
   int objectLine = 0;  // the opening line of the object it belongs to; 0: none
   std::string text;    // without the prefix, the blanks and the line end of its form
+  // The message is about its object as a whole: an editor is shown the
+  // object's line, while the legacy text names the line it was made at.
+  bool aboutObject = false;
+  int pass = 0;  // the pass that reported it: a pass that reads a line again may repeat its messages
 
   bool operator==(const Diagnostic&) const = default;
 };
@@ -58,6 +62,8 @@ struct Diagnostics {
   // them; the text is its pieces one after another.
   void Warning(MessageForm form, std::initializer_list<std::string_view> text);
   void Error(MessageForm form, std::initializer_list<std::string_view> text);
+  // A warning about the object as a whole, made at the line being read.
+  void ObjectWarning(MessageForm form, std::initializer_list<std::string_view> text);
   // "Error: TEXT on line 12" (the operand, if any, right after the text):
   // reported in every pass that reads the line, whether it reports the
   // line's other messages or not.

@@ -7,6 +7,7 @@
 #include "compiler/diagnostics.h"
 #include "compiler/options.h"
 #include "compiler/source_reader.h"
+#include "compiler/symbol_map_output.h"
 #include "container/read_file.h"
 #include "folio/case_fold.h"
 #include "folio/command_line.h"
@@ -36,6 +37,11 @@ constexpr const char* kUsage =
     "      --diagnostics=gnu         each warning and error once, on standard error, as\n"
     "                                <source>:<line>: warning: <text>  (or error:)\n"
     "      --diagnostics=legacy      warnings and errors among the other lines (the default)\n"
+    "      --check                   also warnings, on standard error in the GNU style, for what was\n"
+    "                                likely not meant: an inline @word or #word that names no ID, a box\n"
+    "                                off the screen or over another object's, an unused text resource\n"
+    "      --map[=<file>]            also a symbol map of the database (default: the output's name\n"
+    "                                with .map for its extension)\n"
     "      --help                    this text (also ?, -? or -h as the first argument)\n"
     "      --version                 the version line alone\n";
 
@@ -64,8 +70,12 @@ constexpr std::string_view kStrictOption = "--strict";
 constexpr std::string_view kGnuDiagnosticsOption = "--diagnostics=gnu";
 constexpr std::string_view kLegacyDiagnosticsOption = "--diagnostics=legacy";
 constexpr std::string_view kOutputOption = "--output=";  // the output's name follows
-constexpr std::string_view kOwnOptions[] = {kStrictOption, kGnuDiagnosticsOption, kLegacyDiagnosticsOption,
-                                            kOutputOption};
+constexpr std::string_view kMapOption = "--map";
+constexpr std::string_view kMapNamedOption = "--map=";  // the map's name follows
+constexpr std::string_view kCheckOption = "--check";
+constexpr std::string_view kOwnOptions[] = {
+    kStrictOption,   kGnuDiagnosticsOption, kLegacyDiagnosticsOption, kOutputOption, kMapOption,
+    kMapNamedOption, kCheckOption};
 
 // The source named on the command line as this is read from standard input;
 // messages in the GNU style name it as the second.
@@ -118,7 +128,12 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
   bool strict = false;
   bool gnuStyle = false;                    // the last of the two options decides
   std::optional<std::string> outputOption;  // the last --output decides
+  std::optional<std::string> mapOption;     // the last --map decides; empty: the default name
+  bool check = false;
   for (std::string_view option : line.options) {
+    if (option == kMapOption) mapOption = std::string();
+    if (option == kCheckOption) check = true;
+    if (option.starts_with(kMapNamedOption)) mapOption = std::string(option.substr(kMapNamedOption.size()));
     if (option == kStrictOption) strict = true;
     if (option == kGnuDiagnosticsOption) gnuStyle = true;
     if (option == kLegacyDiagnosticsOption) gnuStyle = false;
@@ -200,13 +215,35 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
   // The messages are printed as they come, or gathered for standard error;
   // either way they are counted for --strict.
   LegacyPrinter legacy(console);
-  GnuPrinter gnu(settings.sourceText ? std::string(kStandardInputShown) : settings.sourcePath, console, errors);
+  const std::string sourceShown = settings.sourceText ? std::string(kStandardInputShown) : settings.sourcePath;
+  GnuPrinter gnu(sourceShown, console, errors);
   DiagnosticCount counted(gnuStyle ? static_cast<DiagnosticSink&>(gnu) : legacy);
-  const bool written = CompileFolio(settings, options, console, counted);
+  SymbolsWanted symbols;
+  const bool wantsSymbols = mapOption || check;
+  bool written = CompileFolio(settings, options, console, counted, wantsSymbols ? &symbols : nullptr);
+  // The checks' warnings are always in the GNU style, on the error console.
+  GnuPrinter checkPrinter(sourceShown, console, errors);
+  DiagnosticCount checked(gnuStyle ? static_cast<DiagnosticSink&>(gnu) : checkPrinter);
+  if (written && wantsSymbols) {
+    const MapSource from{symbols.table, symbols.source, sourceShown, settings.databaseName};
+    if (std::optional<Bytes> database = ReadWholeFile(settings.outputPath)) {
+      if (check) {
+        for (Diagnostic& warning : CheckWarnings(*database, from)) checked.Report(std::move(warning));
+      }
+      if (mapOption) {
+        const std::string mapPath = mapOption->empty() ? DefaultMapName(settings.outputPath) : *mapOption;
+        written = WriteSymbolMapFile(mapPath, *database, from, counted);
+      }
+    } else {
+      counted.Report(FileError(Joined({"Can't read database ", settings.outputPath, "."})));
+      written = false;
+    }
+  }
   if (gnuStyle) gnu.Finish();
+  checkPrinter.Finish();
   console.Write("\n");
   if (!written) return kStatusNotWritten;
-  return strict && counted.Count() > 0 ? kStatusFlagged : kStatusWritten;
+  return strict && counted.Count() + checked.Count() > 0 ? kStatusFlagged : kStatusWritten;
 }
 
 }  // namespace folio

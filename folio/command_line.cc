@@ -67,4 +67,13 @@ std::string WithPdbEnding(std::string name, std::string_view ending) {
   return name;
 }
 
+std::string WithExtension(const std::string& path, std::string_view extension) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > nameStart;
+  std::string result = hasExtension ? path.substr(0, dot) : path;
+  return result.append(extension);
+}
+
 }  // namespace folio

@@ -52,4 +52,8 @@ std::string WithoutPdbEnding(std::string name);
 // The name with ending appended, unless it ends in ".PDB" (in any case) already.
 std::string WithPdbEnding(std::string name, std::string_view ending);
 
+// The path with extension in place of its own: what follows the name's last
+// dot, unless that dot begins the name.
+std::string WithExtension(const std::string& path, std::string_view extension);
+
 }  // namespace folio

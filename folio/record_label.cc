@@ -13,6 +13,10 @@ std::string LabelFormat::Label(std::size_t recordNumber) const {
 }
 
 void LabelFormat::AppendLabel(ListingWriter& out, std::size_t recordNumber) const {
+  if (recordNumber < names.size() && !names[recordNumber].empty()) {
+    out.Add(std::string_view(names[recordNumber]));
+    return;
+  }
   out.Add("ln");
   out.AddDecimal(recordNumber + 1, width > 0 ? static_cast<std::size_t>(width) : 0);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "folio/listing_writer.h"
@@ -15,8 +16,11 @@ namespace folio {
 struct LabelFormat {
   std::size_t recordCount = 0;
   int width = 4;
+  // The names a symbol map gives, by record number; a record without one
+  // (an empty name, or none) is named by its label. Owned by the caller.
+  std::span<const std::string> names{};
 
-  // "ln" and recordNumber + 1 with leading zeros.
+  // Its name, or "ln" and recordNumber + 1 with leading zeros.
   std::string Label(std::size_t recordNumber) const;
   // The same label written to out.
   void AppendLabel(ListingWriter& out, std::size_t recordNumber) const;

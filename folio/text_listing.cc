@@ -1,6 +1,7 @@
 // The texts of one listed object: resource references, quoted pieces, line breaks, tabs and inline references.
 #include "folio/text_listing.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <optional>
@@ -61,14 +62,21 @@ std::size_t PlainRunEnd(std::string_view text, std::size_t from) {
 class QuotedText {
  public:
   QuotedText(ListingWriter& out, bool listReferences, const LabelFormat& labels)
-      : out_(out), listReferences_(listReferences), labels_(labels) {}
+      : out_(out),
+        listReferences_(listReferences),
+        labels_(labels),
+        namesHash_(listReferences && !labels.names.empty()) {}
 
   void Write(std::string_view text) {
     out_.Add("\n\t\t\"");
     for (std::size_t i = 0; i < text.size();) {
       // A run of bytes written as they are, blanks among them, is copied at
       // once; a byte that needs care is not looked for first.
-      const std::size_t run = kNeedsCare[static_cast<unsigned char>(text[i])] ? i : PlainRunEnd(text, i);
+      // With a symbol map's names, "#" references are named too, so a run ends at a "#".
+      std::size_t run = kNeedsCare[static_cast<unsigned char>(text[i])] || (namesHash_ && text[i] == kInlineHashMark)
+                            ? i
+                            : PlainRunEnd(text, i);
+      if (namesHash_ && run > i) run = std::min(run, text.find(kInlineHashMark, i));
       if (run > i) {
         const std::string_view plain = text.substr(i, run - i);
         out_.Add(plain);
@@ -115,9 +123,13 @@ class QuotedText {
           afterQuote_ = false;
           break;
         case kInlineMark:
-          if (std::optional<std::size_t> record =
-                  listReferences_ ? InlineReference(text, i, labels_.recordCount) : std::nullopt) {
-            out_.Add(kInlineMark);
+        case kInlineHashMark:
+          // A "#" reference is named only with a symbol map's names: without
+          // them, it stays in its stored form.
+          if (std::optional<std::size_t> record = (c == kInlineMark ? listReferences_ : namesHash_)
+                                                      ? InlineReference(text, i, labels_.recordCount, c)
+                                                      : std::nullopt) {
+            out_.Add(c);
             labels_.AppendLabel(out_, *record);
             i += kInlineReferenceLength;
             Other();
@@ -146,6 +158,7 @@ class QuotedText {
   ListingWriter& out_;
   bool listReferences_;
   const LabelFormat& labels_;
+  bool namesHash_;                 // "#" references are listed by name
   bool afterQuote_ = false;        // the last character of the piece is a double quote of the text
   bool blanksAfterQuote_ = false;  // such a quote is followed by one or more blanks, and nothing else yet
 };

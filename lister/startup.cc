@@ -16,6 +16,7 @@
 #include "folio/case_fold.h"
 #include "folio/command_line.h"
 #include "folio/format.h"
+#include "folio/symbol_map.h"
 #include "folio/version.h"
 #include "lister/quiet_console.h"
 #include "lister/walk_records.h"
@@ -34,9 +35,10 @@ constexpr std::string_view kUsage =
     "   Switches, anywhere; a quiet switch counts as a position unless it is the last argument:\n"
     "      -q         quiet: no banner, progress lines or closing line; prompts and errors stay\n"
     "   Options, anywhere, never a position:\n"
-    "      --quiet    as -q\n"
-    "      --help     this text (also ? or -? as the first argument)\n"
-    "      --version  the version line alone\n";
+    "      --quiet       as -q\n"
+    "      --map=<file>  name the records by the IDs of foliobuild's symbol map\n"
+    "      --help        this text (also ? or -? as the first argument)\n"
+    "      --version     the version line alone\n";
 constexpr std::string_view kStandardOutput = "-";
 constexpr std::string_view kWriteError = "folioread: write error on standard output\n";
 constexpr std::string_view kClosingHint = "Done.  Choose 'Quit' from the 'File' menu to exit.\n";
@@ -47,6 +49,9 @@ constexpr int kStatusOk = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusRefused = 255;
 constexpr int kStatusUsageError = 2;
+
+constexpr std::string_view kMapOption = "--map=";  // the symbol map's name follows
+constexpr std::string_view kOwnOptions[] = {kMapOption};
 
 // The name field up to its first zero byte; a field without one is taken whole.
 std::string DatabaseName(ByteSpan file) {
@@ -68,7 +73,7 @@ std::string OnOneLine(std::string text) {
 // The line's own words after the program name, its quiet switches taken out.
 CommandLine ReadFolioreadLine(const std::vector<std::string>& argv) {
   // A quiet switch is "-q": "/q" stays a path.
-  CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1));
+  CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1), kOwnOptions);
   TakeQuietSwitches(line, "-");
   return line;
 }
@@ -88,6 +93,10 @@ bool ListsToStandardOutput(const std::vector<std::string>& argv) {
 int RunFolioread(const std::vector<std::string>& argv, Console& console, Console& errors) {
   const bool showClosingHint = argv.empty() || !EndsWithNoCase(argv[0], ".exe");
   CommandLine line = ReadFolioreadLine(argv);
+  std::optional<std::string> mapName;  // the last --map decides
+  for (std::string_view option : line.options) {
+    if (option.starts_with(kMapOption)) mapName = std::string(option.substr(kMapOption.size()));
+  }
   const std::vector<std::string>& args = line.args;
   if (line.unknown) errors.Write(UnrecognizedOption("folioread", *line.unknown));
   if (!line.unknown && line.request == Request::kVersion) {
@@ -173,9 +182,14 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
       "#\n# Vornel folio source file for '" + OnOneLine(name) + "'\n# This file generated using folioread.\n#\n\n";
   if (!line.quiet) say.Write("Found database '" + name + "', " + std::to_string(header.recordCount) + " records\n");
 
+  MapNames map;
+  if (mapName) {
+    map = NamesFromMapFile(*mapName, file, header.recordCount, "folioread");
+    if (map.warning) errors.Write(*map.warning);
+  }
   auto sink = [&output](std::string_view chunk) { output.Write(chunk); };
   const ProgressLines progress = line.quiet ? ProgressLines::kLeftOut : ProgressLines::kWritten;
-  if (WalkRecords(file, header.recordCount, listing, say, sink, progress) == WalkResult::kRefused)
+  if (WalkRecords(file, header.recordCount, listing, say, sink, progress, map.names) == WalkResult::kRefused)
     return kStatusRefused;
 
   if (!output.Commit(listing)) {

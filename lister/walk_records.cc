@@ -36,11 +36,12 @@ void Progress(Console& console, std::string& line, std::size_t number, std::stri
 }  // namespace
 
 WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console,
-                       const ListingSink& sink, ProgressLines progress) {
+                       const ListingSink& sink, ProgressLines progress, std::span<const std::string> names) {
   // A mebibyte at a time: the listing on standard output is written as it
   // is handed on, so the size fixes what a run that stops early has printed.
   constexpr std::size_t kChunk = std::size_t{1} << 20;
-  const LabelFormat labels = LabelFormatFor(recordCount);
+  LabelFormat labels = LabelFormatFor(recordCount);
+  labels.names = names;
   const FolioRecords records = OpenFolioRecords(file, recordCount);
   std::string line;  // each progress line is made here
   RecordView view;   // each record is read here

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,11 @@ using ListingSink = std::function<void(std::string_view)>;
 // pair table of record 0 and listed as the record it holds. Stops at once,
 // with kRefused, when the document password of a PASSWORD object is wrong.
 // With a sink, out is handed over and emptied whenever it holds a mebibyte
-// or more; what remains at the end stays in out.
+// or more; what remains at the end stays in out. A record with a name
+// among names (by record number, as a symbol map gives them) is called by
+// it wherever its label would stand.
 WalkResult WalkRecords(ByteSpan file, std::size_t recordCount, std::string& out, Console& console,
-                       const ListingSink& sink = {}, ProgressLines progress = ProgressLines::kWritten);
+                       const ListingSink& sink = {}, ProgressLines progress = ProgressLines::kWritten,
+                       std::span<const std::string> names = {});
 
 }  // namespace folio

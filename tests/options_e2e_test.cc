@@ -212,15 +212,17 @@ TEST(FoliobuildOptions, GnuDiagnosticsEachMessageOnceOnItsLine) {
             "every.txt:2: warning: Unknown tag BOGUS found\n"
             "every.txt:5: error: divide by 0\n"
             "every.txt:5: warning: Field X not supported by object TRES\n"
+            "every.txt:6: warning: Required field Y missing from object LIST\n"  // at the object's own line
+            "every.txt:6: warning: Required field W missing from object LIST\n"
+            "every.txt:6: warning: Required field H missing from object LIST\n"
+            "every.txt:6: warning: Required field TEXT missing from object LIST\n"
             "every.txt:7: error: unknown operand zork\n"
             "every.txt:8: warning: Style Tag LOCKOUT not supported by object LIST\n"
             "every.txt:8: warning: Unknown Style Tag wibble\n"
             "every.txt:9: error: Link ID nosuch not found\n"
-            "every.txt:11: warning: Required field Y missing from object LIST\n"
-            "every.txt:11: warning: Required field W missing from object LIST\n"
-            "every.txt:11: warning: Required field H missing from object LIST\n"
-            "every.txt:11: warning: Required field TEXT missing from object LIST\n"
             "every.txt:12: error: Invalid passkey specified\n"
+            "every.txt:13: warning: Required field X missing from object LABEL\n"
+            "every.txt:13: warning: Required field Y missing from object LABEL\n"
             "every.txt:14: error: Text Resource ID 'nosuch' not found\n"
             "every.txt:15: warning: Required field X missing from object LABEL\n"
             "every.txt:15: warning: Required field Y missing from object LABEL\n"
@@ -228,8 +230,6 @@ TEST(FoliobuildOptions, GnuDiagnosticsEachMessageOnceOnItsLine) {
             "every.txt:17: warning: Required field X missing from object LABEL\n"
             "every.txt:17: warning: Required field Y missing from object LABEL\n"
             "every.txt:18: error: Text record size exceeded\n"
-            "every.txt:18: warning: Required field X missing from object LABEL\n"
-            "every.txt:18: warning: Required field Y missing from object LABEL\n"
             "every.txt: error: Can't open image database missing.pdb.\n");
   EXPECT_EQ(dir.Read("gnu.pdb"), dir.Read("legacy.pdb"));
 }
@@ -241,12 +241,12 @@ TEST(FoliobuildOptions, GnuDiagnosticsNameTheLineOfTheFile) {
   ProgramResult r = RunProgram(kBuild, {"blank.txt", "blank.pdb", "-q", "--diagnostics=gnu"}, "", dir.path());
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.errors,
+            "blank.txt:1: warning: Required field Y missing from object LIST\n"
+            "blank.txt:1: warning: Required field W missing from object LIST\n"
+            "blank.txt:1: warning: Required field H missing from object LIST\n"
+            "blank.txt:1: warning: Required field TEXT missing from object LIST\n"
             "blank.txt:6: warning: Unknown tag BOGUS found\n"
-            "blank.txt:9: warning: Required field Y missing from object LIST\n"
-            "blank.txt:9: warning: Required field W missing from object LIST\n"
-            "blank.txt:9: warning: Required field H missing from object LIST\n"
-            "blank.txt:9: warning: Required field TEXT missing from object LIST\n"
-            "blank.txt:11: warning: Required field TEXT missing from object LABEL\n");
+            "blank.txt:9: warning: Required field TEXT missing from object LABEL\n");
 }
 
 TEST(FoliobuildOptions, GnuDiagnosticsOfTheScanningPass) {

@@ -8,19 +8,22 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "compiler/compile_folio.h"
 #include "container/pdb_container.h"
 #include "container/pending_file.h"
 #include "container/read_file.h"
 #include "folio/command_line.h"
 #include "folio/document_password.h"
 #include "folio/record_reader.h"
+#include "folio/symbol_map.h"
 #include "folio/version.h"
 #include "folio/vocabulary.h"
 #include "viewer/html_page.h"
+#include "viewer/source_preview.h"
 #include "viewer/view_model.h"
 
 namespace folio {
@@ -35,15 +38,29 @@ constexpr std::string_view kUsage =
     "          folioview <input folio source or .pdb file> -   (the page on standard output, the rest on standard "
     "error)\n"
     "   Switches and options, anywhere, never a position:\n"
-    "      -q, --quiet      quiet: no banner or progress lines\n"
-    "      -h, --help       this text (also ? or -? as the first argument)\n"
-    "      --version        the version line alone\n";
+    "      -q, --quiet           quiet: no banner or progress lines\n"
+    "      --map=<file>          name a database's objects by the IDs of foliobuild's symbol map\n"
+    "      --check               a database's page also lists what foliobuild --check warns of\n"
+    "                            (a source's page always does)\n"
+    "      --strict              exit status 2 when the page lists any problem\n"
+    "      --diagnostics=gnu     each problem on standard error, as\n"
+    "                            <file>:<line>: warning: <text>  (or error:)\n"
+    "      --diagnostics=legacy  problems among the other lines (the default)\n"
+    "      -h, --help            this text (also ? or -? as the first argument)\n"
+    "      --version             the version line alone\n";
+constexpr std::string_view kMapOption = "--map=";  // the symbol map's name follows
+constexpr std::string_view kCheckOption = "--check";
+constexpr std::string_view kStrictOption = "--strict";
+constexpr std::string_view kGnuOption = "--diagnostics=gnu";
+constexpr std::string_view kLegacyOption = "--diagnostics=legacy";
+constexpr std::string_view kOwnOptions[] = {kMapOption, kCheckOption, kStrictOption, kGnuOption, kLegacyOption};
 constexpr std::string_view kStandardOutput = "-";
 constexpr std::string_view kWriteError = "folioview: write error on standard output\n";
 
 constexpr int kStatusOk = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
+constexpr int kStatusFlagged = 2;  // --strict: the page lists a problem
 constexpr int kStatusRefused = 255;
 
 // Exactly -q and -h, anywhere, never a position: a path such as /quarter/doc.pdb stays a path.
@@ -60,22 +77,40 @@ std::string BaseName(const std::string& path) {
 // may stand in a source's texts, as folioread writes them.
 bool IsSourceText(ByteSpan file) { return std::find(file.begin(), file.end(), 0) == file.end(); }
 
-}  // namespace
+constexpr std::string_view kLockNote =
+    "The document is locked with a password; its source's author holds it, so none is asked for.";
 
-std::string DefaultOutputName(const std::string& input) {
-  // The extension is what follows the name's last dot, unless that dot begins the name.
-  const std::size_t slash = input.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = input.rfind('.');
-  const bool hasExtension = dot != std::string::npos && dot > nameStart;
-  return (hasExtension ? input.substr(0, dot) : input) + ".html";
+// Each object and its problems get the place of its source, where known.
+void AddOrigins(FolioView& view, const RecordOrigins& origins) {
+  std::unordered_map<std::string_view, std::string_view> whereOf;
+  for (ViewObject& o : view.objects) {
+    if (o.record < origins.wheres.size()) o.where = origins.wheres[o.record];
+    whereOf[o.label] = o.where;
+  }
+  for (Problem& problem : view.problems) {
+    auto found = whereOf.find(problem.label);
+    if (found != whereOf.end()) problem.where = found->second;
+  }
 }
 
-namespace {
+// The compiler's problems first, then the page's own, then the checks' the
+// page does not find itself.
+void AddProblems(FolioView& view, std::vector<Problem> compiler, std::vector<Problem> checked) {
+  std::vector<Problem> own = std::move(view.problems);
+  view.problems = std::move(compiler);
+  std::unordered_set<std::string> found;  // the object's name and the reason, a NUL between
+  for (Problem& p : own) {
+    found.insert(p.label + '\0' + p.reason);
+    view.problems.push_back(std::move(p));
+  }
+  for (Problem& p : checked) {
+    if (!found.contains(p.label + '\0' + p.reason)) view.problems.push_back(std::move(p));
+  }
+}
 
 // The command line with folioview's own switches taken out; quiet says whether -q was among them.
 CommandLine ReadFolioviewLine(const std::vector<std::string>& argv, bool& quiet) {
-  CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1));
+  CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1), kOwnOptions);
   quiet = std::erase(line.args, kQuietSwitch) > 0 || line.quiet;
   if (std::erase(line.args, kHelpSwitch) > 0 && line.request == Request::kNone) line.request = Request::kHelp;
   return line;
@@ -89,6 +124,8 @@ bool PagesToStandardOutput(const CommandLine& line) {
 
 }  // namespace
 
+std::string DefaultOutputName(const std::string& input) { return WithExtension(input, ".html"); }
+
 bool PreviewsToStandardOutput(const std::vector<std::string>& argv) {
   bool quiet = false;
   return PagesToStandardOutput(ReadFolioviewLine(argv, quiet));
@@ -97,6 +134,17 @@ bool PreviewsToStandardOutput(const std::vector<std::string>& argv) {
 int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors) {
   bool quiet = false;
   const CommandLine line = ReadFolioviewLine(argv, quiet);
+  std::optional<std::string> mapName;  // the last --map decides
+  bool check = false;
+  bool strict = false;
+  bool gnuStyle = false;  // the last of the two options decides
+  for (std::string_view option : line.options) {
+    if (option.starts_with(kMapOption)) mapName = std::string(option.substr(kMapOption.size()));
+    if (option == kCheckOption) check = true;
+    if (option == kStrictOption) strict = true;
+    if (option == kGnuOption) gnuStyle = true;
+    if (option == kLegacyOption) gnuStyle = false;
+  }
   const std::vector<std::string>& args = line.args;
   if (line.unknown) errors.Write(UnrecognizedOption("folioview", *line.unknown));
   if (!line.unknown && line.request == Request::kVersion) {
@@ -149,42 +197,67 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   const Bytes& file = input.bytes;
 
   // Anything but a database of the system is a source, compiled in memory,
-  // if it is text at all.
-  Bytes compiled;
+  // if it is text at all. Its author holds its password: none is asked for.
+  SourcePreview source;
   ByteSpan database = file;
-  if (!IsFolioDatabase(file)) {
+  const bool fromSource = !IsFolioDatabase(file);
+  if (fromSource) {
     if (!IsSourceText(file)) {
       say.Write("Error: " + inputName + " is not a folio database or source.\n");
       return kStatusFailed;
     }
-    CompileSettings settings;
-    settings.sourcePath = inputName;
-    settings.databaseName = BaseName(inputName).substr(0, kMaxDatabaseName);
-    RunOptions options;
-    options.quietMode = quiet;
-    compiled = CompileSource(AsText(file), settings, options, say).database.Image();
+    source = CompileForPreview(AsText(file), inputName, quiet, gnuStyle, say);
     if (!quiet) say.Write("\n");
-    database = compiled;
+    database = source.database;
+  } else if (mapName) {
+    const DatabaseHeader header = ReadDatabaseHeader(database);
+    MapNames map = NamesFromMapFile(*mapName, database, header.recordCount, "folioview");
+    if (map.warning) errors.Write(*map.warning);
+    source.origins.names = std::move(map.names);
+    source.origins.wheres = std::move(map.wheres);
   }
 
   // The view keeps the texts where they lie in the database's bytes, which outlive it.
   const FolioRecords records = OpenFolioRecords(database);
-  ViewBuilder builder(records.recordCount);
+  ViewBuilder builder(records.recordCount, source.origins.names);
   std::size_t textBudget = kPreviewTextBudget;
   RecordView reading;
+  std::vector<std::string> notes;
   for (std::size_t n = 0; n < records.recordCount; ++n) {
     ReadFolioRecord(records, n, reading);
-    if (HoldsObject(reading) && reading.record.kind == kKindPassword && !CheckDocumentPassword(reading.record, say)) {
-      return kStatusRefused;
+    if (HoldsObject(reading) && reading.record.kind == kKindPassword) {
+      if (fromSource) {
+        notes.push_back(std::string(kLockNote));
+      } else if (!CheckDocumentPassword(reading.record, say)) {
+        return kStatusRefused;
+      }
     }
     builder.Add(reading, textBudget);
   }
 
-  const FolioView view = builder.Finish();
+  FolioView view = builder.Finish();
+  for (const std::string& note : notes) say.Write("Note: " + note + "\n");
+  view.notes = std::move(notes);
+  AddOrigins(view, source.origins);
+  // The compiler's own messages were printed as they came, unless in the
+  // GNU style; the checks' are on the page, and in the GNU style on the
+  // error console, which takes every problem.
+  const std::size_t printedAlready = gnuStyle ? 0 : source.compilerProblems.size();
+  const std::size_t ownProblems = view.problems.size();
+  if (fromSource || check)
+    AddProblems(view, std::move(source.compilerProblems), CheckProblems(database, source.origins));
+  const std::size_t printedUpTo = gnuStyle ? view.problems.size() : printedAlready + ownProblems;
   std::string said;
-  for (const Problem& problem : view.problems) {
-    said.assign(problem.label).append(": ").append(problem.reason).push_back('\n');
-    say.Write(said);
+  for (std::size_t k = 0; k < printedUpTo; ++k) {
+    const Problem& problem = view.problems[k];
+    if (gnuStyle) {
+      errors.Write(GnuProblemLine(problem, inputName));
+    } else if (k >= printedAlready) {
+      said.clear();
+      if (!problem.where.empty()) said.append(problem.where).append(": ");
+      said.append(problem.label).append(": ").append(problem.reason).push_back('\n');
+      say.Write(said);
+    }
   }
   RenderHtml(view, BaseName(inputName), [&output](std::string_view chunk) { output.Write(chunk); });
   if (!output.Commit()) {
@@ -194,7 +267,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   }
   say.Print("Wrote %s: %zu pages, %zu problems\n", pageToStandardOutput ? "standard output" : outputName.c_str(),
             view.pages.size(), view.problems.size());
-  return kStatusOk;
+  return strict && !view.problems.empty() ? kStatusFlagged : kStatusOk;
 }
 
 }  // namespace folio

@@ -39,19 +39,33 @@ TEST(FolioviewExample, SourceAndDatabaseGiveTheSameScreens) {
   TempDir dir;
   dir.Write("tour.txt", folio::testing::ReadFile(EXAMPLES_DIR "/tour.txt"));
   dir.Write("art.pdb", folio::testing::ReadFile(EXAMPLES_DIR "/art.pdb"));
-  ASSERT_EQ(RunProgram(FOLIOBUILD_PATH, {"tour.txt", "-q"}, "", dir.path()).exitStatus, 0);
+  ASSERT_EQ(RunProgram(FOLIOBUILD_PATH, {"tour.txt", "-q", "--map"}, "", dir.path()).exitStatus, 0);
 
   ProgramResult fromDatabase = Folioview(dir, {"tour.pdb"}, "open sesame\n");
   EXPECT_EQ(fromDatabase.exitStatus, 0);
   EXPECT_EQ(fromDatabase.output, kViewBanner + kPasswordPrompt + "Wrote tour.html: 5 pages, 0 problems\n");
-  ProgramResult fromSource = Folioview(dir, {"tour.txt", "source.html", "-q"}, "open sesame\n");
+  // The source's author holds its password: none is asked for, the lock is a note.
+  ProgramResult fromSource = Folioview(dir, {"tour.txt", "source.html", "-q", "--strict"});
   EXPECT_EQ(fromSource.exitStatus, 0);
-  EXPECT_EQ(fromSource.output, kPasswordPrompt + "Wrote source.html: 5 pages, 0 problems\n");
+  EXPECT_EQ(fromSource.output,
+            "Note: The document is locked with a password; its source's author holds it, so none is asked for.\n"
+            "Wrote source.html: 5 pages, 0 problems\n");
+  // The database with its map names the objects as the source does.
+  ProgramResult mapped = Folioview(dir, {"tour.pdb", "mapped.html", "-q", "--map=tour.map"}, "open sesame\n");
+  EXPECT_EQ(mapped.exitStatus, 0);
+  EXPECT_EQ(mapped.errors, "");
 
   const std::string html = dir.Read("tour.html");
+  const std::string source = dir.Read("source.html");
   EXPECT_EQ(CheckPreviewHtml(html), std::nullopt);
+  EXPECT_EQ(CheckPreviewHtml(source), std::nullopt);
   ASSERT_FALSE(Screens(html).empty());
-  EXPECT_EQ(Screens(html), Screens(dir.Read("source.html")));
+  EXPECT_EQ(Screens(dir.Read("mapped.html")), Screens(source));
+  EXPECT_NE(source.find("<g class=\"object\" data-label=\"next\" data-kind=\"GOTO\">"), std::string::npos);
+  EXPECT_NE(source.find("<h3>chapters LIST</h3><p class=\"where\">tour.txt:44</p>"), std::string::npos);
+  EXPECT_NE(source.find("<li class=\"note\">The document is locked"), std::string::npos);
+  EXPECT_NE(dir.Read("mapped.html").find("<h3>chapters LIST</h3><p class=\"where\">tour.txt:44</p>"),
+            std::string::npos);
   for (const char* page : {"1", "2", "3", "4", "5"}) {
     EXPECT_NE(html.find(std::string("<svg class=\"screen\" data-page=\"") + page + "\""), std::string::npos) << page;
   }
@@ -74,15 +88,40 @@ TEST(Folioview, CompilerMessagesAsFoliobuildPrintsThem) {
   ASSERT_EQ(built.output.back(), '\n');
   ProgramResult viewed = Folioview(dir, {"doc.txt", "-q"});
   EXPECT_EQ(viewed.exitStatus, 0);
+  // The page's own problems are said with the place of their objects; the
+  // checks' are on the page, counted with the compiler's.
   EXPECT_EQ(viewed.output, built.output.substr(0, built.output.size() - 1) +
-                               "ln0001: area (1,2,300,10) extends beyond the 160x160 screen\n"
-                               "ln0002: button overlaps the button of ln0003 on page 1\n"
-                               "ln0003: button overlaps the button of ln0002 on page 1\n"
-                               "Wrote doc.html: 2 pages, 3 problems\n");
+                               "doc.txt:1: a: area (1,2,300,10) extends beyond the 160x160 screen\n"
+                               "doc.txt:8: b: button overlaps the button of c on page 1\n"
+                               "doc.txt:14: c: button overlaps the button of b on page 1\n"
+                               "Wrote doc.html: 2 pages, 9 problems\n");
   const std::string html = dir.Read("doc.html");
-  EXPECT_NE(html.find("<li class=\"problem\" data-label=\"ln0002\">ln0002: button overlaps the button of ln0003 on "
-                      "page 1</li>"),
-            std::string::npos);
+  for (const char* problem : {
+           "<li class=\"problem\" data-label=\"a\"><span class=\"where\">doc.txt:6</span> a: Unknown tag BOGUS "
+           "found</li>",
+           "<li class=\"problem\" data-label=\"b\"><span class=\"where\">doc.txt:8</span> b: Required field BTEXT "
+           "missing from object GOTO</li>",
+           "<li class=\"problem\" data-label=\"b\"><span class=\"where\">doc.txt:8</span> b: button overlaps the "
+           "button of c on page 1</li>",
+           "<li class=\"problem\" data-label=\"a\"><span class=\"where\">doc.txt:1</span> a: area overlaps the "
+           "button of b on page 1</li>",
+       }) {
+    EXPECT_NE(html.find(problem), std::string::npos) << problem;
+  }
+  EXPECT_NE(html.find(" problems</p>"), std::string::npos);
+  ProgramResult gnu = Folioview(dir, {"doc.txt", "-q", "--diagnostics=gnu", "--strict"});
+  EXPECT_EQ(gnu.exitStatus, 2);
+  EXPECT_EQ(gnu.output, "Wrote doc.html: 2 pages, 9 problems\n");
+  EXPECT_EQ(gnu.errors,
+            "doc.txt:6: warning: a: Unknown tag BOGUS found\n"
+            "doc.txt:8: warning: b: Required field BTEXT missing from object GOTO\n"
+            "doc.txt:14: warning: c: Required field BTEXT missing from object GOTO\n"
+            "doc.txt:1: warning: a: area (1,2,300,10) extends beyond the 160x160 screen\n"
+            "doc.txt:8: warning: b: button overlaps the button of c on page 1\n"
+            "doc.txt:14: warning: c: button overlaps the button of b on page 1\n"
+            "doc.txt:1: warning: a: area overlaps the button of b on page 1\n"
+            "doc.txt:8: warning: b: button overlaps the area of a on page 1\n"
+            "doc.txt:14: warning: c: button overlaps the area of a on page 1\n");
 }
 
 TEST(Folioview, FailuresAndRequestsWriteNothing) {
@@ -249,6 +288,31 @@ TEST(FolioviewEdges, InterruptsAndFailedStandardOutputLeaveNoTemporaryFile) {
     EXPECT_EQ(dir.Read("out.html"), "an earlier preview") << signal;
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"big.html", "big.txt", "out.html"})) << signal;
   }
+}
+
+// A database's page lists the checks' warnings only with --check; with its
+// symbol map they name the objects by their IDs and lines; a stale map draws
+// one warning and leaves the labels.
+TEST(Folioview, ChecksAndMapForADatabase) {
+  TempDir dir;
+  dir.Write("doc.txt", "TRES lonely\n TEXT \"a\"\nLIST menu\n X 150\n Y 0\n W 20\n H 20\n TEXT \"see @nope\"\n");
+  ASSERT_EQ(RunProgram(FOLIOBUILD_PATH, {"doc.txt", "doc.pdb", "-q", "--map"}, "", dir.path()).exitStatus, 0);
+  ProgramResult plain = Folioview(dir, {"doc.pdb", "-q", "--strict"});
+  EXPECT_EQ(plain.exitStatus, 2);
+  EXPECT_EQ(plain.output,
+            "ln0002: area (150,0,20,20) extends beyond the 160x160 screen\n"
+            "Wrote doc.html: 1 pages, 1 problems\n");
+  ProgramResult checked = Folioview(dir, {"doc.pdb", "-q", "--check", "--map=doc.map", "--diagnostics=gnu"});
+  EXPECT_EQ(checked.exitStatus, 0);
+  EXPECT_EQ(checked.output, "Wrote doc.html: 1 pages, 3 problems\n");
+  EXPECT_EQ(checked.errors,
+            "doc.txt:3: warning: menu: area (150,0,20,20) extends beyond the 160x160 screen\n"
+            "doc.txt:1: warning: lonely: text resource that nothing refers to\n"
+            "doc.txt:3: warning: menu: inline reference @nope names no ID\n");
+  dir.Write("doc.map", dir.Read("doc.map") + "2\tln0003\tLIST\tmore\t9\tdoc.txt\n");
+  ProgramResult stale = Folioview(dir, {"doc.pdb", "-q", "--map=doc.map"});
+  EXPECT_EQ(stale.errors, "folioview: warning: map doc.map is no symbol map; the records keep their labels\n");
+  EXPECT_NE(dir.Read("doc.html").find("data-label=\"ln0002\""), std::string::npos);
 }
 
 }  // namespace

@@ -394,6 +394,10 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
     w << "\"";
   }
   w << "><h3>" << o.label << " " << kindName << "</h3>";
+  if (!o.where.empty()) {
+    w << "<p class=\"where\">";
+    w.Text(o.where) << "</p>";
+  }
   if (o.placed) {
     w << "<p>";
     PagesOf(w, o);
@@ -463,7 +467,7 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   std::string out;
   out.reserve(64 << 10);  // grows to the mebibyte a large page hands on at a time
   Writer w{out, &sink};
-  const LabelFormat labels = LabelFormatFor(view.recordCount);
+  const LabelFormat& labels = view.labels;
   w << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<header><h1>";
   w.Text(title) << "</h1><p>" << static_cast<int>(view.recordCount) << " records, "
@@ -499,11 +503,24 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   }
   w << "</section>\n<aside>\n<h2>Problems</h2>\n<ul class=\"problems\">\n";
   for (const Problem& problem : view.problems) {
-    w << "<li class=\"problem\" data-label=\"" << problem.label << "\">" << problem.label << ": ";
+    w << "<li class=\"problem\" data-label=\"" << problem.label << "\">";
+    if (!problem.where.empty()) {
+      w << "<span class=\"where\">";
+      w.Text(problem.where) << "</span> ";
+    }
+    if (problem.error) w << "error: ";
+    if (!problem.label.empty()) w << problem.label << ": ";
     w.Text(problem.reason) << "</li>\n";
     w.Flush();
   }
   if (view.problems.empty()) w << "<li>none</li>\n";
+  if (!view.notes.empty()) {
+    w << "</ul>\n<h2>Notes</h2>\n<ul class=\"notes\">\n";
+    for (const std::string& note : view.notes) {
+      w << "<li class=\"note\">";
+      w.Text(note) << "</li>\n";
+    }
+  }
   w << "</ul>\n<h2>Objects without a place</h2>\n<ul class=\"unplaced\">\n";
   // Objects without details (text resources, for one) are listed by kind, one line each.
   std::array<std::string, kKindCount> plain;

@@ -21,9 +21,7 @@ constexpr std::uint32_t kDrawnStyles =
 
 constexpr int kTextInset = 2;  // from the area's left and right edges to its text
 
-bool Supports(int kind, std::initializer_list<int> fields) {
-  return std::all_of(fields.begin(), fields.end(), [kind](int field) { return FieldSupported(kind, field); });
-}
+bool Supports(int kind, std::initializer_list<int> fields) { return SupportsAll(kind, fields); }
 
 bool HasStyle(std::uint32_t styles, int bit) { return (styles >> bit & 1u) != 0; }
 
@@ -50,8 +48,10 @@ std::size_t ShownLength(const std::vector<TextPiece>& pieces) {
 // Splits one line of a string into the pieces of its runs, a new run at each tab.
 class LineBuilder {
  public:
-  LineBuilder(int kind, const std::vector<ShownRecord>& records)
-      : scans_(ScansInlineReferences(kind)), records_(records), labels_(LabelFormatFor(records.size())) {}
+  LineBuilder(int kind, const std::vector<ShownRecord>& records, const LabelFormat* labels)
+      : scans_(ScansInlineReferences(kind)),
+        records_(records),
+        labels_(labels ? *labels : LabelFormatFor(records.size())) {}
 
   // The runs of one line, each cut to at most limit bytes.
   std::vector<std::vector<TextPiece>> Runs(std::string_view line, std::size_t limit) const {
@@ -98,82 +98,20 @@ class LineBuilder {
   LabelFormat labels_;
 };
 
-std::optional<Box> BoxOf(bool has, int x, int y, int w, int h) {
-  if (!has) return std::nullopt;
-  return Box{x, y, w, h};
-}
-
-std::string Numbers(const Box& box) {
-  std::string numbers = "(";
-  for (int value : {box.x, box.y, box.w, box.h}) {
-    if (numbers.size() > 1) numbers += ',';
-    numbers += std::to_string(value);
-  }
-  return numbers += ')';
-}
-
 void CheckBox(const std::optional<Box>& box, const char* what, std::vector<std::string>& reasons) {
   if (!box) return;
-  if (box->w <= 0 || box->h <= 0) {
-    reasons.push_back(std::string(what) + " " + Numbers(*box) + " has no size");
-  } else if (box->x < 0 || box->y < 0 || box->x + box->w > kScreenSize || box->y + box->h > kScreenSize) {
-    reasons.push_back(std::string(what) + " " + Numbers(*box) + " extends beyond the 160x160 screen");
-  }
+  if (std::optional<std::string> problem = BoxProblem(*box, what)) reasons.push_back(std::move(*problem));
 }
 
-// A button's part on the screen, as half-open column and row ranges.
-struct ScreenSpan {
-  int x0, x1, y0, y1;
-  std::size_t object;
-};
-
-// For every button of the page that overlaps another, one of those others.
-// Two buttons that overlap share the column of the farther left edge of the
-// two, so only columns where a button begins are swept, each by rows.
+// For every button of the page that overlaps another's, one of those others.
 void FindOverlaps(const FolioView& view, const ViewPage& page, std::vector<std::optional<std::size_t>>& partner) {
-  std::vector<ScreenSpan> spans;
-  std::array<bool, kScreenSize> begins{};
+  std::vector<OwnedBox> buttons;
   for (std::size_t index : page.objects) {
-    const std::optional<Box>& b = view.objects[index].button;
-    if (!b || b->w <= 0 || b->h <= 0) continue;
-    ScreenSpan s{std::max(b->x, 0), std::min(b->x + b->w, kScreenSize), std::max(b->y, 0),
-                 std::min(b->y + b->h, kScreenSize), index};
-    if (s.x0 >= s.x1 || s.y0 >= s.y1) continue;
-    spans.push_back(s);
-    begins[static_cast<std::size_t>(s.x0)] = true;
+    if (const std::optional<Box>& b = view.objects[index].button) buttons.push_back({*b, index});
   }
-  // Rows sorted once; each column then takes the spans that cover it in that
-  // order: those whose bits are set, from the lowest, as the sweep sets a
-  // span's bit at its first column and clears it past its last.
-  std::sort(spans.begin(), spans.end(),
-            [](const ScreenSpan& a, const ScreenSpan& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.object < b.object; });
-  std::vector<std::uint32_t> byStart(spans.size());
-  for (std::uint32_t k = 0; k < byStart.size(); ++k) byStart[k] = k;
-  std::vector<std::uint32_t> byEnd = byStart;
-  std::sort(byStart.begin(), byStart.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return spans[a].x0 < spans[b].x0; });
-  std::sort(byEnd.begin(), byEnd.end(), [&](std::uint32_t a, std::uint32_t b) { return spans[a].x1 < spans[b].x1; });
-  std::vector<std::uint64_t> covering((spans.size() + 63) / 64);
-  std::size_t started = 0, ended = 0;
-  for (int x = 0; x < kScreenSize; ++x) {
-    for (; started < byStart.size() && spans[byStart[started]].x0 <= x; ++started) {
-      covering[byStart[started] / 64] |= std::uint64_t{1} << (byStart[started] % 64);
-    }
-    for (; ended < byEnd.size() && spans[byEnd[ended]].x1 <= x; ++ended) {
-      covering[byEnd[ended] / 64] &= ~(std::uint64_t{1} << (byEnd[ended] % 64));
-    }
-    if (!begins[static_cast<std::size_t>(x)]) continue;
-    const ScreenSpan* lowest = nullptr;  // of the spans above, the one reaching farthest down
-    for (std::size_t word = 0; word < covering.size(); ++word) {
-      for (std::uint64_t bits = covering[word]; bits != 0; bits &= bits - 1) {
-        const ScreenSpan& s = spans[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
-        if (lowest && s.y0 < lowest->y1) {
-          if (!partner[s.object]) partner[s.object] = lowest->object;
-          if (!partner[lowest->object]) partner[lowest->object] = s.object;
-        }
-        if (!lowest || s.y1 > lowest->y1) lowest = &s;
-      }
-    }
+  const std::vector<std::optional<std::size_t>> partners = OverlapPartners(buttons);
+  for (std::size_t k = 0; k < buttons.size(); ++k) {
+    if (partners[k]) partner[buttons[k].owner] = buttons[*partners[k]].owner;
   }
 }
 
@@ -188,8 +126,8 @@ FontMetrics MetricsOfFont(int font) {
 }
 
 std::vector<TextLine> LayoutText(std::string_view text, const ObjectRecord& fields, const Box& box, bool clipped,
-                                 const std::vector<ShownRecord>& records) {
-  const LineBuilder builder(fields.kind, records);
+                                 const std::vector<ShownRecord>& records, const LabelFormat* labels) {
+  const LineBuilder builder(fields.kind, records, labels);
   std::string_view shown = text;
   std::string resolved;
   if (std::optional<std::size_t> resource = ResourceReference(text, records.size())) {
@@ -280,10 +218,14 @@ std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& o) {
   const Box box = o.area ? *o.area : Box{o.fields.x, o.fields.y, 0, 0};
   // An area wholly beside the screen shows nothing.
   if (o.area && (box.x >= kScreenSize || box.y >= kScreenSize || box.x + box.w <= 0 || box.y + box.h <= 0)) return {};
-  return LayoutText(*o.text, o.fields, box, o.area.has_value(), view.records);
+  return LayoutText(*o.text, o.fields, box, o.area.has_value(), view.records, &view.labels);
 }
 
-ViewBuilder::ViewBuilder(std::size_t recordCount) : labels_(LabelFormatFor(recordCount)) {
+ViewBuilder::ViewBuilder(std::size_t recordCount, std::vector<std::string> names)
+    : labels_(LabelFormatFor(recordCount)) {
+  // The view keeps the names; moved with it, they stay where they are.
+  view_.names = std::move(names);
+  labels_.names = view_.names;
   view_.records.reserve(recordCount);
   view_.objects.reserve(recordCount);
   view_.objectOfRecord.reserve(recordCount);
@@ -322,8 +264,8 @@ void ViewBuilder::AddRecord(const ObjectRecord& read, bool compressed, std::opti
   o.compressed = compressed;
   const ObjectRecord& f = o.fields;
   const int kind = f.kind;
-  o.area = BoxOf(Supports(kind, {kFieldX, kFieldY, kFieldW, kFieldH}), f.x, f.y, f.w, f.h);
-  o.button = BoxOf(Supports(kind, {kFieldBx, kFieldBy, kFieldBw, kFieldBh}), f.bx, f.by, f.bw, f.bh);
+  o.area = AreaOf(f);
+  o.button = ButtonOf(f);
   o.atPoint = !o.area && Supports(kind, {kFieldX, kFieldY});
   o.placed = o.area || o.button || o.atPoint;
   const std::string_view button(f.buttonText.data(), f.buttonText.size());
@@ -347,6 +289,8 @@ FolioView ViewBuilder::Finish() {
   FolioView view = std::move(view_);
   const std::vector<ShownRecord>& records = view.records;
   view.recordCount = records.size();
+  view.labels = LabelFormatFor(view.recordCount);
+  view.labels.names = view.names;
   const LabelFormat& labels = labels_;
   for (int p = 0; p < kPageCount; ++p) {
     if (!onPage_[static_cast<std::size_t>(p)].empty())

@@ -13,11 +13,10 @@
 #include "folio/object_record.h"
 #include "folio/record_label.h"
 #include "folio/record_reader.h"
+#include "folio/screen_geometry.h"
 #include "folio/vocabulary.h"
 
 namespace folio {
-
-constexpr int kScreenSize = 160;  // the handheld's screen, in screen units
 
 // The style tags the preview draws; all others are only listed.
 inline constexpr int kStyleInverted = StyleBit("INVERTED");
@@ -36,11 +35,6 @@ inline constexpr int kStyleAlignLeftEnd = StyleBit("ALIGN_LEFT_END");
 inline constexpr int kStyleAlignRightEnd = StyleBit("ALIGN_RIGHT_END");
 inline constexpr int kStyleAlignCenterEnd = StyleBit("ALIGN_CENTER_END");
 inline constexpr int kStyleSquareButton = StyleBit("SQUARE_BUTTON");
-
-struct Box {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool operator==(const Box&) const = default;
-};
 
 // The preview's stand-ins for the handheld's three fonts: a size, the
 // distance of two lines and an average character width, in screen units.
@@ -80,6 +74,7 @@ struct ViewObject {
 
   std::size_t record = 0;
   std::string label;
+  std::string where;           // "FILE:LINE" of its object line, when its source is known
   const ObjectRecord& fields;  // the view's own record, tab positions trimmed as the listing trims them
   bool compressed = false;
   std::optional<Box> area;               // kinds with X, Y, W, H
@@ -101,8 +96,10 @@ struct ViewPage {
 };
 
 struct Problem {
-  std::string label;
+  std::string label;  // the object's name; empty for a compiler's message about no object
   std::string reason;
+  std::string where{};  // "FILE:LINE" in its source, when known
+  bool error = false;   // a compiler's error, not a warning
   bool operator==(const Problem&) const = default;
 };
 
@@ -130,6 +127,9 @@ struct FolioView {
   std::vector<ViewPage> pages;        // the pages with at least one object, in order
   std::vector<std::size_t> unplaced;  // objects without a place on any page
   std::vector<Problem> problems;      // in record order of their objects
+  std::vector<std::string> notes;     // what the page says besides problems
+  std::vector<std::string> names;     // the names a symbol map gives, by record number
+  LabelFormat labels;                 // how the records are named: by names where they have one
 };
 
 // The most text one object holds, and the most text a preview keeps of all
@@ -141,8 +141,9 @@ constexpr std::size_t kPreviewTextBudget = std::size_t{64} << 20;
 // Builds the model record by record, in the order of the database.
 class ViewBuilder {
  public:
-  // Room and labels for recordCount records: as many as are then added.
-  explicit ViewBuilder(std::size_t recordCount);
+  // Room and labels for recordCount records: as many as are then added. A
+  // record with a name among names (by record number) is called by it.
+  explicit ViewBuilder(std::size_t recordCount, std::vector<std::string> names = {});
   // The next record as ReadFolioRecord read it, keeping of its text only
   // what the preview can show: its first string, at most kMaxObjectText
   // bytes of it, and no more than the budget left, which it takes from. The
@@ -168,7 +169,8 @@ std::vector<TextLine> TextOf(const FolioView& view, const ViewObject& object);
 
 // The text one string shows: lines at line breaks, runs at tabs, references
 // as labels; only the lines that can be seen in a box of the given height.
+// References are named as labels names them; without labels, by their labels.
 std::vector<TextLine> LayoutText(std::string_view text, const ObjectRecord& fields, const Box& box, bool clipped,
-                                 const std::vector<ShownRecord>& records);
+                                 const std::vector<ShownRecord>& records, const LabelFormat* labels = nullptr);
 
 }  // namespace folio

@@ -40,7 +40,7 @@ function check(ok, what) {
 async function main() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'folioview-browser-'));
   fs.copyFileSync(path.join(examples, 'tour.txt'), path.join(dir, 'tour.txt'));
-  execFileSync(folioview, ['tour.txt', 'tour.html', '-q'], { cwd: dir, input: 'open sesame\n' });
+  execFileSync(folioview, ['tour.txt', 'tour.html', '-q'], { cwd: dir, input: '' });
   const html = path.join(dir, 'tour.html');
 
   const browser = await puppeteer.launch({
@@ -115,12 +115,38 @@ async function main() {
       const p = document.querySelector('.detail.shown p.links');
       return p ? p.textContent : '';
     });
-    check(/ln0010 \(page 2\)/.test(links), 'the details name where linked objects are (' + links + ')');
+    check(/shapes \(page 2\)/.test(links), 'the details name where linked objects are, by ID (' + links + ')');
+    const where = await page.evaluate(() => {
+      const p = document.querySelector('.detail.shown p.where');
+      return p ? p.textContent : '';
+    });
+    check(where === 'tour.txt:44', 'the details give the object\'s line in its source (' + where + ')');
     await page.evaluate(() => document.querySelector('svg[data-page="1"] g[data-kind="GOTO"]').focus());
     const focused = await shownDetail();
     check(focused.endsWith(' GOTO'), 'focusing the button shows its details (' + focused + ')');
 
     check(errors.length === 0, 'no script error' + (errors.length ? ': ' + errors.join('; ') : ''));
+
+    // A source with mistakes, and a password nobody is asked for.
+    fs.writeFileSync(path.join(dir, 'bad.txt'),
+      'PASSWORD lock\n KEY secret\nLIST menu\n X 1/0\n Y 2\n W 50\n H 20\n LINKS nope\n TEXT "see @beanz"\n');
+    const said = execFileSync(folioview, ['bad.txt', 'bad.html', '-q'], { cwd: dir, input: '' }).toString();
+    check(!/Password/.test(said), 'no password is asked for a source (' + said.trim() + ')');
+    await page.goto('file://' + path.join(dir, 'bad.html'), { waitUntil: 'load' });
+    const problems = await page.evaluate(() =>
+      Array.from(document.querySelectorAll('li.problem'), (li) => li.textContent));
+    const summary = await page.evaluate(() => document.querySelector('header p').textContent);
+    for (const expected of ['bad.txt:4 error: menu: divide by 0', 'bad.txt:8 error: menu: Link ID nope not found',
+      'bad.txt:3 menu: inline reference @beanz names no ID']) {
+      check(problems.includes(expected), 'the page lists "' + expected + '" (' + problems.join(' | ') + ')');
+    }
+    check(summary.endsWith(problems.length + ' problems'), 'the summary counts every problem (' + summary + ')');
+    const note = await page.evaluate(() => document.querySelector('li.note') && document.querySelector('li.note').textContent);
+    check(/locked with a password/.test(note || ''), 'the lock is a note (' + note + ')');
+    const ids = await page.evaluate(() =>
+      Array.from(document.querySelectorAll('svg.screen g.object'), (g) => g.getAttribute('data-label')));
+    check(ids.includes('menu'), 'the screen names the objects by their IDs (' + ids.join(' ') + ')');
+    check(errors.length === 0, 'no script error on the second page' + (errors.length ? ': ' + errors.join('; ') : ''));
   } finally {
     await browser.close();
     fs.rmSync(dir, { recursive: true, force: true });

@@ -10,10 +10,11 @@ inline const std::string kBuildBanner =
     "   Folio creation utility\n"
     "   accompanying Vornel for the 3Com Palm Computing Platform.\n\n";
 inline const std::string kBuildUsage =
-    "   Usage: foliobuild <input text file> <output .pdb file> [<pilot database name> [<input image .pdb file>]] "
-    "[/v<version>]\n"
+    "   Usage: foliobuild <input text file> <output .pdb file> [<pilot database name> [<input image .pdb "
+    "file>]] [/v<version>]\n"
     "          foliobuild [<input text file>]   (the rest from its directives or prompts)\n"
-    "          foliobuild --output=<output .pdb file> [<input text file>]   (name and images from its directives)\n"
+    "          foliobuild --output=<output .pdb file> [<input text file>]   (name and images from its "
+    "directives)\n"
     "   An input text file named - is read from standard input.\n"
     "   Switches, anywhere; a quiet switch counts as a position unless it is the last argument:\n"
     "      -q, /q                    quiet: no banner, version message or progress lines\n"
@@ -25,6 +26,11 @@ inline const std::string kBuildUsage =
     "      --diagnostics=gnu         each warning and error once, on standard error, as\n"
     "                                <source>:<line>: warning: <text>  (or error:)\n"
     "      --diagnostics=legacy      warnings and errors among the other lines (the default)\n"
+    "      --check                   also warnings, on standard error in the GNU style, for what was\n"
+    "                                likely not meant: an inline @word or #word that names no ID, a box\n"
+    "                                off the screen or over another object's, an unused text resource\n"
+    "      --map[=<file>]            also a symbol map of the database (default: the output's name\n"
+    "                                with .map for its extension)\n"
     "      --help                    this text (also ?, -? or -h as the first argument)\n"
     "      --version                 the version line alone\n";
 // The headings of the three passes, with nothing printed under them.
@@ -44,9 +50,10 @@ inline const std::string kReadUsage =
     "   Switches, anywhere; a quiet switch counts as a position unless it is the last argument:\n"
     "      -q         quiet: no banner, progress lines or closing line; prompts and errors stay\n"
     "   Options, anywhere, never a position:\n"
-    "      --quiet    as -q\n"
-    "      --help     this text (also ? or -? as the first argument)\n"
-    "      --version  the version line alone\n";
+    "      --quiet       as -q\n"
+    "      --map=<file>  name the records by the IDs of foliobuild's symbol map\n"
+    "      --help        this text (also ? or -? as the first argument)\n"
+    "      --version     the version line alone\n";
 inline const std::string kHint = "Done.  Choose 'Quit' from the 'File' menu to exit.\n";
 inline const std::string kInputPrompt = "Enter Name of Source database file (e.g. DataRef.PDB) -> ";
 inline const std::string kOutputPrompt = "Enter Name text file to create (e.g. DataRef.TXT) -> ";
@@ -61,8 +68,15 @@ inline const std::string kViewUsage =
     "          folioview <input folio source or .pdb file> -   (the page on standard output, the rest on standard "
     "error)\n"
     "   Switches and options, anywhere, never a position:\n"
-    "      -q, --quiet      quiet: no banner or progress lines\n"
-    "      -h, --help       this text (also ? or -? as the first argument)\n"
-    "      --version        the version line alone\n";
+    "      -q, --quiet           quiet: no banner or progress lines\n"
+    "      --map=<file>          name a database's objects by the IDs of foliobuild's symbol map\n"
+    "      --check               a database's page also lists what foliobuild --check warns of\n"
+    "                            (a source's page always does)\n"
+    "      --strict              exit status 2 when the page lists any problem\n"
+    "      --diagnostics=gnu     each problem on standard error, as\n"
+    "                            <file>:<line>: warning: <text>  (or error:)\n"
+    "      --diagnostics=legacy  problems among the other lines (the default)\n"
+    "      -h, --help            this text (also ? or -? as the first argument)\n"
+    "      --version             the version line alone\n";
 
 }  // namespace folio::testing

@@ -1,0 +1,95 @@
+// The preview of a source: compiled in memory, its records named by the source's IDs and lines, its problems the
+// compiler's and the checks'.
+#include "viewer/source_preview.h"
+
+#include <unordered_map>
+
+#include "compiler/compile_folio.h"
+#include "compiler/diagnostics.h"
+#include "compiler/symbol_map_output.h"
+#include "folio/folio_checks.h"
+#include "folio/symbol_map.h"
+
+namespace folio {
+
+namespace {
+
+// Keeps every message, and prints it as it comes when asked to.
+class Gathered : public DiagnosticSink {
+ public:
+  explicit Gathered(DiagnosticSink* printer) : printer_(printer) {}
+  void Report(Diagnostic diagnostic) override {
+    if (printer_) printer_->Report(diagnostic);
+    all.push_back(std::move(diagnostic));
+  }
+  std::vector<Diagnostic> all;
+
+ private:
+  DiagnosticSink* printer_;
+};
+
+std::string Where(std::string_view file, int line) {
+  if (file.empty() || line <= 0) return {};
+  return std::string(file) + ":" + std::to_string(line);
+}
+
+LabelFormat LabelsOf(const RecordOrigins& origins, std::size_t recordCount) {
+  LabelFormat labels = LabelFormatFor(recordCount);
+  labels.names = origins.names;
+  return labels;
+}
+
+}  // namespace
+
+SourcePreview CompileForPreview(std::string_view source, const std::string& sourceName, bool quiet, bool gnuStyle,
+                                Console& console) {
+  CompileSettings settings;
+  settings.sourcePath = sourceName;
+  const std::size_t slash = sourceName.rfind('/');
+  settings.databaseName = sourceName.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kMaxDatabaseName);
+  RunOptions options;
+  options.quietMode = quiet;
+  LegacyPrinter printer(console);
+  Gathered gathered(gnuStyle ? nullptr : &printer);
+  Compiled compiled = CompileSource(source, settings, options, console, gathered);
+
+  SourcePreview preview;
+  preview.database = compiled.database.Image();
+  const SymbolMap map = MapOfDatabase(preview.database, {compiled.symbols, source, sourceName, settings.databaseName});
+  preview.origins.names = NamesFromMap(map, map.recordCount);
+  for (const MapRecord& r : map.records) preview.origins.wheres.push_back(Where(r.file, r.line));
+
+  const LabelFormat labels = LabelsOf(preview.origins, map.recordCount);
+  std::unordered_map<int, std::size_t> recordAtLine;  // the record of each object line
+  for (const RecordSymbol& r : compiled.symbols.records)
+    recordAtLine.emplace(r.line, static_cast<std::size_t>(r.record));
+  for (const Diagnostic& d : InSourceOrder(gathered.all)) {
+    std::string label;
+    if (auto object = recordAtLine.find(d.objectLine); d.objectLine > 0 && object != recordAtLine.end()) {
+      label = labels.Label(object->second);
+    }
+    preview.compilerProblems.push_back(
+        {std::move(label), d.text, d.line > 0 ? Where(sourceName, d.fileLine) : "", d.severity == Severity::kError});
+  }
+  return preview;
+}
+
+std::vector<Problem> CheckProblems(ByteSpan database, const RecordOrigins& origins) {
+  const LabelFormat labels = LabelsOf(origins, ReadDatabaseHeader(database).recordCount);
+  std::vector<Problem> problems;
+  for (CheckFinding& finding : CheckDatabase(database, labels)) {
+    const std::string where = finding.record < origins.wheres.size() ? origins.wheres[finding.record] : "";
+    problems.push_back({labels.Label(finding.record), std::move(finding.text), where});
+  }
+  return problems;
+}
+
+std::string GnuProblemLine(const Problem& problem, std::string_view inputName) {
+  std::string line = problem.where.empty() ? std::string(inputName) : problem.where;
+  line += problem.error ? ": error: " : ": warning: ";
+  if (!problem.label.empty()) line.append(problem.label).append(": ");
+  line.append(problem.reason).push_back('\n');
+  return line;
+}
+
+}  // namespace folio
