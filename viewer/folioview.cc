@@ -82,6 +82,7 @@ constexpr std::string_view kLockNote =
 
 // Each object and its problems get the place of its source, where known.
 void AddOrigins(FolioView& view, const RecordOrigins& origins) {
+  if (origins.wheres.empty()) return;  // a database without a map: no places to give
   std::unordered_map<std::string_view, std::string_view> whereOf;
   for (ViewObject& o : view.objects) {
     if (o.record < origins.wheres.size()) o.where = origins.wheres[o.record];
