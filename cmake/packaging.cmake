@@ -18,7 +18,8 @@ function(folio_install_viewer)
     if(FOLIO_TESTS)
       add_test(NAME man_page_folioview
                COMMAND sh ${PROJECT_SOURCE_DIR}/docs/check_man_page.sh
-                       ${PROJECT_SOURCE_DIR}/docs/man/folioview.1 $<TARGET_FILE:folioview>)
+                       ${PROJECT_SOURCE_DIR}/docs/man/folioview.1 ${CMAKE_CROSSCOMPILING_EMULATOR}
+                       $<TARGET_FILE:folioview>)
     endif()
   elseif(FOLIO_TESTS)
     # Without the program only the page itself is checked.
@@ -46,7 +47,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 
-if(FOLIO_TESTS)
+# A cross build's programs cannot run from the shell scripts that check the
+# installed files and the Debian package, so a cross build skips both.
+if(FOLIO_TESTS AND NOT CMAKE_CROSSCOMPILING)
   # The installed programs run the example and the installed pages render.
   add_test(NAME install_check
            COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/check_install.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/examples)

@@ -20,6 +20,10 @@ ctest --test-dir build/release --output-on-failure --parallel "$(nproc)"
 bash scripts/configure.sh asan
 ctest --test-dir build/asan --output-on-failure --parallel "$(nproc)"
 
+# The 64-bit ARM cross build, its unit and end-to-end tests under qemu-user
+# (skipped, saying so, where the cross tools cannot be installed).
+bash scripts/arm.sh
+
 # clang-tidy over the production sources: well under two minutes.
 bash scripts/tidy.sh
 

@@ -267,8 +267,9 @@ TEST(FoliobuildWriteFailures, FullDeviceAndFileSizeLimit) {
   // and the temporary file is gone.
   dir.Write("big.txt", std::string(kLabel) + " TEXT \"" + std::string(3000, 'x') + "\"\n");
   dir.Write("big.pdb", "precious");
-  r = RunProgram("/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" big.txt big.pdb -q", kBuild}, "",
-                 dir.path());
+  std::vector<std::string> limited = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$@\" big.txt big.pdb -q", "bash"};
+  for (const std::string& word : folio::testing::BuiltProgramCommand(kBuild)) limited.push_back(word);
+  r = RunProgram("/bin/bash", limited, "", dir.path());
   EXPECT_EQ(r.output, "Can't create database big.pdb.\n\n");
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(dir.Read("big.pdb"), "precious");

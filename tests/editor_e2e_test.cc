@@ -71,6 +71,7 @@ std::string BuildDirectory() { return kBuild.substr(0, kBuild.rfind('/')); }
 
 TEST(EditorIntegration, MakefileRuleFailsOnMessagesAndRemovesTheDatabase) {
   if (access("/usr/bin/make", X_OK) != 0) GTEST_SKIP() << "no make";
+  if (RunsThroughEmulator()) GTEST_SKIP() << "make cannot start a cross build's foliobuild";
   const std::string rule = FencedBlock("make");
   ASSERT_NE(rule.find("--strict --diagnostics=gnu"), std::string::npos) << rule;
   TempDir dir;

@@ -192,8 +192,9 @@ TEST(Folioread, WriteFailuresAreReportedAndLeaveNoFile) {
   EXPECT_EQ(full.exitStatus, 1);
 
   // A file system that takes no more than 1 KiB.
-  ProgramResult limited = RunProgram(
-      "/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" Doc out.txt", FOLIOREAD_PATH}, "", dir.path());
+  std::vector<std::string> shell = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$@\" Doc out.txt", "bash"};
+  for (const std::string& word : folio::testing::BuiltProgramCommand(FOLIOREAD_PATH)) shell.push_back(word);
+  ProgramResult limited = RunProgram("/bin/bash", shell, "", dir.path());
   EXPECT_EQ(limited.exitStatus, 1);
   EXPECT_NE(limited.output.find("Error: Can't create file out.txt\n"), std::string::npos);
   EXPECT_EQ(dir.Read("out.txt"), "an earlier listing\n");

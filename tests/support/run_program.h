@@ -14,7 +14,8 @@ struct ProgramResult {
   int exitStatus = -1;
 };
 
-// argv[0] is the program path itself unless programName is given.
+// argv[0] is the program path itself unless programName is given. A program
+// of the build tree runs through the emulator of a cross build.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input = "", const std::string& directory = ".",
                          const std::string& programName = "");
@@ -65,6 +66,14 @@ class RunningProgram {
   bool terminal_ = false;
   std::string output_;
 };
+
+// Whether the built programs run through an emulator (qemu-user in a cross
+// build), so that only this runner, not a shell or make, can start them.
+bool RunsThroughEmulator();
+
+// The words that start a built program from a shell or another tool: the
+// emulator's (if any), then the program.
+std::vector<std::string> BuiltProgramCommand(const std::string& program);
 
 // Whether RunUnprivileged can drop privileges here (it needs setpriv as root).
 bool CanRunUnprivileged();
