@@ -1,36 +1,13 @@
 // Writes a file whole or not at all: a unique temporary file beside the target, renamed onto it.
 #include "container/pending_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
-#include "container/process_guard.h"
+#include "container/platform.h"
 
 namespace folio {
-
-namespace {
-
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-mode_t CreationMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-}  // namespace
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
     : target_(std::move(other.target_)),
@@ -59,17 +36,11 @@ PendingFile::~PendingFile() { Discard(); }
 bool PendingFile::Open(const std::string& path) {
   Discard();
   if (path.empty()) return false;
-  std::string target = path;
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) return false;
-    int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  std::string target = LinkTarget(path);
+  const FileKind kind = KindOf(target);
+  if (kind != FileKind::kMissing && kind != FileKind::kRegular) {
+    if (kind == FileKind::kDirectory) return false;
+    int fd = OpenForWriting(target);
     if (fd < 0) return false;
     target_ = target;
     fd_ = fd;
@@ -81,10 +52,10 @@ bool PendingFile::Open(const std::string& path) {
   name.push_back('\0');
   // An interrupt removes the file from the moment it exists.
   InterruptsHeld held;
-  int fd = mkstemp(name.data());
+  int fd = CreateUniqueFile(name.data());
   if (fd < 0) return false;
   NoteTemporaryFile(name.data());
-  (void)fchmod(fd, CreationMode());  // where it cannot be, the file keeps mkstemp's 0600
+  SetCreationMode(fd);
   target_ = target;
   tempPath_ = name.data();
   fd_ = fd;
@@ -94,7 +65,7 @@ bool PendingFile::Open(const std::string& path) {
 
 bool PendingFile::OpenDescriptor(int fd) {
   Discard();
-  fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  fd_ = DuplicateDescriptor(fd);
   target_.clear();
   failed_ = false;
   return fd_ >= 0;
@@ -124,9 +95,8 @@ void PendingFile::WriteOut(std::string_view data, std::optional<std::uint64_t> o
   // goes out first.
   if (tempPath_.empty()) (void)std::fflush(nullptr);  // a failure shows again where it matters
   while (!failed_ && !data.empty()) {
-    const ssize_t n = offset ? pwrite(fd_, data.data(), data.size(), static_cast<off_t>(*offset))
-                             : write(fd_, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n =
+        offset ? WriteSomeAt(fd_, data.data(), data.size(), *offset) : WriteSome(fd_, data.data(), data.size());
     if (n <= 0) {
       failed_ = true;
       break;
@@ -150,8 +120,7 @@ std::optional<std::string> PendingFile::ReadAt(std::uint64_t offset, std::size_t
   if (failed_) return std::nullopt;
   std::string bytes(size, '\0');
   for (std::size_t got = 0; got < size;) {
-    const ssize_t n = pread(fd_, bytes.data() + got, size - got, static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n = ReadSomeAt(fd_, bytes.data() + got, size - got, offset + got);
     if (n <= 0) return std::nullopt;  // an error, or the file ends early
     got += static_cast<std::size_t>(n);
   }
@@ -162,7 +131,7 @@ bool PendingFile::Restart() {
   if (!Rewritable()) failed_ = true;
   if (failed_) return false;
   buffer_.clear();
-  if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) failed_ = true;
+  if (!Truncate(fd_)) failed_ = true;
   return !failed_;
 }
 
@@ -171,12 +140,12 @@ bool PendingFile::Commit() {
   Flush();
   bool ok = !failed_;
   const bool direct = tempPath_.empty();
-  if (ok && !direct && fsync(fd_) != 0) ok = false;
-  if (close(fd_) != 0) ok = false;
+  if (ok && !direct && !FlushToDisk(fd_)) ok = false;
+  if (!CloseFile(fd_)) ok = false;
   fd_ = -1;
   if (ok && !direct) {
     InterruptsHeld held;
-    ok = std::rename(tempPath_.c_str(), target_.c_str()) == 0;
+    ok = ReplaceFile(tempPath_, target_);
     if (ok) {
       ForgetTemporaryFile(tempPath_.c_str());
       tempPath_.clear();
@@ -192,12 +161,12 @@ bool PendingFile::Commit() {
 void PendingFile::Discard() {
   buffer_.clear();
   if (fd_ >= 0) {
-    close(fd_);
+    CloseFile(fd_);
     fd_ = -1;
   }
   if (!tempPath_.empty()) {
     InterruptsHeld held;
-    unlink(tempPath_.c_str());
+    RemoveFile(tempPath_);
     ForgetTemporaryFile(tempPath_.c_str());
     tempPath_.clear();
   }

@@ -1,14 +1,11 @@
 // The one sink all messages go through, and the source of answers typed at prompts.
 #include "folio/console.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
-#include "container/process_guard.h"
+#include "container/platform.h"
 
 namespace folio {
 
@@ -72,26 +69,17 @@ bool StdConsole::ReadLine(std::string& answer) {
 
 bool StdConsole::ReadSecretLine(std::string& answer) {
   if (std::fflush(stdout) != 0) failed_ = true;
-  termios saved{};
-  bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (terminal) {
-    // An interrupt while echo is off turns it back on.
-    NoteTerminalSettings(saved);
-    termios quiet = saved;
-    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  }
+  bool terminal = EchoOff();  // an interrupt while echo is off turns it back on
   bool ok = ReadLine(answer);
   if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    ForgetTerminalSettings();
+    EchoOn();
     Write("\n");
   }
   return ok;
 }
 
 void StdConsole::BufferOutputInLargePieces() {
-  if (buffer_ || isatty(STDOUT_FILENO)) return;
+  if (buffer_ || IsTerminal(kStandardOutputDescriptor)) return;
   buffer_ = std::make_unique<char[]>(kLargeOutputBuffer);
   if (std::setvbuf(stdout, buffer_.get(), _IOFBF, kLargeOutputBuffer) != 0) buffer_.reset();
 }
