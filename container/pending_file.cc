@@ -145,7 +145,7 @@ bool PendingFile::Commit() {
   fd_ = -1;
   if (ok && !direct) {
     InterruptsHeld held;
-    ok = ReplaceFile(tempPath_, target_);
+    ok = RenameOnto(tempPath_, target_);
     if (ok) {
       ForgetTemporaryFile(tempPath_.c_str());
       tempPath_.clear();

@@ -7,11 +7,16 @@
 
 #include <string>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace folio {
 namespace {
 
+using testing::IsPosixSystem;
+using testing::IsSymlink;
+using testing::MakeDirectory;
+using testing::MakeSymlink;
 using testing::PermissionsOf;
 using testing::ReadFile;
 using testing::TempDir;
@@ -71,16 +76,15 @@ TEST(PendingFile, DiscardLeavesTheTargetAsItWas) {
 }
 
 TEST(PendingFile, SymbolicLinksStayAndDevicesAreWrittenDirectly) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: symbolic links, /dev/null and /dev/full";
   TempDir dir;
   dir.Write("real", "old");
-  ASSERT_EQ(symlink("real", dir.File("link").c_str()), 0);
+  ASSERT_TRUE(MakeSymlink("real", dir.File("link")));
   PendingFile file;
   ASSERT_TRUE(file.Open(dir.File("link")));
   ASSERT_TRUE(file.Commit("new"));
   EXPECT_EQ(dir.Read("real"), "new");
-  struct stat st;
-  ASSERT_EQ(lstat(dir.File("link").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(IsSymlink(dir.File("link")));
 
   PendingFile null;
   ASSERT_TRUE(null.Open("/dev/null"));
@@ -92,6 +96,7 @@ TEST(PendingFile, SymbolicLinksStayAndDevicesAreWrittenDirectly) {
 }
 
 TEST(PendingFile, NewOutputGetsTheModeTheUmaskLeaves) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: file modes and the umask";
   for (const ModeCase& c : kModeCases) {
     TempDir dir;  // made before the umask, which would narrow it too
     UmaskForTest mask(c.umask);
@@ -103,10 +108,11 @@ TEST(PendingFile, NewOutputGetsTheModeTheUmaskLeaves) {
 }
 
 TEST(PendingFile, ExistingOutputsModeIsReplacedByTheNewFilesOwn) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: file modes and the umask";
   // The new file is renamed onto the old one, so what the old one had, an
   // execute bit or a mode narrower than the umask leaves, goes with it.
   for (const ModeCase& c : kModeCases) {
-    for (mode_t old : {0600, 0755, 0444}) {
+    for (mode_t old : {mode_t{0600}, mode_t{0755}, mode_t{0444}}) {
       TempDir dir;
       dir.Write("out.pdb", "old");
       ASSERT_EQ(chmod(dir.File("out.pdb").c_str(), old), 0);
@@ -128,7 +134,7 @@ TEST(PendingFile, MissingDirectoryRefusesOpen) {
 TEST(PendingFile, DirectoryTargetIsRefusedUpFront) {
   TempDir dir;
   std::string target = dir.File("sub");
-  ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+  ASSERT_TRUE(MakeDirectory(target, 0755));
   PendingFile file;
   EXPECT_FALSE(file.Open(target));
   EXPECT_EQ(dir.Entries().size(), 1u);

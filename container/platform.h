@@ -57,7 +57,7 @@ bool CloseFile(int fd);
 
 // Renames from onto to, replacing a file there in one step, written through
 // to the disk where the system offers it.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool RenameOnto(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
 
 bool IsTerminal(int fd);

@@ -91,7 +91,7 @@ bool FlushToDisk(int fd) { return fsync(fd) == 0; }
 
 bool CloseFile(int fd) { return close(fd) == 0; }
 
-bool ReplaceFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+bool RenameOnto(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 

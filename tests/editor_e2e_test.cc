@@ -70,6 +70,7 @@ std::string Diagnostics(const TempDir& dir) {
 std::string BuildDirectory() { return kBuild.substr(0, kBuild.rfind('/')); }
 
 TEST(EditorIntegration, MakefileRuleFailsOnMessagesAndRemovesTheDatabase) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: runs make";
   if (access("/usr/bin/make", X_OK) != 0) GTEST_SKIP() << "no make";
   if (RunsThroughEmulator()) GTEST_SKIP() << "make cannot start a cross build's foliobuild";
   const std::string rule = FencedBlock("make");
@@ -92,6 +93,7 @@ TEST(EditorIntegration, MakefileRuleFailsOnMessagesAndRemovesTheDatabase) {
 }
 
 TEST(EditorIntegration, VimErrorformatFindsEveryMessage) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: runs vim";
   if (access("/usr/bin/vim", X_OK) != 0) GTEST_SKIP() << "no vim";
   std::string command;
   for (const std::string& line : Lines(FencedBlock("vim"))) {
@@ -155,7 +157,7 @@ TEST(EditorIntegration, VsCodeProblemMatcherFindsEveryMessage) {
   EXPECT_EQ(found, kExpected);
 
   // And with JavaScript itself, on the whole JSON block as VS Code reads it.
-  if (access("/usr/bin/node", X_OK) != 0) return;
+  if (!IsPosixSystem() || access("/usr/bin/node", X_OK) != 0) return;
   dir.Write("tasks.json", FencedBlock("json"));
   dir.Write("messages.txt", messages);
   const std::string script =

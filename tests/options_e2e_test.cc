@@ -348,6 +348,7 @@ TEST(FolioreadOptions, ARefusalPartWayLeavesTheListingsFirstMebibyteOfWholeObjec
 }
 
 TEST(FolioreadOptions, AListingIntoAPipeClosedEarlyIsAWriteError) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: a shell pipe into head";
   TempDir dir;
   CompileLargeFolio(dir);
   dir.Write("doc.txt", kLabel);

@@ -14,8 +14,9 @@ struct ProgramResult {
   int exitStatus = -1;
 };
 
-// argv[0] is the program path itself unless programName is given. A program
-// of the build tree runs through the emulator of a cross build.
+// argv[0] is the program path itself (on Windows without its ".exe", as
+// typed in cmd) unless programName is given. A program of the build tree
+// runs through the emulator of a cross build.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input = "", const std::string& directory = ".",
                          const std::string& programName = "");
@@ -66,6 +67,16 @@ class RunningProgram {
   bool terminal_ = false;
   std::string output_;
 };
+
+// Whether the tests run on a POSIX system, with symbolic links, /dev/full and
+// /dev/stdout, file modes and the umask, signals, pseudo-terminals and the
+// shell's tools. Elsewhere (Windows) a test that needs them skips, saying
+// "POSIX-only" and what it needs.
+bool IsPosixSystem();
+
+// Whether a wait status (RunningProgram::Wait) tells of a program killed by
+// the signal.
+bool EndedBySignal(int status, int signal);
 
 // Whether the built programs run through an emulator (qemu-user in a cross
 // build), so that only this runner, not a shell or make, can start them.

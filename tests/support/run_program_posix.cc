@@ -1,6 +1,4 @@
-// Runs a built program in a directory with given arguments and input, and captures what it prints.
-#include "tests/support/run_program.h"
-
+// Runs a built program in a directory with given arguments and input, and captures what it prints: fork and exec.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -14,6 +12,8 @@
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/support/run_program.h"
 
 namespace folio::testing {
 
@@ -129,6 +129,10 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
+
+bool IsPosixSystem() { return true; }
+
+bool EndedBySignal(int status, int signal) { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
 
 bool RunsThroughEmulator() { return *kEmulator != '\0'; }
 
