@@ -5,16 +5,39 @@ include(GNUInstallDirs)
 set(FOLIO_PACKAGE_NAME ${PROJECT_NAME})
 set(FOLIO_PACKAGE_VERSION ${PROJECT_VERSION})
 
-install(TARGETS foliobuild folioread RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES docs/man/foliobuild.1 docs/man/folioread.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md docs/language.md examples/tour.txt examples/art.pdb DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(WIN32)
+  # The ZIP for Windows: the programs at its top, the manual pages as HTML
+  # (made with mandoc), the README and the language reference, and the
+  # example in examples/.
+  set(FOLIO_BINDIR .)
+  find_program(MANDOC mandoc REQUIRED)
+  function(folio_install_man_page program)
+    set(html ${PROJECT_BINARY_DIR}/man/${program}.html)
+    add_custom_command(OUTPUT ${html} COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                       COMMAND ${MANDOC} -Thtml ${PROJECT_SOURCE_DIR}/docs/man/${program}.1 > ${html}
+                       DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${program}.1 VERBATIM)
+    add_custom_target(man_page_html_${program} ALL DEPENDS ${html})
+    install(FILES ${html} DESTINATION man)
+  endfunction()
+  install(FILES README.md docs/language.md DESTINATION .)
+  install(FILES examples/tour.txt examples/art.pdb DESTINATION examples)
+else()
+  set(FOLIO_BINDIR ${CMAKE_INSTALL_BINDIR})
+  function(folio_install_man_page program)
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endfunction()
+  install(FILES README.md docs/language.md examples/tour.txt examples/art.pdb DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+install(TARGETS foliobuild folioread RUNTIME DESTINATION ${FOLIO_BINDIR})
+folio_install_man_page(foliobuild)
+folio_install_man_page(folioread)
 
 # folioview comes from its own folder; whether it is there is known only once
 # every subdirectory has been read, so its rules wait for the end of this one.
 function(folio_install_viewer)
   if(TARGET folioview)
-    install(TARGETS folioview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${PROJECT_SOURCE_DIR}/docs/man/folioview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(TARGETS folioview RUNTIME DESTINATION ${FOLIO_BINDIR})
+    folio_install_man_page(folioview)
     if(FOLIO_TESTS)
       add_test(NAME man_page_folioview
                COMMAND sh ${PROJECT_SOURCE_DIR}/docs/check_man_page.sh
@@ -39,7 +62,12 @@ objects, their fields and texts) into the Palm OS PDB database that the Vornel v
 Palm handheld. folioread lists such a database back into a source that foliobuild compiles again. \
 folioview draws every page of a folio as one HTML file. Manual pages and a reference of the folio \
 language are included.")
-set(CPACK_GENERATOR DEB)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${FOLIO_PACKAGE_NAME}-${FOLIO_PACKAGE_VERSION}-windows-x64)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -75,7 +75,7 @@ std::string DirectoryOf(const std::string& path) {
     }
   }
   if (slash == std::string::npos) return path.substr(0, start) + ".";  // "C:name" lies in C:'s current folder
-  if (slash == start) return path.substr(0, start + 1);                 // the root, of a drive or the current one
+  if (slash == start) return path.substr(0, start + 1);                // the root, of a drive or the current one
   return path.substr(0, slash);
 }
 

@@ -24,6 +24,11 @@ ctest --test-dir build/asan --output-on-failure --parallel "$(nproc)"
 # (skipped, saying so, where the cross tools cannot be installed).
 bash scripts/arm.sh
 
+# The Windows cross build, its tests under wine and its ZIP package, whose
+# programs write the tour as the Linux build does (skipped, saying so, where
+# mingw-w64 and wine cannot be installed).
+bash scripts/windows.sh
+
 # clang-tidy over the production sources: well under two minutes.
 bash scripts/tidy.sh
 

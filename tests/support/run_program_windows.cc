@@ -61,7 +61,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::string& directory, const std::string& programName) {
   // Typed in cmd, a program is named without its ".exe", and argv[0] is what was typed.
   std::string name = programName;
-  if (name.empty()) name = program.size() > 4 && program.ends_with(".exe") ? program.substr(0, program.size() - 4) : program;
+  if (name.empty())
+    name = program.size() > 4 && program.ends_with(".exe") ? program.substr(0, program.size() - 4) : program;
   std::string commandLine = Quoted(name);
   for (const std::string& arg : args) commandLine += " " + Quoted(arg);
   Pipe in = MakePipe(true), out = MakePipe(false), err = MakePipe(false);
