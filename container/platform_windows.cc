@@ -173,7 +173,8 @@ void InstallInterruptCleanup() { SetConsoleCtrlHandler(OnControlEvent, TRUE); }
 
 void HoldStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
-    if (_get_osfhandle(fd) == -1) {
+    const intptr_t handle = _get_osfhandle(fd);
+    if (handle == -1 || handle == -2) {  // closed, or no console to stand for
       const int held = _open("NUL", fd == 0 ? _O_WRONLY : _O_RDONLY);
       if (held >= 0 && held != fd) {
         _dup2(held, fd);
