@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 source scripts/cross_tools.sh
 
 if ! install_missing g++-aarch64-linux-gnu qemu-user; then
-  echo "aarch64: SKIPPED, g++-aarch64-linux-gnu and qemu-user could not be installed"
+  echo "aarch64: SKIPPED, no ARM build or tests: g++-aarch64-linux-gnu and qemu-user are missing and could not be installed"
   exit 0
 fi
 build_googletest aarch64 cmake/aarch64-linux-gnu.cmake

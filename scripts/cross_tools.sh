@@ -11,7 +11,8 @@ install_missing() {
   echo "installing: ${missing[*]}"
   local sudo_cmd=""
   [ "$(id -u)" = 0 ] || sudo_cmd="sudo"
-  command -v $sudo_cmd apt-get >/dev/null 2>&1 || return 1
+  command -v apt-get >/dev/null 2>&1 || return 1
+  [ -z "$sudo_cmd" ] || command -v sudo >/dev/null 2>&1 || return 1
   $sudo_cmd apt-get update -qq || return 1
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
     return 1

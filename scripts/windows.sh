@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 source scripts/cross_tools.sh
 
 if ! install_missing g++-mingw-w64-x86-64-posix wine wine64; then
-  echo "windows: SKIPPED, mingw-w64 (g++-mingw-w64-x86-64-posix) and wine could not be installed"
+  echo "windows: SKIPPED, no Windows build, tests or package: mingw-w64 (g++-mingw-w64-x86-64-posix) and wine are missing and could not be installed"
   exit 0
 fi
 export WINEPREFIX="$PWD/build/wine" WINEDEBUG=-all
