@@ -218,7 +218,6 @@ TEST(FoliobuildStartup, DeviceNamesGetThePdbEndingToo) {
 // No scratch file has a fixed name: two compilations interleaved in one
 // directory each write their own database.
 TEST(FoliobuildStartup, RunsMayShareADirectory) {
-  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: two runs read while they write, through RunningProgram";
   TempDir dir;
   dir.Write("big.txt", LargeFolio(3000));
   ASSERT_EQ(RunProgram(kBuild, {"big.txt", "alone.pdb", "Big", "-q"}, "", dir.path()).exitStatus, 0);

@@ -36,7 +36,8 @@ ProgramResult RunWithStdout(const std::string& program, const std::vector<std::s
 // A program started in the background, for tests that signal it while it
 // runs. Its standard output (and error) is a pipe, or with a terminal, both
 // standard input and output are a pseudo-terminal whose other side the test
-// holds. A program still running when this is destroyed is killed.
+// holds. A program still running when this is destroyed is killed. On
+// Windows there is no terminal, and Signal does nothing.
 class RunningProgram {
  public:
   RunningProgram(const std::string& program, const std::vector<std::string>& args, const std::string& directory,
@@ -64,6 +65,8 @@ class RunningProgram {
  private:
   int pid_ = -1;
   int fd_ = -1;
+  void* process_ = nullptr;  // on Windows: the process's handle
+  void* pipe_ = nullptr;     // on Windows: the pipe's end that the test reads
   bool terminal_ = false;
   std::string output_;
 };

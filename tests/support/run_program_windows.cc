@@ -127,21 +127,80 @@ ProgramResult RunUnprivileged(const TempDir& dir, const std::string& program, co
 }
 
 // A closed standard output, /dev/full, signals and pseudo-terminals are POSIX's:
-// the tests that need them are not built here.
+// the tests that need them skip here.
 ProgramResult RunWithStdout(const std::string&, const std::vector<std::string>&, const std::string&, StdoutTarget) {
   throw std::runtime_error("RunWithStdout is POSIX-only");
 }
 
-RunningProgram::RunningProgram(const std::string&, const std::vector<std::string>&, const std::string&, bool) {
-  throw std::runtime_error("RunningProgram is POSIX-only");
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& directory, bool terminal)
+    : terminal_(terminal) {
+  if (terminal) throw std::runtime_error("a pseudo-terminal is POSIX-only");
+  std::string commandLine = Quoted(program);
+  for (const std::string& arg : args) commandLine += " " + Quoted(arg);
+  Pipe out = MakePipe(false);
+  HANDLE none =
+      CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  SetHandleInformation(none, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = none;
+  startup.hStdOutput = out.write;
+  startup.hStdError = out.write;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      directory.c_str(), &startup, &process);
+  CloseHandle(none);
+  CloseHandle(out.write);
+  if (!started) {
+    CloseHandle(out.read);
+    throw std::runtime_error("CreateProcess");
+  }
+  CloseHandle(process.hThread);
+  process_ = process.hProcess;
+  pid_ = static_cast<int>(process.dwProcessId);
+  fd_ = -1;
+  pipe_ = out.read;
 }
 
-RunningProgram::~RunningProgram() = default;
+RunningProgram::~RunningProgram() {
+  if (process_) {
+    TerminateProcess(process_, 1);
+    Wait();
+  }
+  if (pipe_) CloseHandle(pipe_);
+}
 
-bool RunningProgram::ReadUntil(const std::string&) { return false; }
+bool RunningProgram::ReadUntil(const std::string& text) {
+  char buffer[4096];
+  while (output_.find(text) == std::string::npos) {
+    // Nothing for ten seconds fails, as a poll would.
+    DWORD ready = 0;
+    for (int i = 0; i < 1000 && PeekNamedPipe(pipe_, nullptr, 0, nullptr, &ready, nullptr) && ready == 0; ++i)
+      Sleep(10);
+    DWORD n = 0;
+    if (ready == 0 || !::ReadFile(pipe_, buffer, sizeof buffer, &n, nullptr) || n == 0) return false;
+    output_.append(buffer, n);
+  }
+  return true;
+}
 
 void RunningProgram::Signal(int) const {}
 
-int RunningProgram::Wait() { return -1; }
+int RunningProgram::Wait() {
+  if (!process_) return -1;
+  // A program that outlives a minute is ended, so a test fails rather than hangs.
+  if (WaitForSingleObject(process_, 60000) != WAIT_OBJECT_0) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, INFINITE);
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  CloseHandle(process_);
+  process_ = nullptr;
+  pid_ = -1;
+  return static_cast<int>(code);
+}
 
 }  // namespace folio::testing
