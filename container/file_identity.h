@@ -2,8 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 namespace folio {
 
@@ -13,11 +11,6 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// The file that path names, every link followed; nothing when there is none
-// (a missing file, a dangling link, a loop) or it cannot be looked at.
-std::optional<FileIdentity> IdentityOfPath(const std::string& path);
-
-// The file an open descriptor is on; nothing when it cannot be looked at.
-std::optional<FileIdentity> IdentityOfDescriptor(int fd);
+// The platform layer (platform.h) tells a path's or a descriptor's identity.
 
 }  // namespace folio
