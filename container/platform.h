@@ -100,6 +100,11 @@ void RemoveFile(const std::string& path);
 
 bool IsTerminal(int fd);
 
+// Sets the umask to 022, so that new files are made 0644 and folders 0755,
+// where the process starts with every permission masked off (emscripten's
+// file system does); nothing on Windows.
+void UseTheUsualUmask();
+
 // Turns the echo of a terminal on standard input off, noted so that an
 // interrupt turns it on again; false (and nothing done) where standard input
 // is no terminal.

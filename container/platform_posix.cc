@@ -173,6 +173,8 @@ void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
 bool IsTerminal(int fd) { return isatty(fd) != 0; }
 
+void UseTheUsualUmask() { (void)umask(022); }
+
 void IgnoreBrokenPipe() { (void)signal(SIGPIPE, SIG_IGN); }
 
 namespace {

@@ -192,6 +192,8 @@ void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
 bool IsTerminal(int fd) { return _isatty(fd) != 0; }
 
+void UseTheUsualUmask() {}
+
 bool EchoOff() {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
