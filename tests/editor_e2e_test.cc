@@ -110,7 +110,9 @@ std::vector<std::string> ExampleScriptCompile() {
 // The rule keeps the source's directives: the tour comes out named and with
 // its images, byte for byte as the example script compiles it.
 TEST(EditorIntegration, MakefileRuleBuildsTheTourAsTheExampleScriptDoes) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: runs make";
   if (access("/usr/bin/make", X_OK) != 0) GTEST_SKIP() << "no make";
+  if (RunsThroughEmulator()) GTEST_SKIP() << "make cannot start a cross build's foliobuild";
   const std::vector<std::string> compile = ExampleScriptCompile();
   ASSERT_EQ(compile, std::vector<std::string>{"tour.txt"});
   TempDir script;

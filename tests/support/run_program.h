@@ -89,6 +89,14 @@ bool RunsThroughEmulator();
 // emulator's (if any), then the program.
 std::vector<std::string> BuiltProgramCommand(const std::string& program);
 
+// Gives the file at path, or with GiveLinkToUser the symbolic link itself, to
+// the user and the group of that number, as only root may; false where it
+// cannot be (another user, or Windows).
+bool GiveToUser(const std::string& path, int user);
+bool GiveLinkToUser(const std::string& path, int user);
+// Whether the tests run as the user of that number.
+bool RunsAsUser(int user);
+
 // Whether RunUnprivileged can drop privileges here (it needs setpriv as root).
 bool CanRunUnprivileged();
 

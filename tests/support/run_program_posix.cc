@@ -148,6 +148,16 @@ std::vector<std::string> BuiltProgramCommand(const std::string& program) {
   return words;
 }
 
+bool GiveToUser(const std::string& path, int user) {
+  return chown(path.c_str(), static_cast<uid_t>(user), static_cast<gid_t>(user)) == 0;
+}
+
+bool GiveLinkToUser(const std::string& path, int user) {
+  return lchown(path.c_str(), static_cast<uid_t>(user), static_cast<gid_t>(user)) == 0;
+}
+
+bool RunsAsUser(int user) { return geteuid() == static_cast<uid_t>(user); }
+
 bool CanRunUnprivileged() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
 
 ProgramResult RunUnprivileged(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,

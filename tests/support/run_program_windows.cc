@@ -119,6 +119,12 @@ bool RunsThroughEmulator() { return false; }
 
 std::vector<std::string> BuiltProgramCommand(const std::string& program) { return {program}; }
 
+bool GiveToUser(const std::string& /*path*/, int /*user*/) { return false; }
+
+bool GiveLinkToUser(const std::string& /*path*/, int /*user*/) { return false; }
+
+bool RunsAsUser(int /*user*/) { return false; }
+
 bool CanRunUnprivileged() { return false; }
 
 ProgramResult RunUnprivileged(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,

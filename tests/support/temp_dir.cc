@@ -87,6 +87,12 @@ bool MakeSymlink(const std::string& target, const std::string& link) {
   return !error;
 }
 
+bool MakeHardLink(const std::string& target, const std::string& link) {
+  std::error_code error;
+  std::filesystem::create_hard_link(target, link, error);
+  return !error;
+}
+
 bool IsSymlink(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored));

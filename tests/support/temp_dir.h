@@ -36,6 +36,8 @@ bool MakeDirectory(const std::string& path, mode_t mode);
 // Makes a symbolic link at link that points at target; false when it cannot
 // (Windows without the right to).
 bool MakeSymlink(const std::string& target, const std::string& link);
+// Makes a second hard link at link to the file at target; false when it cannot.
+bool MakeHardLink(const std::string& target, const std::string& link);
 // Whether path is a symbolic link itself.
 bool IsSymlink(const std::string& path);
 
