@@ -215,7 +215,7 @@ TEST(FoliobuildStartup, OutputOptionKeepsTheOtherDirectives) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(MakeDirectory(dir.File("sub"), 0755));
     dir.Write("art.pdb", ImageDatabase());
     dir.Write("doc.txt", kLabel);
     dir.Write("dir.txt", "OUTFILE first.pdb\n" + kLabel + "OUTNAME \"My Folio\"\nPNTFILE art.pdb\n");

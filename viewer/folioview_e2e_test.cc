@@ -179,6 +179,7 @@ TEST(Folioview, PageToStandardOutput) {
   EXPECT_EQ(r.errors, "Error: Can't read file nosuch.pdb\n");
 
   // A standard output that fails is a write error, as for folioread.
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: a closed standard output, /dev/full and a pipe closed early";
   dir.Write("big.txt", folio::testing::LargeFolio(3000));
   for (folio::testing::StdoutTarget target :
        {folio::testing::StdoutTarget::kClosed, folio::testing::StdoutTarget::kFullDevice,
