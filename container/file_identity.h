@@ -1,4 +1,5 @@
-// Which file a name stands for: its device and inode, links followed, so that two names for one file are seen as one.
+// Which file a name stands for: its device and inode (on Windows its volume and file index), links followed, so that
+// two names for one file are seen as one.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// What the programs ask of the operating system: files by descriptor, the terminal, interrupts and the standard
-// streams; one source for POSIX systems, one for Windows.
+// What the programs ask of the operating system: files by descriptor, what a file is and which one, links, the
+// terminal, signals and the standard streams; one source for POSIX systems, one for Windows.
 #pragma once
 
 #include <cstddef>
@@ -72,7 +72,8 @@ int CreateUniqueFile(char* pattern);
 // Gives the open file the permission bits of the file it replaces, or
 // without one, the mode of a file newly created with 0666 under the umask.
 // Windows: nothing; the new file has its folder's access rights like any
-// new file, and a read-only file there cannot be replaced by RenameOnto.
+// new file, and Windows refuses to rename onto a read-only file (wine run
+// as root does not), so there is no mode to carry over.
 void SetPermissions(int fd, std::optional<std::uint32_t> replaced);
 
 // A copy of an open descriptor that programs started later do not inherit;
