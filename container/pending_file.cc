@@ -1,121 +1,13 @@
 // Writes a file whole or not at all: a unique temporary file beside the target, renamed onto it.
 #include "container/pending_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
-#include "container/process_guard.h"
+#include "container/platform.h"
 
 namespace folio {
-
-namespace {
-
-// Links are followed at most this often in one name, as the kernel does.
-constexpr int kMostLinksFollowed = 40;
-
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-mode_t CreationMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-// The kernel's rule for links in shared directories (fs.protected_symlinks),
-// whether or not the kernel applies it: a link in a sticky directory that
-// anyone may write to is followed only by its owner, or when the directory's
-// owner owns the link too. Otherwise another user's link in /tmp could make
-// the output any file this user may write.
-bool MayFollowLink(const std::string& path, const struct stat& link) {
-  if (link.st_uid == geteuid()) return true;
-  struct stat dir;
-  if (stat(DirectoryOf(path).c_str(), &dir) != 0) return false;
-  const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
-  return !shared || dir.st_uid == link.st_uid;
-}
-
-// What the link at path holds; nothing when it cannot be read.
-std::optional<std::string> LinkText(const std::string& path) {
-  std::vector<char> text(256);
-  for (;;) {
-    const ssize_t n = readlink(path.c_str(), text.data(), text.size());
-    if (n < 0) return std::nullopt;
-    if (static_cast<std::size_t>(n) < text.size()) return std::string(text.data(), static_cast<std::size_t>(n));
-    text.resize(text.size() * 2);
-  }
-}
-
-// Whether the name, if it is a link, may be followed.
-bool MayFollowIfLink(const std::string& name) {
-  struct stat st;
-  return lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || MayFollowLink(name, st);
-}
-
-// Whether every link met in turn from path on may be followed: a directory
-// on the way that is a link, the name itself, and each name a link leads to.
-// The walk ends at a name that is no link, or names nothing the walk can
-// look at (such as a descriptor's link in /proc), where the system decides;
-// a loop of links is left to the system too, which refuses it.
-bool LinksMayBeFollowed(std::string path) {
-  for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-      if (!MayFollowIfLink(path.substr(0, slash))) return false;
-    }
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    if (!MayFollowLink(path, st)) return false;
-    const std::optional<std::string> to = LinkText(path);
-    if (!to || to->empty()) return true;
-    path = (*to)[0] == '/' ? *to : DirectoryOf(path) + "/" + *to;
-  }
-  return true;
-}
-
-// Whether path is a symbolic link itself.
-bool IsLink(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-// The name of the file a link leads to, every link on the way resolved.
-std::optional<std::string> ResolvedName(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return std::nullopt;
-  std::string name = resolved;
-  std::free(resolved);
-  return name;
-}
-
-// What is known of the file at a target that exists.
-struct ExistingTarget {
-  FileIdentity identity;
-  bool regular = false;
-  bool directory = false;
-  mode_t permissions = 0;  // the rwx bits of owner, group and others
-};
-
-std::optional<ExistingTarget> LookAtTarget(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
-  return ExistingTarget{{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
-                        S_ISREG(st.st_mode),
-                        S_ISDIR(st.st_mode),
-                        static_cast<mode_t>(st.st_mode & 0777)};
-}
-
-}  // namespace
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
     : target_(std::move(other.target_)),
@@ -146,12 +38,12 @@ PendingFile::~PendingFile() { Discard(); }
 bool PendingFile::Open(const std::string& path) {
   Discard();
   if (path.empty() || !LinksMayBeFollowed(path)) return false;
-  const std::optional<ExistingTarget> existing = LookAtTarget(path);
+  const std::optional<FileFacts> existing = LookAt(path);
   const bool link = IsLink(path);
   if (!existing && link) return false;  // a link that dangles, or a loop
-  if (existing && !existing->regular) {
-    if (existing->directory) return false;
-    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (existing && existing->kind != FileKind::kRegular) {
+    if (existing->kind == FileKind::kDirectory) return false;
+    int fd = OpenForWriting(path);
     if (fd < 0) return false;
     target_ = path;
     targetIdentity_ = existing->identity;
@@ -168,13 +60,12 @@ bool PendingFile::Open(const std::string& path) {
   name.push_back('\0');
   // An interrupt removes the file from the moment it exists.
   InterruptsHeld held;
-  int fd = mkstemp(name.data());
+  int fd = CreateUniqueFile(name.data());
   if (fd < 0) return false;
   NoteTemporaryFile(name.data());
-  // Where the mode cannot be set, the file keeps mkstemp's 0600.
-  (void)fchmod(fd, existing ? existing->permissions : CreationMode());
+  SetPermissions(fd, existing ? std::optional(existing->permissions) : std::nullopt);
   target_ = target;
-  targetIdentity_ = existing ? std::optional(existing->identity) : std::nullopt;
+  targetIdentity_ = existing ? existing->identity : std::nullopt;
   tempPath_ = name.data();
   fd_ = fd;
   failed_ = false;
@@ -183,7 +74,7 @@ bool PendingFile::Open(const std::string& path) {
 
 bool PendingFile::OpenDescriptor(int fd) {
   Discard();
-  fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  fd_ = DuplicateDescriptor(fd);
   target_.clear();
   targetIdentity_ = fd_ >= 0 ? IdentityOfDescriptor(fd_) : std::nullopt;
   failed_ = false;
@@ -214,9 +105,8 @@ void PendingFile::WriteOut(std::string_view data, std::optional<std::uint64_t> o
   // goes out first.
   if (tempPath_.empty()) (void)std::fflush(nullptr);  // a failure shows again where it matters
   while (!failed_ && !data.empty()) {
-    const ssize_t n = offset ? pwrite(fd_, data.data(), data.size(), static_cast<off_t>(*offset))
-                             : write(fd_, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n =
+        offset ? WriteSomeAt(fd_, data.data(), data.size(), *offset) : WriteSome(fd_, data.data(), data.size());
     if (n <= 0) {
       failed_ = true;
       break;
@@ -240,8 +130,7 @@ std::optional<std::string> PendingFile::ReadAt(std::uint64_t offset, std::size_t
   if (failed_) return std::nullopt;
   std::string bytes(size, '\0');
   for (std::size_t got = 0; got < size;) {
-    const ssize_t n = pread(fd_, bytes.data() + got, size - got, static_cast<off_t>(offset + got));
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n = ReadSomeAt(fd_, bytes.data() + got, size - got, offset + got);
     if (n <= 0) return std::nullopt;  // an error, or the file ends early
     got += static_cast<std::size_t>(n);
   }
@@ -252,7 +141,7 @@ bool PendingFile::Restart() {
   if (!Rewritable()) failed_ = true;
   if (failed_) return false;
   buffer_.clear();
-  if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) failed_ = true;
+  if (!Truncate(fd_)) failed_ = true;
   return !failed_;
 }
 
@@ -261,12 +150,12 @@ bool PendingFile::Commit() {
   Flush();
   bool ok = !failed_;
   const bool direct = tempPath_.empty();
-  if (ok && !direct && fsync(fd_) != 0) ok = false;
-  if (close(fd_) != 0) ok = false;
+  if (ok && !direct && !FlushToDisk(fd_)) ok = false;
+  if (!CloseFile(fd_)) ok = false;
   fd_ = -1;
   if (ok && !direct) {
     InterruptsHeld held;
-    ok = std::rename(tempPath_.c_str(), target_.c_str()) == 0;
+    ok = RenameOnto(tempPath_, target_);
     if (ok) {
       ForgetTemporaryFile(tempPath_.c_str());
       tempPath_.clear();
@@ -282,12 +171,12 @@ bool PendingFile::Commit() {
 void PendingFile::Discard() {
   buffer_.clear();
   if (fd_ >= 0) {
-    close(fd_);
+    CloseFile(fd_);
     fd_ = -1;
   }
   if (!tempPath_.empty()) {
     InterruptsHeld held;
-    unlink(tempPath_.c_str());
+    RemoveFile(tempPath_);
     ForgetTemporaryFile(tempPath_.c_str());
     tempPath_.clear();
   }

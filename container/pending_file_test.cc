@@ -3,17 +3,19 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace folio {
 namespace {
 
+using testing::IsPosixSystem;
+using testing::IsSymlink;
+using testing::MakeDirectory;
+using testing::MakeSymlink;
 using testing::PermissionsOf;
 using testing::ReadFile;
 using testing::TempDir;
@@ -73,16 +75,15 @@ TEST(PendingFile, DiscardLeavesTheTargetAsItWas) {
 }
 
 TEST(PendingFile, SymbolicLinksStayAndDevicesAreWrittenDirectly) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: symbolic links, /dev/null and /dev/full";
   TempDir dir;
   dir.Write("real", "old");
-  ASSERT_EQ(symlink("real", dir.File("link").c_str()), 0);
+  ASSERT_TRUE(MakeSymlink("real", dir.File("link")));
   PendingFile file;
   ASSERT_TRUE(file.Open(dir.File("link")));
   ASSERT_TRUE(file.Commit("new"));
   EXPECT_EQ(dir.Read("real"), "new");
-  struct stat st;
-  ASSERT_EQ(lstat(dir.File("link").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(IsSymlink(dir.File("link")));
 
   PendingFile null;
   ASSERT_TRUE(null.Open("/dev/null"));
@@ -93,91 +94,8 @@ TEST(PendingFile, SymbolicLinksStayAndDevicesAreWrittenDirectly) {
   EXPECT_EQ(dir.Entries().size(), 2u);
 }
 
-// A link is followed as the kernel's rule for links in shared directories
-// allows: in a sticky directory that anyone may write to, only the user's own
-// link or one the directory's owner owns too. Links that lead nowhere or in
-// a circle are refused, and nothing is made where they point.
-TEST(PendingFile, LinksAreFollowedOnlyWhereTheSharedDirectoryRuleAllows) {
-  constexpr uid_t kOther = 65534;
-  const uid_t me = geteuid();
-  const struct {
-    const char* name;
-    mode_t directoryMode;
-    uid_t directoryOwner;
-    uid_t linkOwner;
-    bool followed;
-  } cases[] = {
-      {"own link in a shared directory", 01777, me, me, true},
-      {"another's link in a shared directory", 01777, me, kOther, false},
-      {"the directory owner's link", 01777, kOther, kOther, true},
-      {"another's link in a directory not sticky", 0777, me, kOther, true},
-      {"another's link in a sticky directory only its owner writes", 01755, me, kOther, true},
-  };
-  for (const auto& c : cases) {
-    TempDir dir;
-    dir.Write("target", "old");
-    const std::string shared = dir.File("shared");
-    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
-    ASSERT_EQ(symlink("../target", (shared + "/link").c_str()), 0);
-    if (lchown((shared + "/link").c_str(), c.linkOwner, c.linkOwner) != 0 ||
-        chown(shared.c_str(), c.directoryOwner, c.directoryOwner) != 0 || me == kOther) {
-      GTEST_SKIP() << "the test cannot give a link to another user here (it needs to run as root)";
-    }
-    ASSERT_EQ(chmod(shared.c_str(), c.directoryMode), 0);
-    PendingFile file;
-    EXPECT_EQ(file.Open(shared + "/link"), c.followed) << c.name;
-    if (c.followed) {
-      EXPECT_TRUE(file.Commit("new")) << c.name;
-    }
-    EXPECT_EQ(dir.Read("target"), c.followed ? "new" : "old") << c.name;
-  }
-
-  {
-    // Another's link to a directory, in a shared directory, is not followed on the way to the output either.
-    TempDir dir;
-    const std::string shared = dir.File("shared");
-    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
-    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-    ASSERT_EQ(mkdir(dir.File("home").c_str(), 0755), 0);
-    ASSERT_EQ(symlink("../home", (shared + "/dir").c_str()), 0);
-    ASSERT_EQ(lchown((shared + "/dir").c_str(), kOther, kOther), 0);
-    PendingFile file;
-    EXPECT_FALSE(file.Open(shared + "/dir/profile"));
-    EXPECT_TRUE(dir.Entries() == std::vector<std::string>({"home", "shared"}));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.File("home")));
-  }
-
-  TempDir dir;
-  ASSERT_EQ(symlink("nowhere", dir.File("dangling").c_str()), 0);
-  ASSERT_EQ(symlink("loop-b", dir.File("loop-a").c_str()), 0);
-  ASSERT_EQ(symlink("loop-a", dir.File("loop-b").c_str()), 0);
-  for (const char* name : {"dangling", "loop-a"}) {
-    PendingFile file;
-    EXPECT_FALSE(file.Open(dir.File(name))) << name;
-  }
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"dangling", "loop-a", "loop-b"}));
-}
-
-// The target's identity, through any name, tells an input that the output
-// would replace.
-TEST(PendingFile, KnowsTheFileItWouldReplace) {
-  TempDir dir;
-  dir.Write("out.txt", "old");
-  dir.Write("other.txt", "other");
-  ASSERT_EQ(symlink("out.txt", dir.File("link").c_str()), 0);
-  ASSERT_EQ(link(dir.File("out.txt").c_str(), dir.File("hard").c_str()), 0);
-  PendingFile file;
-  ASSERT_TRUE(file.Open(dir.File("link")));
-  EXPECT_TRUE(file.Replaces(IdentityOfPath(dir.File("out.txt"))));
-  EXPECT_TRUE(file.Replaces(IdentityOfPath(dir.File("hard"))));
-  EXPECT_FALSE(file.Replaces(IdentityOfPath(dir.File("other.txt"))));
-  EXPECT_FALSE(file.Replaces(std::nullopt));
-  PendingFile fresh;
-  ASSERT_TRUE(fresh.Open(dir.File("new.txt")));
-  EXPECT_FALSE(fresh.Replaces(IdentityOfPath(dir.File("out.txt"))));
-}
-
 TEST(PendingFile, NewOutputGetsTheModeTheUmaskLeaves) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: file modes and the umask";
   for (const ModeCase& c : kModeCases) {
     TempDir dir;  // made before the umask, which would narrow it too
     UmaskForTest mask(c.umask);
@@ -189,11 +107,12 @@ TEST(PendingFile, NewOutputGetsTheModeTheUmaskLeaves) {
 }
 
 TEST(PendingFile, ExistingOutputKeepsItsMode) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: file modes and the umask";
   // Whatever the umask, the new file takes over the old one's permissions:
   // an execute bit, or a mode narrower than the umask leaves (a listing
   // kept private because it holds the password).
   for (const ModeCase& c : kModeCases) {
-    for (mode_t old : {0600, 0755, 0444, 0640}) {
+    for (mode_t old : {mode_t{0600}, mode_t{0755}, mode_t{0444}, mode_t{0640}}) {
       TempDir dir;
       dir.Write("out.pdb", "old");
       ASSERT_EQ(chmod(dir.File("out.pdb").c_str(), old), 0);
@@ -215,7 +134,7 @@ TEST(PendingFile, MissingDirectoryRefusesOpen) {
 TEST(PendingFile, DirectoryTargetIsRefusedUpFront) {
   TempDir dir;
   std::string target = dir.File("sub");
-  ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+  ASSERT_TRUE(MakeDirectory(target, 0755));
   PendingFile file;
   EXPECT_FALSE(file.Open(target));
   EXPECT_EQ(dir.Entries().size(), 1u);

@@ -1,11 +1,11 @@
 // Reads a whole local file into memory, up to a bound on its size.
 #include "container/read_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+
+#include "container/platform.h"
 
 namespace folio {
 
@@ -14,21 +14,13 @@ namespace {
 // The room first made for a file whose size is not known beforehand.
 constexpr std::size_t kFirstPiece = std::size_t{64} << 10;
 
-// The size of an open regular file; nothing for anything else (a pipe, a
-// device), whose size shows only as it is read.
-std::optional<std::uint64_t> RegularFileSize(std::FILE* file) {
-  struct stat st;
-  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(st.st_size);
-}
-
 }  // namespace
 
 InputFile ReadInputFile(const std::string& path) {
   InputFile input;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) return input;
-  const std::optional<std::uint64_t> size = RegularFileSize(file.get());
+  const std::optional<std::uint64_t> size = RegularFileSize(fileno(file.get()));
   if (size && *size > kMaxInputSize) {
     input.outcome = ReadOutcome::kTooLarge;
     return input;

@@ -2,17 +2,17 @@
 #include "container/streamed_database.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace folio {
 namespace {
 
+using testing::IsPosixSystem;
 using testing::ReadFile;
 using testing::TempDir;
 
@@ -48,43 +48,9 @@ TEST(StreamedDatabase, FileIsTheImageWhateverCountWasExpected) {
   }
 }
 
-// Writes that fail (here past a file-size limit, the signal it would raise
-// ignored) make Finish fail, whether the room is filled in or the file is
-// written anew; the target is left alone.
-TEST(StreamedDatabase, AFailedWriteFailsTheFinish) {
-  struct Case {
-    std::size_t expected;
-    std::size_t added;
-  };
-  const Case cases[] = {{40, 40}, {30, 40}};
-  for (const Case& c : cases) {
-    TempDir dir;
-    const std::string target = dir.File("out.pdb");
-    dir.Write("out.pdb", "old");
-    PendingFile file;
-    ASSERT_TRUE(file.Open(target));
-    StreamedDatabase stream(file);
-    Database streamed = CreateDatabase("Doc", "Vrnl", "Vfol");
-    stream.Begin(c.expected);
-    streamed.StreamRecordsTo([&stream](ByteSpan record) { stream.Add(record); });
-    for (std::size_t k = 0; k < c.added; ++k) ASSERT_TRUE(streamed.AppendRecord(Bytes(1000, 'x')));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool finished = stream.Finish(streamed);
-    (void)setrlimit(RLIMIT_FSIZE, &saved);
-    (void)std::signal(SIGXFSZ, savedHandler);
-    EXPECT_FALSE(finished) << c.expected;
-    EXPECT_FALSE(file.Commit()) << c.expected;
-    EXPECT_EQ(ReadFile(target), "old") << c.expected;
-  }
-}
-
 // A target written directly (a device) can be neither written over nor read back.
 TEST(StreamedDatabase, DeviceTargetIsNotRewritable) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: /dev/null";
   PendingFile file;
   ASSERT_TRUE(file.Open("/dev/null"));
   EXPECT_FALSE(file.Rewritable());

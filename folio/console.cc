@@ -1,9 +1,6 @@
 // The one sink all messages go through, and the source of answers typed at prompts.
 #include "folio/console.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdarg>
@@ -14,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "container/process_guard.h"
+#include "container/platform.h"
 #include "container/read_file.h"
 
 namespace folio {
@@ -247,26 +244,17 @@ namespace {
 
 // Turns the terminal's echo off for its lifetime, and back on however that
 // ends (an exception included); an interrupt meanwhile turns it on too.
-class EchoOff {
+class EchoHeldOff {
  public:
-  EchoOff() : terminal_(isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_) == 0) {
-    if (!terminal_) return;
-    NoteTerminalSettings(saved_);
-    termios quiet = saved_;
-    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  EchoHeldOff() : terminal_(EchoOff()) {}
+  ~EchoHeldOff() {
+    if (terminal_) EchoOn();
   }
-  ~EchoOff() {
-    if (!terminal_) return;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
-    ForgetTerminalSettings();
-  }
-  EchoOff(const EchoOff&) = delete;
-  EchoOff& operator=(const EchoOff&) = delete;
+  EchoHeldOff(const EchoHeldOff&) = delete;
+  EchoHeldOff& operator=(const EchoHeldOff&) = delete;
   bool Terminal() const { return terminal_; }
 
  private:
-  termios saved_{};
   bool terminal_;
 };
 
@@ -277,7 +265,7 @@ bool StdConsole::ReadSecretLine(std::string& answer) {
   bool ok;
   bool terminal;
   {
-    const EchoOff echoOff;
+    const EchoHeldOff echoOff;
     terminal = echoOff.Terminal();
     ok = ReadLine(answer);
   }
@@ -286,7 +274,7 @@ bool StdConsole::ReadSecretLine(std::string& answer) {
 }
 
 void StdConsole::BufferOutputInLargePieces() {
-  if (buffer_ || isatty(STDOUT_FILENO)) return;
+  if (buffer_ || IsTerminal(kStandardOutputDescriptor)) return;
   buffer_ = std::make_unique<char[]>(kLargeOutputBuffer);
   if (std::setvbuf(stdout, buffer_.get(), _IOFBF, kLargeOutputBuffer) != 0) buffer_.reset();
 }

@@ -6,10 +6,18 @@
 #include <string>
 #include <string_view>
 
+// The printf flavour that format checks assume: the C library's printf, or
+// what a toolchain names (gnu_printf for mingw-w64's standard stdio, which
+// has %zu).
+#ifndef FOLIO_PRINTF_ARCHETYPE
+#define FOLIO_PRINTF_ARCHETYPE printf
+#endif
+
 namespace folio {
 
 // Appends the printf-style text to out; nothing when it formats to nothing.
-void AppendFormatted(std::string& out, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+void AppendFormatted(std::string& out, const char* format, va_list args)
+    __attribute__((format(FOLIO_PRINTF_ARCHETYPE, 2, 0)));
 
 class Console {
  public:
@@ -25,7 +33,7 @@ class Console {
   // console without an input of its own has nothing left.
   virtual std::string ReadRest() { return {}; }
 
-  void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Print(const char* format, ...) __attribute__((format(FOLIO_PRINTF_ARCHETYPE, 2, 3)));
 
   // Prints the prompt (it ends without a line end) and reads the answer; the
   // end of the input gives an empty answer.

@@ -13,7 +13,7 @@
 namespace folio {
 namespace {
 
-std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Formatted(const char* format, ...) __attribute__((format(FOLIO_PRINTF_ARCHETYPE, 1, 2)));
 std::string Formatted(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -24,7 +24,7 @@ std::string Formatted(const char* format, ...) {
 }
 
 // The same, from the C library.
-std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printed(const char* format, ...) __attribute__((format(FOLIO_PRINTF_ARCHETYPE, 1, 2)));
 std::string Printed(const char* format, ...) {
   char text[256];
   va_list args;

@@ -1,9 +1,6 @@
 // Start-up of folioread: banner, names, opening and validating the database, and the end of every run.
 #include "lister/startup.h"
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -12,6 +9,7 @@
 
 #include "container/pdb_container.h"
 #include "container/pending_file.h"
+#include "container/platform.h"
 #include "container/read_file.h"
 #include "folio/case_fold.h"
 #include "folio/command_line.h"
@@ -145,8 +143,8 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
   };
   PendingFile output;
   if (listingToStandardOutput) {
-    (void)std::signal(SIGPIPE, SIG_IGN);   // a reader that leaves early makes a write error, not a killed run
-    output.OpenDescriptor(STDOUT_FILENO);  // if it cannot be, the listing's write fails below
+    IgnoreBrokenPipe();  // a reader that leaves early makes a write error, not a killed run
+    output.OpenDescriptor(kStandardOutputDescriptor);  // if it cannot be, the listing's write fails below
   } else if (!output.Open(outputName)) {
     return cannotCreate();
   }

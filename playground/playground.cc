@@ -1,10 +1,6 @@
 // The browser playground's entry points: a folio source compiled, and a database listed and previewed, in memory.
 #include "playground/playground.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +12,7 @@
 #include "compiler/compile_folio.h"
 #include "compiler/diagnostics.h"
 #include "compiler/startup.h"
+#include "container/platform.h"
 #include "container/read_file.h"
 #include "folio/case_fold.h"
 #include "folio/console.h"
@@ -144,10 +141,13 @@ std::string ReadBack(const std::string& path) {
 
 bool StartPlayground() {
   // The module's file system starts with every permission masked off.
-  umask(022);
-  const std::string folder(kPlaygroundFolder);
-  if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  return chdir(folder.c_str()) == 0;
+  UseTheUsualUmask();
+  const std::filesystem::path folder(kPlaygroundFolder);
+  std::error_code error;
+  std::filesystem::create_directory(folder, error);  // one that is there already is no error
+  if (error) return false;
+  std::filesystem::current_path(folder, error);
+  return !error;
 }
 
 bool PutPlaygroundFile(std::string_view name, std::string_view bytes) {

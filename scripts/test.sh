@@ -20,6 +20,15 @@ ctest --test-dir build/release --output-on-failure --parallel "$(nproc)"
 bash scripts/configure.sh asan
 ctest --test-dir build/asan --output-on-failure --parallel "$(nproc)"
 
+# The 64-bit ARM cross build, its unit and end-to-end tests under qemu-user
+# (skipped, saying so, where the cross tools cannot be installed).
+bash scripts/arm.sh
+
+# The Windows cross build, its tests under wine and its ZIP package, whose
+# programs write the tour as the Linux build does (skipped, saying so, where
+# mingw-w64 and wine cannot be installed).
+bash scripts/windows.sh
+
 # clang-tidy over the production sources: well under two minutes.
 bash scripts/tidy.sh
 

@@ -14,9 +14,10 @@ build=build/release
 # The generated sources of the build must exist for the files that include them.
 cmake --build "$build" --parallel "$(nproc)" >/dev/null
 
-# Every production source: the libraries, the programs, the docs' generator and the playground's units; no tests.
+# Every production source: the libraries, the programs, the docs' generator and the playground's units; no tests,
+# and not the Windows platform source, which the release build does not compile.
 mapfile -t sources < <(git ls-files 'compiler/*.cc' 'container/*.cc' 'folio/*.cc' 'lister/*.cc' 'viewer/*.cc' \
-  'docs/*.cc' 'playground/*.cc' | grep -v '_test\.cc$')
+  'docs/*.cc' 'playground/*.cc' | grep -v '_test\.cc$' | grep -v '^container/platform_windows\.cc$')
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # GCC's -fno-fat-lto-objects of the release build is unknown to clang.

@@ -1,7 +1,5 @@
 // End-to-end tests of foliobuild: names and extensions, switches, usage, prompts, directives, failures.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -217,7 +215,7 @@ TEST(FoliobuildStartup, OutputOptionKeepsTheOtherDirectives) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(MakeDirectory(dir.File("sub"), 0755));
     dir.Write("art.pdb", ImageDatabase());
     dir.Write("doc.txt", kLabel);
     dir.Write("dir.txt", "OUTFILE first.pdb\n" + kLabel + "OUTNAME \"My Folio\"\nPNTFILE art.pdb\n");
@@ -330,16 +328,17 @@ TEST(FoliobuildStartup, FailuresLeaveExistingOutputsAlone) {
 // named without it gives a new file beside the link, one named with it
 // reaches the device, here standard output.
 TEST(FoliobuildStartup, DeviceNamesGetThePdbEndingToo) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: links to /dev/stdout";
   TempDir dir;
   dir.Write("doc.txt", kLabel);
-  ASSERT_EQ(symlink("/dev/stdout", dir.File("stdout").c_str()), 0);
+  ASSERT_TRUE(MakeSymlink("/dev/stdout", dir.File("stdout")));
   ProgramResult r = RunProgram(kBuild, {"doc.txt", "stdout", "-q"}, "", dir.path());
   EXPECT_EQ(r.output, "\n");
   EXPECT_EQ(NameOf(dir.Read("stdout.pdb")), "stdout");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"doc.txt", "stdout", "stdout.pdb"}));
 
   ASSERT_EQ(std::rename(dir.File("stdout.pdb").c_str(), dir.File("file.pdb").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/stdout", dir.File("dev.pdb").c_str()), 0);
+  ASSERT_TRUE(MakeSymlink("/dev/stdout", dir.File("dev.pdb")));
   r = RunProgram(kBuild, {"doc.txt", "dev", "stdout", "-q"}, "", dir.path());
   EXPECT_TRUE(r.output == dir.Read("file.pdb") + "\n");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"dev.pdb", "doc.txt", "file.pdb", "stdout"}));
@@ -370,10 +369,11 @@ TEST(FoliobuildStartup, RunsMayShareADirectory) {
 
 // File names are taken whole, also past 255 characters.
 TEST(FoliobuildStartup, LongPathsAreTakenWhole) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: paths past 260 characters, which Windows takes only when told to";
   TempDir dir;
   const std::string sub = std::string(200, 'a') + "/" + std::string(200, 'b');
-  ASSERT_EQ(mkdir(dir.File(sub.substr(0, 200)).c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(dir.File(sub).c_str(), 0755), 0);
+  ASSERT_TRUE(MakeDirectory(dir.File(sub.substr(0, 200)), 0755));
+  ASSERT_TRUE(MakeDirectory(dir.File(sub), 0755));
   dir.Write(sub + "/doc.txt", kLabel);
   ProgramResult r = RunProgram(kBuild, {sub + "/doc.txt", sub + "/out", "Doc", "-q"}, "", dir.path());
   EXPECT_EQ(r.output, "\n");
@@ -384,10 +384,11 @@ TEST(FoliobuildStartup, LongPathsAreTakenWhole) {
 }
 
 TEST(FoliobuildWriteFailures, FullDeviceAndFileSizeLimit) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: /dev/full and the shell's file-size limit";
   TempDir dir;
   dir.Write("doc.txt", kLabel);
   // Through a link to a full device: the write fails and is reported.
-  ASSERT_EQ(symlink("/dev/full", dir.File("full.pdb").c_str()), 0);
+  ASSERT_TRUE(MakeSymlink("/dev/full", dir.File("full.pdb")));
   ProgramResult r = RunProgram(kBuild, {"doc.txt", "full.pdb", "-q"}, "", dir.path());
   EXPECT_EQ(r.output, "Can't create database full.pdb.\n\n");
   EXPECT_EQ(r.exitStatus, 1);
@@ -396,8 +397,9 @@ TEST(FoliobuildWriteFailures, FullDeviceAndFileSizeLimit) {
   // and the temporary file is gone.
   dir.Write("big.txt", std::string(kLabel) + " TEXT \"" + std::string(3000, 'x') + "\"\n");
   dir.Write("big.pdb", "precious");
-  r = RunProgram("/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" big.txt big.pdb -q", kBuild}, "",
-                 dir.path());
+  std::vector<std::string> limited = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$@\" big.txt big.pdb -q", "bash"};
+  for (const std::string& word : folio::testing::BuiltProgramCommand(kBuild)) limited.push_back(word);
+  r = RunProgram("/bin/bash", limited, "", dir.path());
   EXPECT_EQ(r.output, "Can't create database big.pdb.\n\n");
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(dir.Read("big.pdb"), "precious");
@@ -408,7 +410,7 @@ TEST(FoliobuildWriteFailures, DirectoryWithoutWritePermission) {
   if (!CanRunUnprivileged()) GTEST_SKIP() << "no setpriv to drop root";
   TempDir dir;
   dir.Write("doc.txt", kLabel);
-  ASSERT_EQ(mkdir(dir.File("ro").c_str(), 0555), 0);
+  ASSERT_TRUE(MakeDirectory(dir.File("ro"), 0555));
   ProgramResult r = RunUnprivileged(dir, kBuild, {"doc.txt", "ro/out.pdb", "-q"});
   EXPECT_EQ(r.output, "Can't create database ro/out.pdb.\n\n");
   EXPECT_EQ(r.exitStatus, 1);

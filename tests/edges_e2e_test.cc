@@ -2,9 +2,12 @@
 // input, a file-size limit and a failed standard error.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/run_program.h"
@@ -17,10 +20,12 @@ constexpr const char* kSource = "LABEL l\n X 1\n Y 2\n TEXT \"hi\"\n";
 
 // Runs the program through the shell: before runs first (a limit), after
 // follows the command (a redirection), and the program is stopped after two
-// minutes, so that a run that does not end fails rather than hangs.
+// minutes, so that a run that does not end fails rather than hangs. A cross
+// build's program runs through its emulator.
 ProgramResult RunInShell(const std::string& before, const std::string& program, const std::vector<std::string>& args,
                          const TempDir& dir, const std::string& after = "") {
-  std::vector<std::string> shellArgs = {"-c", before + " exec timeout 120 \"$0\" \"$@\" " + after, program};
+  std::vector<std::string> shellArgs = {"-c", before + " exec timeout 120 \"$@\" " + after, "sh"};
+  for (const std::string& word : BuiltProgramCommand(program)) shellArgs.push_back(word);
   shellArgs.insert(shellArgs.end(), args.begin(), args.end());
   return RunProgram("/bin/sh", shellArgs, "", dir.path());
 }
@@ -29,7 +34,7 @@ ProgramResult RunInShell(const std::string& before, const std::string& program, 
 void Compile(const TempDir& dir, const std::string& name) {
   dir.Write("label.txt", kSource);
   ASSERT_EQ(RunProgram(FOLIOBUILD_PATH, {"label.txt", name, "-q"}, "", dir.path()).exitStatus, 0);
-  ASSERT_EQ(unlink(dir.File("label.txt").c_str()), 0);
+  ASSERT_EQ(std::remove(dir.File("label.txt").c_str()), 0);
 }
 
 // What foliobuild prints last, once the compile is over.
@@ -47,15 +52,16 @@ struct EdgeCase {
 // names the file, whether the file says its size (a sparse file) or not
 // (a device without end); nothing is left behind and an earlier output stays.
 TEST(BoundedMemory, InputsPastTheirBoundAreRefusedByName) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: /dev/zero, links to it and the shell";
   TempDir dir;
   dir.Write("doc.txt", kSource);
   dir.Write("out.pdb", "an earlier database");
   dir.Write("out.txt", "an earlier listing");
   dir.Write("out.html", "an earlier preview");
-  ASSERT_EQ(symlink("/dev/zero", dir.File("zero.PDB").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/zero", dir.File("zero.pdb").c_str()), 0);
+  ASSERT_TRUE(MakeSymlink("/dev/zero", dir.File("zero.PDB")));
+  ASSERT_TRUE(MakeSymlink("/dev/zero", dir.File("zero.pdb")));
   dir.Write("huge.txt", "");
-  ASSERT_EQ(truncate(dir.File("huge.txt").c_str(), (off_t{1} << 30) + 1), 0);
+  std::filesystem::resize_file(dir.File("huge.txt"), (std::uintmax_t{1} << 30) + 1);  // a sparse file
   const std::vector<std::string> entries = dir.Entries();
 
   const EdgeCase cases[] = {
@@ -109,7 +115,9 @@ TEST(BoundedMemory, InputsPastTheirBoundAreRefusedByName) {
 // ends it with the program's message and status 1; the temporary file is
 // removed and an earlier output stays as it was.
 TEST(BoundedMemory, MemoryRunningOutEndsTheRunCleanly) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: the shell's limit on the address space (ulimit -v)";
   if (UnderAddressSanitizer()) GTEST_SKIP() << "a limit on the address space leaves AddressSanitizer no room to start";
+  if (RunsThroughEmulator()) GTEST_SKIP() << "a limit on the address space leaves qemu-user no room to start";
   TempDir dir;
   std::string big;
   for (int n = 0; n < 1300; ++n) big += "TRES t" + std::to_string(n) + "\n TEXT \"" + std::string(30000, 'x') + "\"\n";
@@ -167,16 +175,17 @@ std::vector<OutputRun> RunsWriting(const std::string& pdb, const std::string& te
 // the sticky bit (as /tmp), is not followed: the file it points to, which
 // this user may write, stays as it was. The owner's own link is followed.
 TEST(OutputLinks, AnotherUsersLinkInASharedDirectoryIsNotFollowed) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: symbolic links, owners and sticky directories";
   TempDir dir;
   dir.Write("doc.txt", kSource);
   Compile(dir, "doc.pdb");
   dir.Write("victim", "the victim's file");
   const std::string shared = dir.File("shared");
-  ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+  ASSERT_TRUE(MakeDirectory(shared, 0777));
   ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
   for (const char* name : {"shared/out.pdb", "shared/out.txt"}) {
-    ASSERT_EQ(symlink("../victim", dir.File(name).c_str()), 0);
-    if (lchown(dir.File(name).c_str(), 65534, 65534) != 0 || geteuid() == 65534) {
+    ASSERT_TRUE(MakeSymlink("../victim", dir.File(name)));
+    if (!GiveLinkToUser(dir.File(name), 65534) || RunsAsUser(65534)) {
       GTEST_SKIP() << "the test cannot give a link to another user here (it needs to run as root)";
     }
   }
@@ -189,7 +198,7 @@ TEST(OutputLinks, AnotherUsersLinkInASharedDirectoryIsNotFollowed) {
   }
 
   // The directory's owner owning the link too, the link is followed.
-  ASSERT_EQ(chown(shared.c_str(), 65534, 65534), 0);
+  ASSERT_TRUE(GiveToUser(shared, 65534));
   const ProgramResult r = RunProgram(FOLIOREAD_PATH, {"doc.pdb", "shared/out.txt", "-q"}, "", dir.path());
   EXPECT_EQ(r.exitStatus, 0) << r.output;
   EXPECT_NE(dir.Read("victim").find("LABEL ln0001"), std::string::npos);
@@ -198,6 +207,7 @@ TEST(OutputLinks, AnotherUsersLinkInASharedDirectoryIsNotFollowed) {
 // A link to nothing, or a loop of links, is an output that cannot be made:
 // the link stays a link and no file appears where it points.
 TEST(OutputLinks, DanglingLinksAndLoopsAreRefused) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: symbolic links, which a Windows run does not follow";
   TempDir dir;
   dir.Write("doc.txt", kSource);
   Compile(dir, "doc.pdb");
@@ -207,7 +217,7 @@ TEST(OutputLinks, DanglingLinksAndLoopsAreRefused) {
   };
   for (const auto& set : links) {
     TempDir shared;
-    for (const auto& [from, to] : set) ASSERT_EQ(symlink(to.c_str(), shared.File(from).c_str()), 0);
+    for (const auto& [from, to] : set) ASSERT_TRUE(MakeSymlink(to, shared.File(from)));
     const std::vector<std::string> entries = shared.Entries();
     for (const OutputRun& run : RunsWriting(shared.File("out.pdb"), shared.File("out.txt"))) {
       const ProgramResult r = RunProgram(run.program, run.args, "", dir.path());
@@ -226,9 +236,14 @@ TEST(SameFile, AnOutputThatIsAnInputIsRefused) {
   dir.Write("src.pdb", kSource);  // a source named as a database
   Compile(dir, "doc.pdb");
   dir.Write("art.pdb", ReadFile(std::string(EXAMPLES_DIR) + "/art.pdb"));
-  ASSERT_EQ(symlink("doc.txt", dir.File("link.pdb").c_str()), 0);
-  ASSERT_EQ(link(dir.File("doc.pdb").c_str(), dir.File("hard.txt").c_str()), 0);
-  ASSERT_EQ(symlink("doc.txt", dir.File("link.html").c_str()), 0);
+  // Windows writes a link's own name and follows no link: the cases through
+  // a symbolic link are POSIX-only, those through a hard link hold there too.
+  const bool symlinks = IsPosixSystem();
+  if (symlinks) {
+    ASSERT_TRUE(MakeSymlink("doc.txt", dir.File("link.pdb")));
+    ASSERT_TRUE(MakeSymlink("doc.txt", dir.File("link.html")));
+  }
+  ASSERT_TRUE(MakeHardLink(dir.File("doc.pdb"), dir.File("hard.txt")));
   std::vector<std::string> entries = dir.Entries();
   std::vector<std::string> contents;
   for (const std::string& name : entries) contents.push_back(dir.Read(name));
@@ -276,6 +291,7 @@ TEST(SameFile, AnOutputThatIsAnInputIsRefused) {
        1},
   };
   for (const EdgeCase& c : cases) {
+    if (!symlinks && std::string_view(c.name) == "source through a link") continue;
     const ProgramResult r = RunProgram(c.program, c.args, "", dir.path());
     EXPECT_EQ(r.output, c.output) << c.name;
     EXPECT_EQ(r.exitStatus, c.status) << c.name;
@@ -287,6 +303,7 @@ TEST(SameFile, AnOutputThatIsAnInputIsRefused) {
 // Under a limit on the size of files, writing past it is a failed write like
 // any other, not a killed run: the message, status 1, nothing left behind.
 TEST(FileSizeLimit, IsAFailedWrite) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: the shell's limit on the size of files (ulimit -f)";
   TempDir dir;
   std::string source;
   for (int n = 0; n < 400; ++n) source += "TRES t" + std::to_string(n) + "\n TEXT \"" + std::string(1000, 'x') + "\"\n";
@@ -312,6 +329,7 @@ TEST(FileSizeLimit, IsAFailedWrite) {
 // Messages that cannot be written to standard error make a run that would
 // have ended with 0 end with 1; its output is written all the same.
 TEST(StandardError, AFailedWriteMakesTheStatusOne) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: /dev/full and the shell";
   TempDir dir;
   dir.Write("doc.txt", "LABEL l\n X 1\n Y 2\n TEXT \"hi\"\n FROB 3\n");  // a warning
   Compile(dir, "doc.pdb");

@@ -70,7 +70,9 @@ std::string Diagnostics(const TempDir& dir) {
 std::string BuildDirectory() { return kBuild.substr(0, kBuild.rfind('/')); }
 
 TEST(EditorIntegration, MakefileRuleFailsOnMessagesAndRemovesTheDatabase) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: runs make";
   if (access("/usr/bin/make", X_OK) != 0) GTEST_SKIP() << "no make";
+  if (RunsThroughEmulator()) GTEST_SKIP() << "make cannot start a cross build's foliobuild";
   const std::string rule = FencedBlock("make");
   ASSERT_NE(rule.find("--strict --diagnostics=gnu"), std::string::npos) << rule;
   TempDir dir;
@@ -108,7 +110,9 @@ std::vector<std::string> ExampleScriptCompile() {
 // The rule keeps the source's directives: the tour comes out named and with
 // its images, byte for byte as the example script compiles it.
 TEST(EditorIntegration, MakefileRuleBuildsTheTourAsTheExampleScriptDoes) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: runs make";
   if (access("/usr/bin/make", X_OK) != 0) GTEST_SKIP() << "no make";
+  if (RunsThroughEmulator()) GTEST_SKIP() << "make cannot start a cross build's foliobuild";
   const std::vector<std::string> compile = ExampleScriptCompile();
   ASSERT_EQ(compile, std::vector<std::string>{"tour.txt"});
   TempDir script;
@@ -131,6 +135,7 @@ TEST(EditorIntegration, MakefileRuleBuildsTheTourAsTheExampleScriptDoes) {
 }
 
 TEST(EditorIntegration, VimErrorformatFindsEveryMessage) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: runs vim";
   if (access("/usr/bin/vim", X_OK) != 0) GTEST_SKIP() << "no vim";
   std::string command;
   for (const std::string& line : Lines(FencedBlock("vim"))) {
@@ -194,7 +199,7 @@ TEST(EditorIntegration, VsCodeProblemMatcherFindsEveryMessage) {
   EXPECT_EQ(found, kExpected);
 
   // And with JavaScript itself, on the whole JSON block as VS Code reads it.
-  if (access("/usr/bin/node", X_OK) != 0) return;
+  if (!IsPosixSystem() || access("/usr/bin/node", X_OK) != 0) return;
   dir.Write("tasks.json", FencedBlock("json"));
   dir.Write("messages.txt", messages);
   const std::string script =

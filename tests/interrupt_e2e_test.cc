@@ -145,9 +145,11 @@ TEST(Interrupts, ASignalIgnoredAtStartStaysIgnored) {
   ASSERT_EQ(unlink(dir.File("out.pdb").c_str()), 0);
   for (int signal : {SIGTERM, SIGHUP, SIGUSR1}) {
     const std::string name = std::to_string(signal);
-    RunningProgram running("/bin/sh",
-                           {"-c", "trap '' " + name + "; exec \"$0\" \"$@\"", FOLIOBUILD_PATH, "big.txt", "out.pdb"},
-                           dir.path());
+    // A cross build's program runs through its emulator, which passes the ignored signal on.
+    std::vector<std::string> shell = {"-c", "trap '' " + name + "; exec \"$@\"", "sh"};
+    for (const std::string& word : BuiltProgramCommand(FOLIOBUILD_PATH)) shell.push_back(word);
+    shell.insert(shell.end(), {"big.txt", "out.pdb"});
+    RunningProgram running("/bin/sh", shell, dir.path());
     ASSERT_TRUE(running.ReadUntil("Adding objects")) << running.Output();
     ASSERT_TRUE(Eventually([&] { return HasTemporaryFile(dir); }));
     running.Signal(signal);

@@ -20,6 +20,7 @@ namespace folio {
 namespace {
 
 using folio::testing::CanRunUnprivileged;
+using folio::testing::IsPosixSystem;
 using folio::testing::kHint;
 using folio::testing::kInputPrompt;
 using folio::testing::kOutputPrompt;
@@ -169,7 +170,7 @@ TEST(Folioread, FailuresLeaveAnExistingOutputAsItWas) {
     dir.Write("out.txt", "an earlier listing\n");
     if (!c.database.empty() || std::string(c.name) == "empty file") dir.Write("Doc.PDB", c.database);
     if (c.directory) {
-      ASSERT_EQ(mkdir(dir.File("Doc.PDB").c_str(), 0755), 0);
+      ASSERT_TRUE(folio::testing::MakeDirectory(dir.File("Doc.PDB"), 0755));
     }
     std::vector<std::string> before = dir.Entries();
 
@@ -182,6 +183,7 @@ TEST(Folioread, FailuresLeaveAnExistingOutputAsItWas) {
 }
 
 TEST(Folioread, WriteFailuresAreReportedAndLeaveNoFile) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: /dev/full, the shell's file-size limit and setpriv";
   TempDir dir;
   dir.Write("Doc.PDB", fixture::Image({fixture::TresBytes({std::string(3000, 'x')})}));
   dir.Write("out.txt", "an earlier listing\n");
@@ -192,14 +194,15 @@ TEST(Folioread, WriteFailuresAreReportedAndLeaveNoFile) {
   EXPECT_EQ(full.exitStatus, 1);
 
   // A file system that takes no more than 1 KiB.
-  ProgramResult limited = RunProgram(
-      "/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" Doc out.txt", FOLIOREAD_PATH}, "", dir.path());
+  std::vector<std::string> shell = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$@\" Doc out.txt", "bash"};
+  for (const std::string& word : folio::testing::BuiltProgramCommand(FOLIOREAD_PATH)) shell.push_back(word);
+  ProgramResult limited = RunProgram("/bin/bash", shell, "", dir.path());
   EXPECT_EQ(limited.exitStatus, 1);
   EXPECT_NE(limited.output.find("Error: Can't create file out.txt\n"), std::string::npos);
   EXPECT_EQ(dir.Read("out.txt"), "an earlier listing\n");
 
   // A directory without write permission.
-  ASSERT_EQ(mkdir(dir.File("ro").c_str(), 0555), 0);
+  ASSERT_TRUE(folio::testing::MakeDirectory(dir.File("ro"), 0555));
   ASSERT_TRUE(CanRunUnprivileged());
   ProgramResult readOnly = RunUnprivileged(dir, FOLIOREAD_PATH, {"Doc", "ro/out.txt"});
   EXPECT_EQ(readOnly.output, kReadBanner + "Error: Can't create file ro/out.txt\n" + kHint);
@@ -248,6 +251,7 @@ TEST(Folioread, OneArgumentAsksForTheOutputName) {
 // the prompt it is kept as typed. A name that cannot be read is tried with a
 // lower-case ".pdb".
 TEST(Folioread, InputEndingsInMixedCase) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: a file system that tells the cases apart";
   TempDir dir;
   dir.Write("Mixed.Pdb", fixture::Image({}));
   ProgramResult fromArguments = Folioread(dir, {"Mixed.Pdb", "out.txt"});
@@ -263,6 +267,7 @@ TEST(Folioread, InputEndingsInMixedCase) {
 
 // A device is written directly: the listing follows the progress lines.
 TEST(Folioread, ListsStraightToADevice) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: /dev/stdout";
   TempDir dir;
   dir.Write("Doc.PDB", fixture::Image({fixture::ObjectBytes(fixture::Object(kKindLabel), {"x"})}));
   ProgramResult result = Folioread(dir, {"Doc", "/dev/stdout"});
@@ -408,6 +413,7 @@ TEST(Folioread, ExampleFolioCompilesBackToTheSameRecords) {
 // Generated folios of every listable kind, with links, styles, tabs, pages,
 // references of all forms and compressed objects.
 TEST(Folioread, GeneratedFoliosCompileBackToTheSameRecords) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: runs python3 for the generator";
   if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no python3 for the generator";
   for (const char* seed : {"1", "2", "3"}) {
     TempDir dir;

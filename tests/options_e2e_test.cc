@@ -366,15 +366,18 @@ TEST(FolioreadOptions, ARefusalPartWayLeavesTheListingsFirstMebibyteOfWholeObjec
 }
 
 TEST(FolioreadOptions, AListingIntoAPipeClosedEarlyIsAWriteError) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: a shell pipe into head";
   TempDir dir;
   CompileLargeFolio(dir);
   dir.Write("doc.txt", kLabel);
   ASSERT_EQ(RunProgram(kBuild, {"doc.txt", "db.pdb", "-q"}, "", dir.path()).exitStatus, 0);
   const std::string script =
-      "\"$0\" big.pdb - 2>big.err | head -1; echo ${PIPESTATUS[0]} >big.status; "
-      "\"$0\" db.pdb - -q 2>small.err | head -1; echo ${PIPESTATUS[0]} >small.status; "
-      "\"$0\" db.pdb - -q 2>closed.err >&-; echo $? >closed.status";
-  ProgramResult r = RunProgram("/bin/bash", {"-c", script, kRead}, "", dir.path());
+      "\"$@\" big.pdb - 2>big.err | head -1; echo ${PIPESTATUS[0]} >big.status; "
+      "\"$@\" db.pdb - -q 2>small.err | head -1; echo ${PIPESTATUS[0]} >small.status; "
+      "\"$@\" db.pdb - -q 2>closed.err >&-; echo $? >closed.status";
+  std::vector<std::string> shell = {"-c", script, "bash"};
+  for (const std::string& word : BuiltProgramCommand(kRead)) shell.push_back(word);
+  ProgramResult r = RunProgram("/bin/bash", shell, "", dir.path());
   EXPECT_EQ(r.output, "#\n#\n");
   EXPECT_EQ(dir.Read("big.status"), "1\n");  // not killed by the closed pipe
   const std::string err = dir.Read("big.err");

@@ -12,6 +12,7 @@ namespace folio::testing {
 namespace {
 
 TEST(OutputMode, NewFilesGetWhatTheUmaskLeavesReplacedOnesKeepTheirMode) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: file modes and the umask";
   struct Case {
     mode_t umask;
     mode_t mode;

@@ -10,6 +10,7 @@ namespace {
 // Both programs go on to write their output file as usual, then say once on
 // standard error that standard output failed, and end with status 1.
 TEST(FailedStandardOutput, RunGoesOnAndEndsWithOneErrorLine) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: a closed standard output, /dev/full and a pipe closed early";
   TempDir dir;
   dir.Write("big.txt", LargeFolio(3000));
   ProgramResult built = RunProgram(FOLIOBUILD_PATH, {"big.txt", "big.pdb", "Big", "-q"}, "", dir.path());

@@ -1,10 +1,7 @@
 // folioview: previews every page of a folio, from its database or its source, as one HTML file.
 #include "viewer/folioview.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -15,6 +12,7 @@
 
 #include "container/pdb_container.h"
 #include "container/pending_file.h"
+#include "container/platform.h"
 #include "container/read_file.h"
 #include "folio/command_line.h"
 #include "folio/document_password.h"
@@ -177,8 +175,8 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   };
   PendingFile output;
   if (pageToStandardOutput) {
-    (void)std::signal(SIGPIPE, SIG_IGN);   // a reader that leaves early makes a write error, not a killed run
-    output.OpenDescriptor(STDOUT_FILENO);  // if it cannot be, the page's write fails below
+    IgnoreBrokenPipe();  // a reader that leaves early makes a write error, not a killed run
+    output.OpenDescriptor(kStandardOutputDescriptor);  // if it cannot be, the page's write fails below
   } else if (!output.Open(outputName)) {
     return cannotCreate();
   }

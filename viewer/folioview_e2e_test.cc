@@ -1,8 +1,7 @@
 // End-to-end tests of folioview: the built program previews the example and hostile databases in temporary directories.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 namespace folio {
 namespace {
 
+using folio::testing::IsPosixSystem;
 using folio::testing::kPasswordPrompt;
 using folio::testing::kViewBanner;
 using folio::testing::kViewUsage;
@@ -218,6 +218,7 @@ TEST(Folioview, PageToStandardOutput) {
   EXPECT_EQ(r.errors, "Error: Can't read file nosuch.pdb\n");
 
   // A standard output that fails is a write error, as for folioread.
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: a closed standard output, /dev/full and a pipe closed early";
   dir.Write("big.txt", folio::testing::LargeFolio(3000));
   for (folio::testing::StdoutTarget target :
        {folio::testing::StdoutTarget::kClosed, folio::testing::StdoutTarget::kFullDevice,
@@ -261,6 +262,7 @@ TEST(Folioview, HostileDatabasesGiveWellFormedPages) {
 // An interrupt or a standard output that fails leaves the output as it was
 // or complete, and no temporary file beside it, as the other programs do.
 TEST(FolioviewEdges, InterruptsAndFailedStandardOutputLeaveNoTemporaryFile) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: signals, a closed standard output and /dev/full";
   TempDir dir;
   dir.Write("big.txt", folio::testing::LargeFolio(3000));
   ASSERT_EQ(Folioview(dir, {"big.txt", "big.html", "-q"}).exitStatus, 0);
@@ -284,7 +286,7 @@ TEST(FolioviewEdges, InterruptsAndFailedStandardOutputLeaveNoTemporaryFile) {
     // The temporary file is opened before the source is read.
     running.Signal(signal);
     const int status = running.Wait();
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+    EXPECT_TRUE(folio::testing::EndedBySignal(status, signal)) << signal;
     EXPECT_EQ(dir.Read("out.html"), "an earlier preview") << signal;
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"big.html", "big.txt", "out.html"})) << signal;
   }

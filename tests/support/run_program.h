@@ -14,7 +14,9 @@ struct ProgramResult {
   int exitStatus = -1;
 };
 
-// argv[0] is the program path itself unless programName is given.
+// argv[0] is the program path itself (on Windows without its ".exe", as
+// typed in cmd) unless programName is given. A program of the build tree
+// runs through the emulator of a cross build.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& input = "", const std::string& directory = ".",
                          const std::string& programName = "");
@@ -34,7 +36,8 @@ ProgramResult RunWithStdout(const std::string& program, const std::vector<std::s
 // A program started in the background, for tests that signal it while it
 // runs. Its standard output (and error) is a pipe, or with a terminal, both
 // standard input and output are a pseudo-terminal whose other side the test
-// holds. A program still running when this is destroyed is killed.
+// holds. A program still running when this is destroyed is killed. On
+// Windows there is no terminal, and Signal does nothing.
 class RunningProgram {
  public:
   RunningProgram(const std::string& program, const std::vector<std::string>& args, const std::string& directory,
@@ -62,9 +65,37 @@ class RunningProgram {
  private:
   int pid_ = -1;
   int fd_ = -1;
+  void* process_ = nullptr;  // on Windows: the process's handle
+  void* pipe_ = nullptr;     // on Windows: the pipe's end that the test reads
   bool terminal_ = false;
   std::string output_;
 };
+
+// Whether the tests run on a POSIX system, with symbolic links, /dev/full and
+// /dev/stdout, file modes and the umask, signals, pseudo-terminals and the
+// shell's tools. Elsewhere (Windows) a test that needs them skips, saying
+// "POSIX-only" and what it needs.
+bool IsPosixSystem();
+
+// Whether a wait status (RunningProgram::Wait) tells of a program killed by
+// the signal.
+bool EndedBySignal(int status, int signal);
+
+// Whether the built programs run through an emulator (qemu-user in a cross
+// build), so that only this runner, not a shell or make, can start them.
+bool RunsThroughEmulator();
+
+// The words that start a built program from a shell or another tool: the
+// emulator's (if any), then the program.
+std::vector<std::string> BuiltProgramCommand(const std::string& program);
+
+// Gives the file at path, or with GiveLinkToUser the symbolic link itself, to
+// the user and the group of that number, as only root may; false where it
+// cannot be (another user, or Windows).
+bool GiveToUser(const std::string& path, int user);
+bool GiveLinkToUser(const std::string& path, int user);
+// Whether the tests run as the user of that number.
+bool RunsAsUser(int user);
 
 // Whether RunUnprivileged can drop privileges here (it needs setpriv as root).
 bool CanRunUnprivileged();

@@ -2,12 +2,10 @@
 // modes and the umask.
 #include "tests/support/temp_dir.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <cstdlib>  // mkdtemp
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -15,9 +13,24 @@
 namespace folio::testing {
 
 TempDir::TempDir() {
-  char pattern[] = "/tmp/folio-test-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
+  // A name that no directory has, made here and nowhere else: creating it
+  // fails when it is taken, and another is drawn.
+  namespace fs = std::filesystem;
+  const std::string base = fs::temp_directory_path().string() + "/folio-test-";
+  std::random_device seed;
+  std::mt19937_64 draw(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = base;
+    for (std::uint64_t bits = draw(), i = 0; i < 6; ++i, bits /= 36)
+      name += "abcdefghijklmnopqrstuvwxyz0123456789"[bits % 36];
+    std::error_code error;
+    if (fs::create_directory(name, error)) {
+      fs::permissions(name, fs::perms::owner_all, fs::perm_options::replace, error);
+      path_ = name;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary directory");
 }
 
 TempDir::~TempDir() {
@@ -46,21 +59,43 @@ void TempDir::Write(const std::string& name, const std::string& bytes) const {
 std::string TempDir::Read(const std::string& name) const { return ReadFile(File(name)); }
 
 bool TempDir::Exists(const std::string& name) const {
-  struct stat st;
-  return stat(File(name).c_str(), &st) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(File(name), ignored);
 }
 
 std::vector<std::string> TempDir::Entries() const {
   std::vector<std::string> names;
-  if (DIR* d = opendir(path_.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(path_, ignored)) {
+    names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool MakeDirectory(const std::string& path, mode_t mode) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::create_directory(path, error)) return false;
+  fs::permissions(path, static_cast<fs::perms>(mode), fs::perm_options::replace, error);
+  return !error;
+}
+
+bool MakeSymlink(const std::string& target, const std::string& link) {
+  std::error_code error;
+  std::filesystem::create_symlink(target, link, error);
+  return !error;
+}
+
+bool MakeHardLink(const std::string& target, const std::string& link) {
+  std::error_code error;
+  std::filesystem::create_hard_link(target, link, error);
+  return !error;
+}
+
+bool IsSymlink(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored));
 }
 
 std::string ReadFile(const std::string& path) {
@@ -73,7 +108,7 @@ std::string ReadFile(const std::string& path) {
 mode_t PermissionsOf(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return static_cast<mode_t>(-1);
-  return st.st_mode & 07777;
+  return static_cast<mode_t>(st.st_mode & 07777);
 }
 
 }  // namespace folio::testing

@@ -10,7 +10,7 @@
 
 namespace folio::testing {
 
-// A fresh directory under /tmp, removed with everything in it when destroyed,
+// A fresh directory in the system's temporary folder (/tmp), removed with everything in it when destroyed,
 // read-only files and directories included.
 class TempDir {
  public:
@@ -30,6 +30,17 @@ class TempDir {
   std::string path_;
 };
 
+// Makes a directory with the given permission bits (as far as the system
+// has them); false when it cannot.
+bool MakeDirectory(const std::string& path, mode_t mode);
+// Makes a symbolic link at link that points at target; false when it cannot
+// (Windows without the right to).
+bool MakeSymlink(const std::string& target, const std::string& link);
+// Makes a second hard link at link to the file at target; false when it cannot.
+bool MakeHardLink(const std::string& target, const std::string& link);
+// Whether path is a symbolic link itself.
+bool IsSymlink(const std::string& path);
+
 // The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
@@ -41,8 +52,8 @@ mode_t PermissionsOf(const std::string& path);
 // it), and puts the old one back.
 class UmaskForTest {
  public:
-  explicit UmaskForTest(mode_t mask) : old_(umask(mask)) {}
-  ~UmaskForTest() { umask(old_); }
+  explicit UmaskForTest(mode_t mask) : old_(static_cast<mode_t>(umask(mask))) {}
+  ~UmaskForTest() { (void)umask(old_); }
   UmaskForTest(const UmaskForTest&) = delete;
   UmaskForTest& operator=(const UmaskForTest&) = delete;
 

@@ -3,36 +3,39 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/support/run_program.h"
 
 namespace folio::testing {
 namespace {
 
 bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  std::error_code ignored;
+  return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
 }
 
 TEST(TempDir, RemovedWithReadOnlyDirectoriesInsideButNotWhatLinksPointAt) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: permission bits and symbolic links";
   TempDir outside;
   outside.Write("kept", "kept");
   std::string path;
   {
     TempDir dir;
     path = dir.path();
-    ASSERT_EQ(path.rfind("/tmp/folio-test-", 0), 0u) << path;
-    ASSERT_EQ(mkdir(dir.File("locked").c_str(), 0700), 0);
+    ASSERT_EQ(path.rfind(std::filesystem::temp_directory_path().string() + "/folio-test-", 0), 0u) << path;
+    ASSERT_TRUE(MakeDirectory(dir.File("locked"), 0700));
     dir.Write("locked/file", "x");
-    ASSERT_EQ(mkdir(dir.File("locked/closed").c_str(), 0700), 0);
+    ASSERT_TRUE(MakeDirectory(dir.File("locked/closed"), 0700));
     dir.Write("locked/closed/file", "x");
     ASSERT_EQ(chmod(dir.File("locked/closed").c_str(), 0), 0);
     ASSERT_EQ(chmod(dir.File("locked").c_str(), 0500), 0);
-    ASSERT_EQ(symlink(outside.path().c_str(), dir.File("link").c_str()), 0);
-    ASSERT_EQ(symlink(outside.File("kept").c_str(), dir.File("file-link").c_str()), 0);
+    ASSERT_TRUE(MakeSymlink(outside.path(), dir.File("link")));
+    ASSERT_TRUE(MakeSymlink(outside.File("kept"), dir.File("file-link")));
   }
   EXPECT_FALSE(Exists(path));
   EXPECT_EQ(outside.Read("kept"), "kept");
@@ -40,7 +43,8 @@ TEST(TempDir, RemovedWithReadOnlyDirectoriesInsideButNotWhatLinksPointAt) {
 
 TEST(TempDir, WrittenFilesReadBackWhole) {
   TempDir dir;
-  const std::string bytes = std::string("a\0\r\n\x1A\xFF", 6) + std::string(200000, 'z');
+  std::string bytes("a\0\r\n\x1A\xFF", 6);
+  bytes.append(200000, 'z');  // appended, not added: GCC 12's link-time checks take the sum for an overflow
   dir.Write("f", bytes);
   EXPECT_EQ(dir.Read("f"), bytes);
   EXPECT_EQ(ReadFile(dir.File("f")), bytes);

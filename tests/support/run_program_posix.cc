@@ -1,6 +1,4 @@
-// Runs a built program in a directory with given arguments and input, and captures what it prints.
-#include "tests/support/run_program.h"
-
+// Runs a built program in a directory with given arguments and input, and captures what it prints: fork and exec.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -13,11 +11,34 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
+
+#include "tests/support/run_program.h"
 
 namespace folio::testing {
 
 namespace {
+
+// The emulator of a cross build (qemu-user), its words separated by blanks;
+// empty when the built programs run here as they are.
+#ifdef FOLIO_PROGRAM_EMULATOR
+constexpr const char* kEmulator = FOLIO_PROGRAM_EMULATOR;
+#else
+constexpr const char* kEmulator = "";
+#endif
+#ifdef FOLIO_BUILD_TREE
+constexpr const char* kBuildTree = FOLIO_BUILD_TREE "/";
+#else
+constexpr const char* kBuildTree = "";
+#endif
+
+std::vector<std::string> EmulatorWords() {
+  std::vector<std::string> words;
+  std::istringstream in(kEmulator);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
 
 // The program starts with the signal dispositions of a fresh shell command,
 // whatever the test runner inherited (a background job ignores SIGINT): what
@@ -34,6 +55,28 @@ void ResetSignals() {
   setrlimit(RLIMIT_CORE, &noCore);
 }
 
+// Replaces the child with program (named name in its argv[0]): a program of
+// the build tree goes through the emulator, which gives it that name.
+[[noreturn]] void ExecProgram(const std::string& program, const std::string& name,
+                              const std::vector<std::string>& args) {
+  const bool emulated = RunsThroughEmulator() && *kBuildTree != '\0' && program.rfind(kBuildTree, 0) == 0;
+  std::vector<std::string> words = {name};
+  if (emulated) {
+    words = EmulatorWords();
+    words.insert(words.end(), {"-0", name, program});
+  }
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  if (emulated) {
+    execvp(argv[0], argv.data());
+  } else {
+    execv(program.c_str(), argv.data());
+  }
+  _exit(127);
+}
+
 }  // namespace
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
@@ -48,14 +91,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(directory.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    std::string name = programName.empty() ? program : programName;
-    argv.push_back(name.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecProgram(program, programName.empty() ? program : programName, args);
   }
   close(in[0]);
   close(out[1]);
@@ -100,6 +136,28 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
+bool IsPosixSystem() { return true; }
+
+bool EndedBySignal(int status, int signal) { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+
+bool RunsThroughEmulator() { return *kEmulator != '\0'; }
+
+std::vector<std::string> BuiltProgramCommand(const std::string& program) {
+  std::vector<std::string> words = EmulatorWords();
+  words.push_back(program);
+  return words;
+}
+
+bool GiveToUser(const std::string& path, int user) {
+  return chown(path.c_str(), static_cast<uid_t>(user), static_cast<gid_t>(user)) == 0;
+}
+
+bool GiveLinkToUser(const std::string& path, int user) {
+  return lchown(path.c_str(), static_cast<uid_t>(user), static_cast<gid_t>(user)) == 0;
+}
+
+bool RunsAsUser(int user) { return geteuid() == static_cast<uid_t>(user); }
+
 bool CanRunUnprivileged() { return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0; }
 
 ProgramResult RunUnprivileged(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
@@ -113,7 +171,8 @@ ProgramResult RunUnprivileged(const TempDir& dir, const std::string& program, co
   const std::string copy = dir.File(".program");
   std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
   chmod(copy.c_str(), 0755);
-  std::vector<std::string> setprivArgs = {"--reuid=65534", "--regid=65534", "--clear-groups", copy};
+  std::vector<std::string> setprivArgs = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+  for (const std::string& word : BuiltProgramCommand(copy)) setprivArgs.push_back(word);
   setprivArgs.insert(setprivArgs.end(), args.begin(), args.end());
   ProgramResult result = RunProgram("/usr/bin/setpriv", setprivArgs, input, dir.path());
   std::remove(copy.c_str());
@@ -125,13 +184,7 @@ namespace {
 [[noreturn]] void Exec(const std::string& program, const std::vector<std::string>& args, const std::string& directory) {
   ResetSignals();
   if (chdir(directory.c_str()) != 0) _exit(127);
-  std::vector<std::string> copy = args;
-  copy.insert(copy.begin(), program);
-  std::vector<char*> argv;
-  for (std::string& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
-  _exit(127);
+  ExecProgram(program, program, args);
 }
 
 std::string ReadAll(int fd) {
