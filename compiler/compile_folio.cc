@@ -708,20 +708,13 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
   };
   PendingFile output;
   if (!output.Open(settings.outputPath)) return cannotCreate();
-  // A source named on the command line is read here; one from standard input
-  // has been read already.
-  InputFile input;
-  if (!settings.sourceText) {
-    input = ReadInputFile(settings.sourcePath);
-    // Nothing is written over an input, whatever name it goes by.
-    if (input.outcome == ReadOutcome::kRead && output.Replaces(input.identity)) {
-      console.Print("Can't create database %s: it is the text file.\n", settings.outputPath.c_str());
-      return false;
-    }
-  } else if (settings.sourceText->size() > kMaxInputSize) {
-    input.outcome = ReadOutcome::kTooLarge;
-  } else {
-    input.outcome = ReadOutcome::kRead;
+  InputFile read;
+  if (!settings.source) read = ReadInputFile(settings.sourcePath);
+  const InputFile& input = settings.source ? *settings.source : read;
+  // Nothing is written over an input, whatever name it goes by.
+  if (input.outcome == ReadOutcome::kRead && output.Replaces(input.identity)) {
+    console.Print("Can't create database %s: it is the text file.\n", settings.outputPath.c_str());
+    return false;
   }
   if (input.outcome == ReadOutcome::kTooLarge) {
     console.Print("Can't read text file %s: it is larger than %s.\n", settings.sourcePath.c_str(),
@@ -736,7 +729,7 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
     console.Print("Can't create database %s: it is the image database.\n", settings.outputPath.c_str());
     return false;
   }
-  const std::string_view source = settings.sourceText ? std::string_view(*settings.sourceText) : AsText(input.bytes);
+  const std::string_view source = AsText(input.bytes);
   if (output.Rewritable() && settings.imagePath.empty()) {
     // The records go to the file as they are made, so the database is never
     // held whole; with an image database to add, the count is not known

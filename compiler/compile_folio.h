@@ -21,8 +21,8 @@ constexpr std::size_t kMaxIdsPerList = 20480;
 Database CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
                        Console& console, StreamedDatabase* stream = nullptr);
 
-// Compiles settings.sourcePath (settings.sourceText when it holds the
-// source) into settings.outputPath, through a
+// Compiles settings.sourcePath (settings.source when it has been read) into
+// settings.outputPath, through a
 // temporary file beside it that is renamed onto the output when the
 // compilation is done: each record is written to it as it is made, the
 // header and record list last. False (with a message) when no database was

@@ -72,6 +72,16 @@ constexpr std::string_view kOwnOptions[] = {kStrictOption, kGnuDiagnosticsOption
 constexpr std::string_view kStandardInput = "-";
 constexpr std::string_view kStandardInputShown = "<stdin>";
 
+// The source named "-": all that standard input holds, read to its end
+// (or one byte past the bound on an input's size).
+InputFile StandardInputSource(Console& console) {
+  InputFile input;
+  input.bytes = console.ReadRest();
+  input.outcome = input.bytes.size() > kMaxInputSize ? ReadOutcome::kTooLarge : ReadOutcome::kRead;
+  if (input.outcome == ReadOutcome::kTooLarge) input.bytes = Bytes();
+  return input;
+}
+
 bool StartsAsSwitch(const std::string& arg) { return !arg.empty() && (arg[0] == '/' || arg[0] == '-'); }
 
 // A decimal integer with optional sign, read as far as it goes; it wraps
@@ -160,21 +170,22 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
     return kStatusNotWritten;
   };
   CompileSettings settings;
-  // A source named "-" is read here, once, for the directives and the compilation both.
-  if (count >= 1 && args[0] == kStandardInput) settings.sourceText = console.ReadRest();
+  const bool fromStandardInput = count >= 1 && args[0] == kStandardInput;
+  // The source is read here, once, before any prompt that follows it.
+  auto readSource = [&] {
+    settings.source = fromStandardInput ? StandardInputSource(console) : ReadInputFile(settings.sourcePath);
+    return settings.source->outcome == ReadOutcome::kRead;
+  };
   if (count >= 2) {
     settings.sourcePath = args[0];
     settings.outputPath = WithoutPdbEnding(args[1]);
     if (settings.outputPath.empty()) return noOutputName();
+    readSource();
     settings.databaseName = count >= 3 && !StartsAsSwitch(args[2]) ? args[2] : args[1];
     if (count >= 4 && !StartsAsSwitch(args[3])) settings.imagePath = args[3];
   } else {
     settings.sourcePath = count == 1 ? args[0] : console.Ask(kSourcePrompt);
-    if (settings.sourceText) {
-      ScanDirectives(*settings.sourceText, settings);
-    } else if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) {
-      ScanDirectives(AsText(*source), settings);
-    }
+    if (readSource()) ScanDirectives(AsText(settings.source->bytes), settings);
     if (outputOption) {
       // The output is named on the command line, so nothing more is asked:
       // the database is named as the output was, unless the source names it.
@@ -207,13 +218,9 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
     std::vector<std::size_t> fileLines;
     if (diagnostics == DiagnosticStyle::kGnu) {
       // Messages count the lines the reader gives; an editor counts empty ones too.
-      if (settings.sourceText) {
-        fileLines = FileLineNumbers(*settings.sourceText);
-      } else if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) {
-        fileLines = FileLineNumbers(std::string_view(reinterpret_cast<const char*>(source->data()), source->size()));
-      }
+      if (settings.source->outcome == ReadOutcome::kRead) fileLines = FileLineNumbers(AsText(settings.source->bytes));
     }
-    checked.BeginCompilation(settings.sourceText ? std::string(kStandardInputShown) : settings.sourcePath,
+    checked.BeginCompilation(fromStandardInput ? std::string(kStandardInputShown) : settings.sourcePath,
                              std::move(fileLines));
     written = CompileFolio(settings, options, checked);
     checked.EndCompilation();

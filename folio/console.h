@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "container/pdb_container.h"
+
 namespace folio {
 
 // Appends the printf-style text to out; nothing when it formats to nothing.
@@ -23,7 +25,7 @@ class Console {
   // Everything the input still holds, to its end, its bytes as they are (a
   // source named "-"); a read error ends it as the end of the input does. A
   // console without an input of its own has nothing left.
-  virtual std::string ReadRest() { return {}; }
+  virtual Bytes ReadRest() { return {}; }
 
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -46,7 +48,7 @@ class StdConsole : public Console {
   void Write(std::string_view text) override;
   bool ReadLine(std::string& answer) override;
   bool ReadSecretLine(std::string& answer) override;
-  std::string ReadRest() override;
+  Bytes ReadRest() override;
 
   // Flushes and closes standard output. When any write to it failed, here or
   // before (standard output's error flag counts every write through it),
@@ -87,7 +89,7 @@ class StringConsole : public Console {
   explicit StringConsole(std::string input = {}) : input_(std::move(input)) {}
   void Write(std::string_view text) override { output_.append(text); }
   bool ReadLine(std::string& answer) override;
-  std::string ReadRest() override;
+  Bytes ReadRest() override;
   const std::string& Output() const { return output_; }
 
  private:
