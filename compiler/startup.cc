@@ -76,9 +76,10 @@ constexpr std::string_view kStandardInputShown = "<stdin>";
 // (or one byte past the bound on an input's size).
 InputFile StandardInputSource(Console& console) {
   InputFile input;
-  input.bytes = console.ReadRest();
-  input.outcome = input.bytes.size() > kMaxInputSize ? ReadOutcome::kTooLarge : ReadOutcome::kRead;
-  if (input.outcome == ReadOutcome::kTooLarge) input.bytes = Bytes();
+  std::optional<Bytes> rest = console.ReadRest();
+  if (!rest) return input;  // unreadable
+  input.outcome = rest->size() > kMaxInputSize ? ReadOutcome::kTooLarge : ReadOutcome::kRead;
+  if (input.outcome == ReadOutcome::kRead) input.bytes = std::move(*rest);
   return input;
 }
 

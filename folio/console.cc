@@ -234,7 +234,7 @@ bool StdConsole::ReadLine(std::string& answer) {
   return !raw.empty();
 }
 
-Bytes StdConsole::ReadRest() {
+std::optional<Bytes> StdConsole::ReadRest() {
   // One byte past the bound is enough to tell that the input is too large.
   Bytes rest;
   std::uint8_t buffer[65536];
@@ -242,6 +242,7 @@ Bytes StdConsole::ReadRest() {
   while (rest.size() <= kMaxInputSize && (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
     rest.insert(rest.end(), buffer, buffer + n);
   }
+  if (std::ferror(stdin)) return std::nullopt;
   return rest;
 }
 
@@ -324,7 +325,7 @@ bool StringConsole::ReadLine(std::string& answer) {
   return true;
 }
 
-Bytes StringConsole::ReadRest() {
+std::optional<Bytes> StringConsole::ReadRest() {
   Bytes rest(input_.begin() + static_cast<std::ptrdiff_t>(std::min(pos_, input_.size())), input_.end());
   pos_ = input_.size();
   return rest;

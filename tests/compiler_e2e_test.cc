@@ -272,6 +272,15 @@ TEST(FoliobuildStartup, SourceFromStandardInput) {
   EXPECT_EQ(r.errors, "<stdin>:3: warning: Unknown tag BOGUS found\n");
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(dir.Read("-"), "LABEL not read\n");
+
+  // Standard input that cannot be read, a directory or closed, is a source that cannot be read.
+  for (const char* redirection : {"< .", "<&-"}) {
+    r = RunProgram("/bin/sh", {"-c", std::string("exec \"$0\" - unread.pdb -q ") + redirection, kBuild}, "",
+                   dir.path());
+    EXPECT_EQ(r.output, "Can't read text file -.\n\n") << redirection;
+    EXPECT_EQ(r.exitStatus, 1) << redirection;
+    EXPECT_FALSE(dir.Exists("unread.pdb")) << redirection;
+  }
 }
 
 // A source named by a path that can be read only once, such as a pipe, is
