@@ -1,34 +1,13 @@
 // Tests of a pending file when memory runs out at any one allocation: its temporary file is never left behind.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "container/pending_file.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-
-// How many more allocations succeed before one fails; negative: every one does.
-thread_local long allocationsLeft = -1;
-thread_local bool allocationFailed = false;
-
-}  // namespace
-
-// Every allocation of this test program comes here, so that any one of them can be made to fail.
-void* operator new(std::size_t size) {
-  if (allocationsLeft == 0) {
-    allocationFailed = true;
-    throw std::bad_alloc();
-  }
-  if (allocationsLeft > 0) --allocationsLeft;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace folio::testing {
 namespace {
@@ -44,8 +23,7 @@ TEST(PendingFileMemory, RunningOutAnywhereLeavesNoTemporaryFile) {
   const std::string data(3 << 20, 'x');  // more than the write buffer holds
   for (long fail = 0;; ++fail) {
     bool finished = false;
-    allocationFailed = false;
-    allocationsLeft = fail;
+    FailAllocationsAfter(fail);
     try {
       PendingFile file;
       if (file.Open(target)) {
@@ -55,8 +33,7 @@ TEST(PendingFileMemory, RunningOutAnywhereLeavesNoTemporaryFile) {
       }
     } catch (const std::bad_alloc&) {
     }
-    allocationsLeft = -1;
-    const bool ranOut = allocationFailed;
+    const bool ranOut = AllowAllocations();
     ASSERT_EQ(dir.Entries(), entries) << "allocation " << fail << " failing";
     if (!ranOut) {
       EXPECT_TRUE(finished);
