@@ -628,20 +628,13 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
   };
   PendingFile output;
   if (!output.Open(settings.outputPath)) return cannotCreate();
-  // A source named on the command line is read here; one from standard input
-  // has been read already.
-  InputFile input;
-  if (!settings.sourceText) {
-    input = ReadInputFile(settings.sourcePath);
-    // Nothing is written over an input, whatever name it goes by.
-    if (input.outcome == ReadOutcome::kRead && output.Replaces(input.identity)) {
-      diagnostics.Report(FileError(Joined({"Can't create database ", settings.outputPath, ": it is the text file."})));
-      return false;
-    }
-  } else if (settings.sourceText->size() > kMaxInputSize) {
-    input.outcome = ReadOutcome::kTooLarge;
-  } else {
-    input.outcome = ReadOutcome::kRead;
+  InputFile read;
+  if (!settings.source) read = ReadInputFile(settings.sourcePath);
+  const InputFile& input = settings.source ? *settings.source : read;
+  // Nothing is written over an input, whatever name it goes by.
+  if (input.outcome == ReadOutcome::kRead && output.Replaces(input.identity)) {
+    diagnostics.Report(FileError(Joined({"Can't create database ", settings.outputPath, ": it is the text file."})));
+    return false;
   }
   if (input.outcome == ReadOutcome::kTooLarge) {
     diagnostics.Report(FileError(
@@ -657,7 +650,7 @@ bool CompileFolio(const CompileSettings& settings, const RunOptions& options, Co
         FileError(Joined({"Can't create database ", settings.outputPath, ": it is the image database."})));
     return false;
   }
-  const std::string_view source = settings.sourceText ? std::string_view(*settings.sourceText) : AsText(input.bytes);
+  const std::string_view source = AsText(input.bytes);
   auto run = [&](StreamedDatabase* stream) {
     Compiled compiled = Engine(source, settings, options, console, diagnostics, stream, symbols != nullptr).Run();
     if (symbols) {

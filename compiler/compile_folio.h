@@ -30,8 +30,8 @@ Compiled CompileSource(std::string_view source, const CompileSettings& settings,
 Compiled CompileSource(std::string_view source, const CompileSettings& settings, const RunOptions& options,
                        Console& console);
 
-// Compiles settings.sourcePath (settings.sourceText when it holds the
-// source) into settings.outputPath, through a
+// Compiles settings.sourcePath (settings.source when it has been read) into
+// settings.outputPath, through a
 // temporary file beside it that is renamed onto the output when the
 // compilation is done: each record is written to it as it is made, the
 // header and record list last. False (with a message) when no database was

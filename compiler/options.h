@@ -6,6 +6,7 @@
 #include <string>
 
 #include "container/pdb_container.h"
+#include "container/read_file.h"
 
 namespace folio {
 
@@ -20,8 +21,10 @@ struct CompileSettings {
   std::string databaseName;               // at most 31 characters
   std::string imagePath;                  // empty: no image database
   std::size_t recordLimit = kMaxRecords;  // fewer in a fuzz build, so that it reaches a full database
-  // The source, when it was read already (from standard input).
-  std::optional<std::string> sourceText{};
+  // The source as read once, from sourcePath or standard input, for the
+  // directives, the line numbers of messages and the compilation alike: a
+  // pipe can be read only once. Nothing when it has not been read yet.
+  std::optional<InputFile> source{};
 };
 
 }  // namespace folio

@@ -82,6 +82,17 @@ constexpr std::string_view kOwnOptions[] = {
 constexpr std::string_view kStandardInput = "-";
 constexpr std::string_view kStandardInputShown = "<stdin>";
 
+// The source named "-": all that standard input holds, read to its end
+// (or one byte past the bound on an input's size).
+InputFile StandardInputSource(Console& console) {
+  InputFile input;
+  std::optional<Bytes> rest = console.ReadRest();
+  if (!rest) return input;  // unreadable
+  input.outcome = rest->size() > kMaxInputSize ? ReadOutcome::kTooLarge : ReadOutcome::kRead;
+  if (input.outcome == ReadOutcome::kRead) input.bytes = std::move(*rest);
+  return input;
+}
+
 bool StartsAsSwitch(const std::string& arg) { return !arg.empty() && (arg[0] == '/' || arg[0] == '-'); }
 
 // A decimal integer with optional sign, read as far as it goes; it wraps
@@ -172,21 +183,22 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
     return kStatusNotWritten;
   };
   CompileSettings settings;
-  // A source named "-" is read here, once, for the directives and the compilation both.
-  if (count >= 1 && args[0] == kStandardInput) settings.sourceText = console.ReadRest();
+  const bool fromStandardInput = count >= 1 && args[0] == kStandardInput;
+  // The source is read here, once, before any prompt that follows it.
+  auto readSource = [&] {
+    settings.source = fromStandardInput ? StandardInputSource(console) : ReadInputFile(settings.sourcePath);
+    return settings.source->outcome == ReadOutcome::kRead;
+  };
   if (count >= 2) {
     settings.sourcePath = args[0];
     settings.outputPath = WithoutPdbEnding(args[1]);
     if (settings.outputPath.empty()) return noOutputName();
+    readSource();
     settings.databaseName = count >= 3 && !StartsAsSwitch(args[2]) ? args[2] : args[1];
     if (count >= 4 && !StartsAsSwitch(args[3])) settings.imagePath = args[3];
   } else {
     settings.sourcePath = count == 1 ? args[0] : console.Ask(kSourcePrompt);
-    if (settings.sourceText) {
-      ScanDirectives(*settings.sourceText, settings);
-    } else if (std::optional<Bytes> source = ReadWholeFile(settings.sourcePath)) {
-      ScanDirectives(AsText(*source), settings);
-    }
+    if (readSource()) ScanDirectives(AsText(settings.source->bytes), settings);
     if (outputOption) {
       // The output is named on the command line, so nothing more is asked:
       // the database is named as the output was, unless the source names it.
@@ -215,7 +227,7 @@ int RunFoliobuild(const std::vector<std::string>& arguments, Console& console, C
   // The messages are printed as they come, or gathered for standard error;
   // either way they are counted for --strict.
   LegacyPrinter legacy(console);
-  const std::string sourceShown = settings.sourceText ? std::string(kStandardInputShown) : settings.sourcePath;
+  const std::string sourceShown = fromStandardInput ? std::string(kStandardInputShown) : settings.sourcePath;
   GnuPrinter gnu(sourceShown, console, errors);
   DiagnosticCount counted(gnuStyle ? static_cast<DiagnosticSink&>(gnu) : legacy);
   SymbolsWanted symbols;

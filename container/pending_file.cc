@@ -54,20 +54,19 @@ bool PendingFile::Open(const std::string& path) {
   // A link is replaced where it points, and the temporary file made there.
   const std::optional<std::string> resolved = link ? ResolvedName(path) : path;
   if (!resolved) return false;
-  const std::string& target = *resolved;
-  std::string pattern = DirectoryOf(target) + "/.folio-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
+  // Every name is made before the file is, so that memory running out
+  // cannot leave a file that nothing removes.
+  target_ = *resolved;
+  std::string name = DirectoryOf(target_) + "/.folio-XXXXXX";
   // An interrupt removes the file from the moment it exists.
   InterruptsHeld held;
   int fd = CreateUniqueFile(name.data());
   if (fd < 0) return false;
-  NoteTemporaryFile(name.data());
-  SetPermissions(fd, existing ? std::optional(existing->permissions) : std::nullopt);
-  target_ = target;
-  targetIdentity_ = existing ? existing->identity : std::nullopt;
-  tempPath_ = name.data();
+  NoteTemporaryFile(name.c_str());
+  tempPath_ = std::move(name);
   fd_ = fd;
+  SetPermissions(fd, existing ? std::optional(existing->permissions) : std::nullopt);
+  targetIdentity_ = existing ? existing->identity : std::nullopt;
   failed_ = false;
   return true;
 }

@@ -69,6 +69,12 @@ TEST(PendingFile, LinksAreFollowedOnlyWhereTheSharedDirectoryRuleAllows) {
     EXPECT_FALSE(file.Open(shared + "/dir/profile"));
     EXPECT_TRUE(dir.Entries() == std::vector<std::string>({"home", "shared"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("home")));
+
+    // Nor when the way leads there through a link of the user's own.
+    ASSERT_EQ(symlink("shared/dir", dir.File("mine").c_str()), 0);
+    EXPECT_FALSE(file.Open(dir.File("mine/profile")));
+    EXPECT_FALSE(file.Open(dir.File("mine") + "/../home/profile"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("home")));
   }
 
   TempDir dir;

@@ -50,12 +50,6 @@ std::optional<std::string> LinkText(const std::string& path) {
   }
 }
 
-// Whether the name, if it is a link, may be followed.
-bool MayFollowIfLink(const std::string& name) {
-  struct stat st;
-  return lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || MayFollowLink(name, st);
-}
-
 }  // namespace
 
 std::optional<FileFacts> LookAt(const std::string& path) {
@@ -99,22 +93,27 @@ std::optional<std::string> ResolvedName(const std::string& path) {
 }
 
 // Every link met in turn: a directory on the way that is a link, the name
-// itself, and each name a link leads to. The walk ends at a name that is no
-// link, or names nothing the walk can look at (such as a descriptor's link
-// in /proc), where the system decides; a loop of links is left to the
-// system too, which refuses it.
+// itself, and each name a link leads to, the walk going on from where each
+// one leads. The walk ends at a name that is no link, or names nothing the
+// walk can look at (such as a descriptor's link in /proc), where the system
+// decides; a loop of links is left to the system too, which refuses it.
 bool LinksMayBeFollowed(const std::string& start) {
   std::string path = start;
   for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-      if (!MayFollowIfLink(path.substr(0, slash))) return false;
-    }
+    // The first link on the way, a directory or the name itself, and what follows it.
+    std::size_t end = path.find('/', 1);
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    if (!MayFollowLink(path, st)) return false;
-    const std::optional<std::string> to = LinkText(path);
+    for (;; end = path.find('/', end + 1)) {
+      const std::string name = path.substr(0, end);
+      if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) break;
+      if (end == std::string::npos) return true;
+    }
+    const std::string link = path.substr(0, end);
+    if (!MayFollowLink(link, st)) return false;
+    const std::optional<std::string> to = LinkText(link);
     if (!to || to->empty()) return true;
-    path = (*to)[0] == '/' ? *to : DirectoryOf(path) + "/" + *to;
+    const std::string rest = end == std::string::npos ? "" : path.substr(end);
+    path = ((*to)[0] == '/' ? *to : DirectoryOf(link) + "/" + *to) + rest;
   }
   return true;
 }

@@ -231,12 +231,15 @@ bool StdConsole::ReadLine(std::string& answer) {
   return !raw.empty();
 }
 
-std::string StdConsole::ReadRest() {
+std::optional<Bytes> StdConsole::ReadRest() {
   // One byte past the bound is enough to tell that the input is too large.
-  std::string rest;
-  char buffer[65536];
+  Bytes rest;
+  std::uint8_t buffer[65536];
   std::size_t n;
-  while (rest.size() <= kMaxInputSize && (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) rest.append(buffer, n);
+  while (rest.size() <= kMaxInputSize && (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    rest.insert(rest.end(), buffer, buffer + n);
+  }
+  if (std::ferror(stdin)) return std::nullopt;
   return rest;
 }
 
@@ -310,8 +313,8 @@ bool StringConsole::ReadLine(std::string& answer) {
   return true;
 }
 
-std::string StringConsole::ReadRest() {
-  std::string rest = pos_ < input_.size() ? input_.substr(pos_) : std::string();
+std::optional<Bytes> StringConsole::ReadRest() {
+  Bytes rest(input_.begin() + static_cast<std::ptrdiff_t>(std::min(pos_, input_.size())), input_.end());
   pos_ = input_.size();
   return rest;
 }

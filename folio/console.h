@@ -3,8 +3,11 @@
 
 #include <cstdarg>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "container/pdb_container.h"
 
 // The printf flavour that format checks assume: the C library's printf, or
 // what a toolchain names (gnu_printf for mingw-w64's standard stdio, which
@@ -29,9 +32,9 @@ class Console {
   // As ReadLine, but a terminal does not show what is typed.
   virtual bool ReadSecretLine(std::string& answer) { return ReadLine(answer); }
   // Everything the input still holds, to its end, its bytes as they are (a
-  // source named "-"); a read error ends it as the end of the input does. A
-  // console without an input of its own has nothing left.
-  virtual std::string ReadRest() { return {}; }
+  // source named "-"); nothing when reading it fails (a directory, a closed
+  // descriptor). A console without an input of its own has nothing left.
+  virtual std::optional<Bytes> ReadRest() { return Bytes(); }
 
   void Print(const char* format, ...) __attribute__((format(FOLIO_PRINTF_ARCHETYPE, 2, 3)));
 
@@ -54,7 +57,7 @@ class StdConsole : public Console {
   void Write(std::string_view text) override;
   bool ReadLine(std::string& answer) override;
   bool ReadSecretLine(std::string& answer) override;
-  std::string ReadRest() override;
+  std::optional<Bytes> ReadRest() override;
 
   // Flushes and closes standard output. When any write to it failed, here or
   // before (standard output's error flag counts every write through it),
@@ -95,7 +98,7 @@ class StringConsole : public Console {
   explicit StringConsole(std::string input = {}) : input_(std::move(input)) {}
   void Write(std::string_view text) override { output_.append(text); }
   bool ReadLine(std::string& answer) override;
-  std::string ReadRest() override;
+  std::optional<Bytes> ReadRest() override;
   const std::string& Output() const { return output_; }
 
  private:

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,12 @@ class ListingWriter {
   explicit ListingWriter(std::string& out) : out_(out) {}
   ListingWriter(const ListingWriter&) = delete;
   ListingWriter& operator=(const ListingWriter&) = delete;
-  ~ListingWriter() { Flush(); }
+  // What the room still holds goes to out, unless an exception is passing
+  // (memory that ran out in a flush): a second failing flush would end the
+  // program. A flush that fails here passes its exception on.
+  ~ListingWriter() noexcept(false) {
+    if (std::uncaught_exceptions() == uncaught_) Flush();
+  }
 
   void Add(char c) {
     if (used_ == room_.size()) Flush();
@@ -77,7 +83,8 @@ class ListingWriter {
 
  private:
   std::string& out_;
-  std::array<char, 4096> room_;  // only room_[0, used_) is ever read
+  int uncaught_ = std::uncaught_exceptions();  // those passing when the writer was made
+  std::array<char, 4096> room_;                // only room_[0, used_) is ever read
   std::size_t used_ = 0;
 };
 

@@ -270,6 +270,38 @@ TEST(FoliobuildStartup, SourceFromStandardInput) {
   EXPECT_EQ(r.errors, "<stdin>:3: warning: Unknown tag BOGUS found\n");
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(dir.Read("-"), "LABEL not read\n");
+
+  // Standard input that cannot be read, a directory or closed, is a source that cannot be read.
+  for (const char* redirection : {"< .", "<&-"}) {
+    r = RunProgram("/bin/sh", {"-c", std::string("exec \"$0\" - unread.pdb -q ") + redirection, kBuild}, "",
+                   dir.path());
+    EXPECT_EQ(r.output, "Can't read text file -.\n\n") << redirection;
+    EXPECT_EQ(r.exitStatus, 1) << redirection;
+    EXPECT_FALSE(dir.Exists("unread.pdb")) << redirection;
+  }
+}
+
+// A source named by a path that can be read only once, such as a pipe, is
+// read once: for its directives, for the line numbers of messages and for
+// the compilation alike, so the database holds what the source does.
+TEST(FoliobuildStartup, SourceThatCanBeReadOnlyOnce) {
+  TempDir dir;
+  dir.Write("doc.txt", kLabel);
+  dir.Write("dir.txt", "OUTFILE fromdir.pdb\nOUTNAME Doc\n" + kLabel);
+  ASSERT_EQ(RunProgram(kBuild, {"doc.txt", "file.pdb", "Doc", "-q"}, "", dir.path()).exitStatus, 0);
+  ASSERT_EQ(RunProgram(kBuild, {"dir.txt", "-q"}, "", dir.path()).exitStatus, 0);
+  ASSERT_EQ(std::rename(dir.File("fromdir.pdb").c_str(), dir.File("fromfile.pdb").c_str()), 0);
+
+  // Standard input is a pipe here, and /dev/stdin names it.
+  ProgramResult r = RunProgram(kBuild, {"/dev/stdin", "-q"}, dir.Read("dir.txt"), dir.path());
+  EXPECT_EQ(r.output, "\n");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_TRUE(dir.Read("fromdir.pdb") == dir.Read("fromfile.pdb"));
+  r = RunProgram(kBuild, {"/dev/stdin", "gnu.pdb", "Doc", "--diagnostics=gnu", "-q"}, kLabel, dir.path());
+  EXPECT_EQ(r.output, "\n");
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_TRUE(dir.Read("gnu.pdb") == dir.Read("file.pdb"));
 }
 
 TEST(FoliobuildStartup, Directives) {
