@@ -118,7 +118,7 @@ TEST(SymbolMap, TheTourKeepsItsNamesThroughListingAndCompiling) {
 }
 
 TEST(SymbolMap, GeneratedFoliosKeepTheirNamesThroughListingAndCompiling) {
-  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: the generator runs under the system's python3";
+  if (!testing::IsPosixSystem()) GTEST_SKIP() << "POSIX-only: the generator runs under the system's python3";
   if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no python3 for the generator";
   for (const char* seed : {"1", "2", "3"}) {
     TempDir dir;
