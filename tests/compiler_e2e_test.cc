@@ -272,9 +272,11 @@ TEST(FoliobuildStartup, SourceFromStandardInput) {
   EXPECT_EQ(dir.Read("-"), "LABEL not read\n");
 
   // Standard input that cannot be read, a directory or closed, is a source that cannot be read.
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: the shell's redirections of standard input";
   for (const char* redirection : {"< .", "<&-"}) {
-    r = RunProgram("/bin/sh", {"-c", std::string("exec \"$0\" - unread.pdb -q ") + redirection, kBuild}, "",
-                   dir.path());
+    std::vector<std::string> shellArgs = {"-c", std::string("exec \"$@\" - unread.pdb -q ") + redirection, "sh"};
+    for (const std::string& word : BuiltProgramCommand(kBuild)) shellArgs.push_back(word);
+    r = RunProgram("/bin/sh", shellArgs, "", dir.path());
     EXPECT_EQ(r.output, "Can't read text file -.\n\n") << redirection;
     EXPECT_EQ(r.exitStatus, 1) << redirection;
     EXPECT_FALSE(dir.Exists("unread.pdb")) << redirection;
@@ -285,6 +287,7 @@ TEST(FoliobuildStartup, SourceFromStandardInput) {
 // read once: for its directives, for the line numbers of messages and for
 // the compilation alike, so the database holds what the source does.
 TEST(FoliobuildStartup, SourceThatCanBeReadOnlyOnce) {
+  if (!IsPosixSystem()) GTEST_SKIP() << "POSIX-only: /dev/stdin";
   TempDir dir;
   dir.Write("doc.txt", kLabel);
   dir.Write("dir.txt", "OUTFILE fromdir.pdb\nOUTNAME Doc\n" + kLabel);
