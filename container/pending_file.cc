@@ -37,7 +37,9 @@ PendingFile::~PendingFile() { Discard(); }
 
 bool PendingFile::Open(const std::string& path) {
   Discard();
-  if (path.empty() || !LinksMayBeFollowed(path)) return false;
+  if (path.empty()) return false;
+  const std::optional<std::string> followed = FollowedName(path);
+  if (!followed) return false;
   const std::optional<FileFacts> existing = LookAt(path);
   const bool link = IsLink(path);
   if (!existing && link) return false;  // a link that dangles, or a loop
@@ -52,11 +54,9 @@ bool PendingFile::Open(const std::string& path) {
     return true;
   }
   // A link is replaced where it points, and the temporary file made there.
-  const std::optional<std::string> resolved = link ? ResolvedName(path) : path;
-  if (!resolved) return false;
   // Every name is made before the file is, so that memory running out
   // cannot leave a file that nothing removes.
-  target_ = *resolved;
+  target_ = link ? *followed : path;
   std::string name = DirectoryOf(target_) + "/.folio-XXXXXX";
   // An interrupt removes the file from the moment it exists.
   InterruptsHeld held;

@@ -41,19 +41,19 @@ std::optional<std::uint64_t> RegularFileSize(int fd);
 // link there is replaced as a name of its own, as rename replaces it.
 bool IsLink(const std::string& path);
 
-// The full name of the file a link leads to, every link on the way
-// resolved; nothing when it cannot be resolved.
-std::optional<std::string> ResolvedName(const std::string& path);
-
-// Whether every link met in turn from path on may be followed under the
-// kernel's rule for links in shared directories (fs.protected_symlinks),
+// The name path leads to: every link met in turn, a directory on the way or
+// the name itself, replaced by where it leads, each one first checked under
+// the kernel's rule for links in shared directories (fs.protected_symlinks),
 // whether or not the kernel applies it: a link in a sticky directory that
 // anyone may write to is followed only by its owner, or when the directory's
 // owner owns the link too. Otherwise another user's link in /tmp could make
-// the output any file this user may write. Windows has no sticky shared
-// folders and no such rule, and a link there is not followed at all
-// (IsLink), so every name passes.
-bool LinksMayBeFollowed(const std::string& path);
+// the output any file this user may write. Nothing when a link may not be
+// followed, or when links go on past the kernel's limit (a loop). The name
+// checked is the name given back, so a link put in place of a checked name
+// afterwards is replaced itself rather than followed. Windows has no sticky
+// shared folders and no such rule, and a link there is not followed at all
+// (IsLink): the name is given back as it is.
+std::optional<std::string> FollowedName(const std::string& path);
 
 // The directory part of path, for a file beside it: "." for a bare name, the
 // root for a name in it. On Windows both / and \ end a folder, and a drive

@@ -30,7 +30,7 @@ FileIdentity IdentityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// The rule of LinksMayBeFollowed for one link, whose own facts are given.
+// The rule of FollowedName for one link, whose own facts are given.
 bool MayFollowLink(const std::string& path, const struct stat& link) {
   if (link.st_uid == geteuid()) return true;
   struct stat dir;
@@ -84,38 +84,28 @@ bool IsLink(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-std::optional<std::string> ResolvedName(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return std::nullopt;
-  std::string name = resolved;
-  std::free(resolved);
-  return name;
-}
-
-// Every link met in turn: a directory on the way that is a link, the name
-// itself, and each name a link leads to, the walk going on from where each
-// one leads. The walk ends at a name that is no link, or names nothing the
-// walk can look at (such as a descriptor's link in /proc), where the system
-// decides; a loop of links is left to the system too, which refuses it.
-bool LinksMayBeFollowed(const std::string& start) {
+// The walk ends at a name that is no link, or that names nothing the walk
+// can look at (such as a descriptor's link in /proc), where the system
+// decides.
+std::optional<std::string> FollowedName(const std::string& start) {
   std::string path = start;
-  for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+  for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
     // The first link on the way, a directory or the name itself, and what follows it.
     std::size_t end = path.find('/', 1);
     struct stat st;
     for (;; end = path.find('/', end + 1)) {
       const std::string name = path.substr(0, end);
       if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) break;
-      if (end == std::string::npos) return true;
+      if (end == std::string::npos) return path;
     }
     const std::string link = path.substr(0, end);
-    if (!MayFollowLink(link, st)) return false;
+    if (!MayFollowLink(link, st)) return std::nullopt;
     const std::optional<std::string> to = LinkText(link);
-    if (!to || to->empty()) return true;
+    if (!to || to->empty()) return path;
     const std::string rest = end == std::string::npos ? "" : path.substr(end);
     path = ((*to)[0] == '/' ? *to : DirectoryOf(link) + "/" + *to) + rest;
   }
-  return true;
+  return std::nullopt;
 }
 
 std::string DirectoryOf(const std::string& path) {

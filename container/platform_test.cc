@@ -95,7 +95,7 @@ TEST(Platform, KindsOfFiles) {
   EXPECT_EQ(LookAt(dir.path())->kind, FileKind::kDirectory);
   EXPECT_FALSE(LookAt(dir.File("missing")));
   EXPECT_FALSE(IsLink(dir.File("file")));
-  EXPECT_TRUE(ResolvedName(dir.File("file")));
+  EXPECT_EQ(FollowedName(dir.File("file")), dir.File("file"));
 }
 
 // One file seen through two names, and through a descriptor on it, is one;

@@ -106,9 +106,7 @@ std::optional<std::uint64_t> RegularFileSize(int fd) {
 
 bool IsLink(const std::string& /*path*/) { return false; }
 
-std::optional<std::string> ResolvedName(const std::string& path) { return path; }
-
-bool LinksMayBeFollowed(const std::string& /*path*/) { return true; }
+std::optional<std::string> FollowedName(const std::string& path) { return path; }
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t start = HasDriveLetter(path) ? 2 : 0;
