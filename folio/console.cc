@@ -18,15 +18,16 @@ namespace folio {
 
 namespace {
 
-// Appends value formatted by spec, one conversion of a printf format.
+// Appends value formatted by directive, one conversion of a printf format.
 template <typename Value>
-void AppendConverted(std::string& out, const std::string& spec, Value value) {
-  const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+void AppendConverted(std::string& out, const std::string& directive, Value value) {
+  const int n = std::snprintf(nullptr, 0, directive.c_str(), value);
   if (n <= 0) return;
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(n) + 1);
-  (void)std::snprintf(out.data() + start, static_cast<std::size_t>(n) + 1, spec.c_str(), value);  // n bytes, measured
-  out.pop_back();  // the NUL written after them
+  (void)std::snprintf(out.data() + start, static_cast<std::size_t>(n) + 1, directive.c_str(),
+                      value);  // n bytes, measured
+  out.pop_back();              // the NUL written after them
 }
 
 // A string argument, appended as it is: at most precision bytes when one is
@@ -53,7 +54,7 @@ namespace {
 // precision, length and type, with a width or precision of * written out as
 // its number.
 struct Conversion {
-  std::string spec = "%";
+  std::string directive = "%";
   bool leftAligned = false;
   std::size_t width = 0;
   std::optional<std::size_t> precision;  // none, or a negative one given
@@ -62,11 +63,11 @@ struct Conversion {
 };
 
 // Digits from p on, as far as they go; a number past INT_MAX counts as INT_MAX.
-std::int64_t ReadDigits(const char*& p, std::string& spec) {
+std::int64_t ReadDigits(const char*& p, std::string& directive) {
   std::int64_t value = 0;
   for (; *p >= '0' && *p <= '9'; ++p) {
     value = std::min<std::int64_t>(value * 10 + (*p - '0'), INT_MAX);
-    spec += *p;
+    directive += *p;
   }
   return value;
 }
@@ -74,8 +75,8 @@ std::int64_t ReadDigits(const char*& p, std::string& spec) {
 // The conversion that p stands at, just after its "%"; p is left after it.
 Conversion ReadConversion(const char*& p, va_list& rest) {
   Conversion c;
-  while (*p != '\0' && std::strchr("-+ #0", *p)) c.spec += *p++;
-  c.leftAligned = c.spec.find('-') != std::string::npos;
+  while (*p != '\0' && std::strchr("-+ #0", *p)) c.directive += *p++;
+  c.leftAligned = c.directive.find('-') != std::string::npos;
   std::int64_t width = 0;
   if (*p == '*') {
     ++p;
@@ -83,11 +84,11 @@ Conversion ReadConversion(const char*& p, va_list& rest) {
     if (width < 0) {  // a negative width aligns to the left
       c.leftAligned = true;
       width = -width;
-      c.spec += '-';
+      c.directive += '-';
     }
-    c.spec += std::to_string(width);
+    c.directive += std::to_string(width);
   } else {
-    width = ReadDigits(p, c.spec);
+    width = ReadDigits(p, c.directive);
   }
   c.width = static_cast<std::size_t>(width);
   if (*p == '.') {
@@ -96,17 +97,17 @@ Conversion ReadConversion(const char*& p, va_list& rest) {
     const std::int64_t precision = *p == '*' ? (++p, va_arg(rest, int)) : ReadDigits(p, digits);
     if (precision >= 0) {
       c.precision = static_cast<std::size_t>(precision);
-      c.spec += '.';
-      c.spec += std::to_string(precision);
+      c.directive += '.';
+      c.directive += std::to_string(precision);
     }
   }
   const char* lengthStart = p;
   while (*p != '\0' && std::strchr("hlLqjzt", *p)) ++p;
   c.length = std::string_view(lengthStart, static_cast<std::size_t>(p - lengthStart));
-  c.spec.append(c.length);
+  c.directive.append(c.length);
   if (*p == '\0') return c;
   c.type = *p++;
-  c.spec += c.type;
+  c.directive += c.type;
   return c;
 }
 
@@ -116,19 +117,20 @@ void AppendInteger(std::string& out, const Conversion& c, va_list& rest) {
   const bool isSigned = c.type == 'd' || c.type == 'i';
   const std::string_view n = c.length;
   if (n == "l") {
-    isSigned ? AppendConverted(out, c.spec, va_arg(rest, long))
-             : AppendConverted(out, c.spec, va_arg(rest, unsigned long));
+    isSigned ? AppendConverted(out, c.directive, va_arg(rest, long))
+             : AppendConverted(out, c.directive, va_arg(rest, unsigned long));
   } else if (n == "ll" || n == "q") {
-    isSigned ? AppendConverted(out, c.spec, va_arg(rest, long long))
-             : AppendConverted(out, c.spec, va_arg(rest, unsigned long long));
+    isSigned ? AppendConverted(out, c.directive, va_arg(rest, long long))
+             : AppendConverted(out, c.directive, va_arg(rest, unsigned long long));
   } else if (n == "z" || n == "t") {
-    isSigned ? AppendConverted(out, c.spec, va_arg(rest, std::ptrdiff_t))
-             : AppendConverted(out, c.spec, va_arg(rest, std::size_t));
+    isSigned ? AppendConverted(out, c.directive, va_arg(rest, std::ptrdiff_t))
+             : AppendConverted(out, c.directive, va_arg(rest, std::size_t));
   } else if (n == "j") {
-    isSigned ? AppendConverted(out, c.spec, va_arg(rest, std::intmax_t))
-             : AppendConverted(out, c.spec, va_arg(rest, std::uintmax_t));
+    isSigned ? AppendConverted(out, c.directive, va_arg(rest, std::intmax_t))
+             : AppendConverted(out, c.directive, va_arg(rest, std::uintmax_t));
   } else {  // hh and h are passed as int
-    isSigned ? AppendConverted(out, c.spec, va_arg(rest, int)) : AppendConverted(out, c.spec, va_arg(rest, unsigned));
+    isSigned ? AppendConverted(out, c.directive, va_arg(rest, int))
+             : AppendConverted(out, c.directive, va_arg(rest, unsigned));
   }
 }
 // NOLINTEND(bugprone-branch-clone)
@@ -156,14 +158,14 @@ void AppendFormatted(std::string& out, const char* format, va_list args) {
       case 's':
         AppendString(out, va_arg(rest, const char*), c.precision, c.width, c.leftAligned, std::strlen(p));
         break;
-      case 'c': AppendConverted(out, c.spec, va_arg(rest, int)); break;
+      case 'c': AppendConverted(out, c.directive, va_arg(rest, int)); break;
       case 'd':
       case 'i':
       case 'u':
       case 'o':
       case 'x':
       case 'X': AppendInteger(out, c, rest); break;
-      case 'p': AppendConverted(out, c.spec, va_arg(rest, void*)); break;
+      case 'p': AppendConverted(out, c.directive, va_arg(rest, void*)); break;
       case 'e':
       case 'E':
       case 'f':
@@ -173,9 +175,9 @@ void AppendFormatted(std::string& out, const char* format, va_list args) {
       case 'a':
       case 'A':
         if (c.length == "L") {
-          AppendConverted(out, c.spec, va_arg(rest, long double));
+          AppendConverted(out, c.directive, va_arg(rest, long double));
         } else {
-          AppendConverted(out, c.spec, va_arg(rest, double));
+          AppendConverted(out, c.directive, va_arg(rest, double));
         }
         break;
       default: break;  // the end of the format, or no conversion the format check lets through
