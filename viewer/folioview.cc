@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -21,6 +24,7 @@
 #include "folio/vocabulary.h"
 #include "lister/walk_records.h"
 #include "viewer/html_page.h"
+#include "viewer/preview_server.h"
 #include "viewer/view_model.h"
 
 namespace folio {
@@ -34,10 +38,20 @@ constexpr std::string_view kUsage =
     "   Usage: folioview <input folio source or .pdb file> [<output .html file>]\n"
     "          folioview <input folio source or .pdb file> -   (the page on standard output, the rest on standard "
     "error)\n"
+    "          folioview --serve <input folio source or .pdb file> [--port=<port>]   (a live preview)\n"
     "   Switches and options, anywhere, never a position:\n"
-    "      -q, --quiet      quiet: no banner or progress lines\n"
-    "      -h, --help       this text (also ? or -? as the first argument)\n"
-    "      --version        the version line alone\n";
+    "      -q, --quiet              quiet: no banner or progress lines\n"
+    "      --serve                  serve the preview at http://127.0.0.1:<port>/, redrawn at every save\n"
+    "      --port=<port>            the port to serve on (default 8470, or the next free one after it)\n"
+    "      --editor-url=<template>  an \"open in editor\" link in the details, such as\n"
+    "                               vscode://file/{file}:{line}\n"
+    "      -h, --help               this text (also ? or -? as the first argument)\n"
+    "      --version                the version line alone\n";
+constexpr std::string_view kServeOption = "--serve";
+constexpr std::string_view kPortOption = "--port=";
+constexpr std::string_view kEditorUrlOption = "--editor-url=";
+constexpr std::array<std::string_view, 3> kOwnOptions = {kServeOption, kPortOption, kEditorUrlOption};
+constexpr int kHighestPort = 65535;
 constexpr std::string_view kStandardOutput = "-";
 constexpr std::string_view kWriteError = "folioview: write error on standard output\n";
 
@@ -50,17 +64,23 @@ constexpr int kStatusRefused = 255;
 constexpr std::string_view kQuietSwitch = "-q";
 constexpr std::string_view kHelpSwitch = "-h";
 
+}  // namespace
+
 std::string BaseName(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A folio source is text: it holds no NUL byte, where a database, an image
-// and most other binary files hold some in their first bytes. Any other byte
-// may stand in a source's texts, as folioread writes them.
+// A database, an image and most other binary files hold a NUL byte in their
+// first bytes. Any other byte may stand in a source's texts, as folioread
+// writes them.
 bool IsSourceText(ByteSpan file) { return std::find(file.begin(), file.end(), 0) == file.end(); }
 
-}  // namespace
+std::string CannotReadMessage(std::string_view input) { return "Error: Can't read file " + std::string(input); }
+
+std::string NotAFolioMessage(std::string_view input) {
+  return "Error: " + std::string(input) + " is not a folio database or source.";
+}
 
 std::string DefaultOutputName(const std::string& input) {
   // The extension is what follows the name's last dot, unless that dot begins the name.
@@ -72,7 +92,7 @@ std::string DefaultOutputName(const std::string& input) {
 }
 
 int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors) {
-  CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1));
+  CommandLine line = ReadCommandLine(std::span<const std::string>(argv).subspan(argv.empty() ? 0 : 1), kOwnOptions);
   const bool quiet = std::erase(line.args, kQuietSwitch) > 0 || line.quiet;
   if (std::erase(line.args, kHelpSwitch) > 0 && line.request == Request::kNone) line.request = Request::kHelp;
   const std::vector<std::string>& args = line.args;
@@ -97,6 +117,42 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
     say.Write(kUsage);
     return args.empty() && line.request == Request::kNone ? kStatusFailed : kStatusOk;
   }
+  // The last --port and --editor-url decide.
+  bool serve = false;
+  std::optional<std::string> port;
+  std::string editorUrl;
+  for (const std::string& option : line.options) {
+    if (option == kServeOption) serve = true;
+    if (option.starts_with(kPortOption)) port = option.substr(kPortOption.size());
+    if (option.starts_with(kEditorUrlOption)) editorUrl = option.substr(kEditorUrlOption.size());
+  }
+  if (port && !serve) {
+    errors.Write("folioview: --port goes with --serve\n");
+    say.Write(kUsage);
+    return kStatusUsage;
+  }
+  if (serve) {
+    ServeSettings settings;
+    settings.input = args[0];
+    settings.editorUrl = editorUrl;
+    settings.quiet = quiet;
+    if (port) {
+      int number = 0;
+      const auto [end, failed] = std::from_chars(port->data(), port->data() + port->size(), number);
+      if (failed != std::errc() || end != port->data() + port->size() || number < 1 || number > kHighestPort) {
+        errors.Write("folioview: --port=" + *port + " is not a port from 1 to 65535\n");
+        say.Write(kUsage);
+        return kStatusUsage;
+      }
+      settings.port = number;
+    }
+    if (args.size() > 1) {
+      errors.Write("folioview: --serve writes no output file: " + args[1] + "\n");
+      say.Write(kUsage);
+      return kStatusUsage;
+    }
+    return ServePreview(settings, console, errors);
+  }
   const std::string inputName = args[0];
   const std::string outputName = args.size() >= 2 ? args[1] : DefaultOutputName(inputName);
 
@@ -115,7 +171,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   }
   std::optional<Bytes> file = ReadWholeFile(inputName);
   if (!file) {
-    say.Write("Error: Can't read file " + inputName + "\n");
+    say.Write(CannotReadMessage(inputName) + "\n");
     return kStatusFailed;
   }
 
@@ -123,9 +179,10 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   // if it is text at all.
   Bytes compiled;
   ByteSpan database = *file;
-  if (!IsFolioDatabase(*file)) {
+  const bool fromSource = !IsFolioDatabase(*file);
+  if (fromSource) {
     if (!IsSourceText(*file)) {
-      say.Write("Error: " + inputName + " is not a folio database or source.\n");
+      say.Write(NotAFolioMessage(inputName) + "\n");
       return kStatusFailed;
     }
     CompileSettings settings;
@@ -157,7 +214,14 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
     said.assign(problem.label).append(": ").append(problem.reason).push_back('\n');
     say.Write(said);
   }
-  RenderHtml(view, BaseName(inputName), [&output](std::string_view chunk) { output.Write(chunk); });
+  PageOptions pageOptions;
+  if (!editorUrl.empty() && fromSource) {
+    std::error_code failed;
+    pageOptions.editorUrl = editorUrl;
+    pageOptions.sourceFile = std::filesystem::absolute(inputName, failed).lexically_normal().string();
+  }
+  RenderHtml(
+      view, BaseName(inputName), [&output](std::string_view chunk) { output.Write(chunk); }, pageOptions);
   if (!output.Commit()) {
     if (!pageToStandardOutput) return cannotCreate();
     errors.Write(kWriteError);

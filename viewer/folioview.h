@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "container/pdb_container.h"
 #include "folio/console.h"
 
 namespace folio {
@@ -16,6 +18,16 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
 inline int RunFolioview(const std::vector<std::string>& argv, Console& console) {
   return RunFolioview(argv, console, console);
 }
+
+// What folioview says of an input it cannot preview, without a line end.
+std::string CannotReadMessage(std::string_view input);
+std::string NotAFolioMessage(std::string_view input);
+
+// A folio source is text: it holds no NUL byte.
+bool IsSourceText(ByteSpan file);
+
+// The path's last name.
+std::string BaseName(const std::string& path);
 
 // OUTPUT's default: the input's name with ".html" in place of its extension.
 std::string DefaultOutputName(const std::string& input);

@@ -76,10 +76,19 @@ ul { margin: 0; padding-left: 20px; }
 .filled, .inverted { fill: #000; }
 .image { stroke-dasharray: 3 2; fill: #cfd6bf; }
 .image.no-border { stroke: none; }
-.area.popup { stroke-dasharray: 2 2; stroke: #555; }
-.area.popup.image { fill: none; }
-.screen svg.popup text { fill: #555; }
-.screen svg.popup text.light { fill: #fff; }
+.popup-area { display: none; }
+.popup-area.open { display: inline; }
+.area.popup { fill: #dfe6cf; }
+.area.popup.image { fill: #cfd6bf; }
+.area.popup.filled, .area.popup.inverted { fill: #000; }
+.problem[data-label] { cursor: pointer; }
+.detail pre.text { border-top: 1px dotted #c9ccc2; padding-top: 4px; }
+.messages { position: sticky; top: 0; z-index: 1; margin: 0 16px; padding: 6px 10px; border: 2px solid #8a1c00;
+  background: #fff3ef; }
+.messages:empty { display: none; }
+.messages.warned { border-color: #a86a00; background: #fffaf0; }
+.messages p { margin: 0 0 4px; font-weight: bold; }
+.messages pre { margin: 0; font: 12px/1.3 "DejaVu Sans Mono", monospace; white-space: pre-wrap; }
 .rule { stroke: #555; stroke-width: 0.5; fill: none; }
 .mark { fill: none; stroke: #111; stroke-width: 1; }
 .object { outline: none; }
@@ -90,54 +99,60 @@ ul { margin: 0; padding-left: 20px; }
 
 // Shows one page at a time, steps through them by buttons and keys, scales
 // the screens, and shows the details of the object under the pointer or the
-// focus with its linked objects lit. (It holds no less-than sign, so no
-// text of the page can ever be mistaken for the end of the script.)
+// focus with its linked objects lit. A pop-up's button opens its area over
+// the page and closes it again (so does Escape); a listed problem shows the
+// page of its object and marks it. A page that folioview --serve sends
+// follows the server's updates: it fetches the new page and swaps its parts
+// in, keeping the page shown, the scale, the selected object and the open
+// pop-ups. (It holds no less-than sign, so no text of the page can ever be
+// mistaken for the end of the script.)
 constexpr std::string_view kScript = R"js(
 (function () {
   'use strict';
   document.body.classList.add('js');
-  var figures = Array.prototype.slice.call(document.querySelectorAll('.screens figure'));
-  var tabs = Array.prototype.slice.call(document.querySelectorAll('.controls button[data-go]'));
-  var current = 0;
-  function show(i) {
-    if (figures.length === 0) return;
-    current = (i + figures.length) % figures.length;
-    figures.forEach(function (f, k) { f.classList.toggle('current', k === current); });
-    tabs.forEach(function (t, k) { t.classList.toggle('current', k === current); });
+  var state = { page: null, label: null, open: [], scale: '2' };
+  function all(selector, root) { return Array.prototype.slice.call((root || document).querySelectorAll(selector)); }
+  function byLabel(selector, label) { return selector + '[data-label="' + CSS.escape(label) + '"]'; }
+  function numbers() { return all('.screens figure').map(function (f) { return f.getAttribute('data-page'); }); }
+  function show(page) {
+    var pages = numbers();
+    var k = pages.indexOf(page);
+    if (k === -1) k = 0;
+    state.page = pages.length ? pages[k] : null;
+    all('.screens figure').forEach(function (f) { f.classList.toggle('current', f.getAttribute('data-page') === state.page); });
+    all('.controls button[data-go]').forEach(function (t) { t.classList.toggle('current', t.getAttribute('data-go') === state.page); });
   }
-  document.getElementById('prev').addEventListener('click', function () { show(current - 1); });
-  document.getElementById('next').addEventListener('click', function () { show(current + 1); });
-  tabs.forEach(function (t, k) { t.addEventListener('click', function () { show(k); }); });
-  document.addEventListener('keydown', function (e) {
-    if (e.target && e.target.tagName === 'INPUT') return;
-    if (e.key === 'ArrowRight' || e.key === 'PageDown' || e.key === 'n') { show(current + 1); e.preventDefault(); }
-    if (e.key === 'ArrowLeft' || e.key === 'PageUp' || e.key === 'p') { show(current - 1); e.preventDefault(); }
-  });
-  var scale = document.getElementById('scale');
-  var scaleShown = document.getElementById('scale-shown');
-  scale.addEventListener('input', function () {
-    document.documentElement.style.setProperty('--scale', scale.value);
-    scaleShown.textContent = scale.value + '\u00d7';
-  });
-  document.querySelectorAll('g.object').forEach(function (g) { g.setAttribute('tabindex', '0'); });
+  function step(by) {
+    var pages = numbers();
+    if (pages.length === 0) return;
+    var k = Math.max(pages.indexOf(state.page), 0);
+    show(pages[(k + by + pages.length) % pages.length]);
+  }
   var details = {};
-  document.querySelectorAll('.detail').forEach(function (d) { details[d.getAttribute('data-label')] = d; });
+  function bind() {
+    all('g.object').forEach(function (g) { g.setAttribute('tabindex', '0'); });
+    details = {};
+    all('.detail').forEach(function (d) { details[d.getAttribute('data-label')] = d; });
+  }
   // Where each linked object is: its pages, or why it is on none.
   function linksText(labels) {
     return 'Links: ' + labels.map(function (label) {
-      var pages = Array.from(document.querySelectorAll('svg.screen g.object[data-label="' + label + '"]'),
-        function (g) { return g.closest('svg.screen').getAttribute('data-page'); });
+      var pages = all(byLabel('svg.screen g.object', label)).map(function (g) {
+        return g.closest('svg.screen').getAttribute('data-page');
+      });
       if (pages.length) return label + ' (' + (pages.length === 1 ? 'page ' : 'pages ') + pages.join(' ') + ')';
       return label + (details[label] ? ' (on no page)' : ' (not an object)');
     }).join(', ');
   }
   var shown = null;
   var lit = [];
-  function select(element) {
+  // Shows the details of the labelled object; marks it where element is an object on a screen.
+  function select(label, element) {
     if (shown) shown.classList.remove('shown');
     lit.forEach(function (g) { g.classList.remove('linked', 'selected'); });
     lit = [];
-    shown = details[element.getAttribute('data-label')] || null;
+    state.label = label;
+    shown = details[label] || null;
     if (!shown) return;
     shown.classList.add('shown');
     var links = (shown.getAttribute('data-links') || '').split(' ').filter(Boolean);
@@ -147,23 +162,111 @@ constexpr std::string_view kScript = R"js(
       p.textContent = linksText(links);
       shown.appendChild(p);
     }
-    var screen = element.closest('svg.screen');
+    var screen = element && element.closest('svg.screen');
     if (!screen) return;
     if (element.classList.contains('object')) { element.classList.add('selected'); lit.push(element); }
-    links.forEach(function (label) {
-      screen.querySelectorAll('g.object[data-label="' + label + '"]').forEach(function (g) {
+    links.forEach(function (link) {
+      all(byLabel('g.object', link), screen).forEach(function (g) {
         g.classList.add('linked');
         lit.push(g);
       });
     });
   }
+  function reselect() {
+    if (state.label === null) return;
+    var screen = document.querySelector('.screens figure.current svg.screen');
+    select(state.label, screen && screen.querySelector(byLabel('g.object', state.label)));
+  }
+  // Shows the page of the labelled object and marks it there.
+  function goTo(label) {
+    var g = document.querySelector(byLabel('svg.screen g.object', label));
+    if (g) show(g.closest('svg.screen').getAttribute('data-page'));
+    select(label, g);
+    if (g) g.scrollIntoView({ block: 'nearest' });
+  }
+  function setOpen(label, open) {
+    all(byLabel('g.popup-area', label)).forEach(function (p) { p.classList.toggle('open', open); });
+    state.open = state.open.filter(function (l) { return l !== label; });
+    if (open) state.open.push(label);
+  }
+  function toggle(g) {
+    var label = g.getAttribute('data-label');
+    var screen = g.closest('svg.screen');
+    var popup = screen && screen.querySelector(byLabel('g.popup-area', label));
+    if (popup) setOpen(label, !popup.classList.contains('open'));
+  }
+  function closeAll() { state.open.slice().forEach(function (label) { setOpen(label, false); }); }
+  document.addEventListener('click', function (e) {
+    var t = e.target;
+    if (!t.closest) return;
+    var button = t.closest('.controls button');
+    if (button && button.id === 'prev') step(-1);
+    else if (button && button.id === 'next') step(1);
+    else if (button && button.hasAttribute('data-go')) show(button.getAttribute('data-go'));
+    var problem = t.closest('li.problem[data-label]');
+    if (problem) goTo(problem.getAttribute('data-label'));
+    var g = t.closest('svg.screen g.object');
+    if (g) toggle(g);
+  });
+  document.addEventListener('keydown', function (e) {
+    if (e.target && e.target.tagName === 'INPUT') return;
+    if (e.key === 'ArrowRight' || e.key === 'PageDown' || e.key === 'n') { step(1); e.preventDefault(); }
+    if (e.key === 'ArrowLeft' || e.key === 'PageUp' || e.key === 'p') { step(-1); e.preventDefault(); }
+    if (e.key === 'Escape') closeAll();
+  });
+  function setScale(value) {
+    state.scale = value;
+    document.documentElement.style.setProperty('--scale', value);
+    var scale = document.getElementById('scale');
+    var scaleShown = document.getElementById('scale-shown');
+    if (scale) scale.value = value;
+    if (scaleShown) scaleShown.textContent = value + '\u00d7';
+  }
+  document.addEventListener('input', function (e) { if (e.target.id === 'scale') setScale(e.target.value); });
   function pick(e) {
     var element = e.target.closest && e.target.closest('[data-label]');
-    if (element && !element.classList.contains('detail')) select(element);
+    if (element && !element.classList.contains('detail')) select(element.getAttribute('data-label'), element);
   }
   document.addEventListener('mouseover', pick);
   document.addEventListener('focusin', pick);
-  show(0);
+  bind();
+  show(numbers()[0]);
+
+  var version = document.body.getAttribute('data-live');
+  if (version === null || !window.EventSource || !window.fetch) return;
+  // The parts of a page that an update replaces; the rest stays as it is.
+  var parts = ['header', '#messages', '.controls', '.screens', 'aside'];
+  function swap(next) {
+    var x = window.scrollX, y = window.scrollY;
+    document.title = next.title;
+    parts.forEach(function (selector) {
+      var old = document.querySelector(selector), part = next.querySelector(selector);
+      if (old && part) old.replaceWith(document.adoptNode(part));
+    });
+    shown = null;
+    lit = [];
+    bind();
+    show(state.page);
+    setScale(state.scale);
+    state.open.slice().forEach(function (label) { setOpen(label, true); });
+    reselect();
+    window.scrollTo(x, y);
+  }
+  var wanted = version, busy = false;
+  function update() {
+    if (busy || wanted === version) return;
+    busy = true;
+    fetch('/', { cache: 'no-store' }).then(function (answer) { return answer.text(); }).then(function (text) {
+      var next = new DOMParser().parseFromString(text, 'text/html');
+      swap(next);
+      version = next.body.getAttribute('data-live');
+      document.body.setAttribute('data-live', version);
+      busy = false;
+      update();
+    }, function () { busy = false; });
+  }
+  var events = new EventSource('/events');
+  events.onmessage = function (e) { wanted = e.data; update(); };
 })();
 )js";
 
@@ -223,9 +326,8 @@ void TextOpen(Writer& w, int font, bool light, std::string_view more, int x, int
 
 // A nested viewport clips what it holds to the box; inside it, the box's
 // corner is the origin.
-void ClipOpen(Writer& w, const Box& box, bool popup = false) {
-  w << (popup ? "<svg class=\"popup\" x=\"" : "<svg x=\"") << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w
-    << "\" height=\"" << box.h << "\">";
+void ClipOpen(Writer& w, const Box& box) {
+  w << "<svg x=\"" << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w << "\" height=\"" << box.h << "\">";
 }
 
 void Rect(Writer& w, std::string_view classes, const Box& box, int corner) {
@@ -276,38 +378,56 @@ void Rules(Writer& w, const ViewObject& o, const Box& box) {
   if (!path.empty()) w << "<path class=\"rule\" d=\"" << path << "\"/>";
 }
 
+// An object's area with its rules and the text inside it, clipped to it.
+void Area(Writer& w, const ViewObject& o, const std::vector<TextLine>& text) {
+  const int kind = o.fields.kind;
+  const bool image = kind == kKindImage || kind == kKindPopImage;
+  const bool fillsArea = o.Has(kStyleFilled) && !o.button.has_value();
+  const Box& box = *o.area;
+  std::string classes = image ? "area image" : "area";
+  if (o.button) classes += " popup";
+  if (o.Has(kStyleNoBorder)) classes += " no-border";
+  if (o.Has(kStyleBoldBorder)) classes += " bold";
+  if (fillsArea) classes += " filled";
+  if (o.Has(kStyleInverted)) classes += " inverted";
+  Rect(w, classes, box, o.Has(kStyleRoundBorder) ? 4 : 0);
+  Rules(w, o, box);
+  if (box.w > 0 && box.h > 0 && (!text.empty() || image)) {
+    ClipOpen(w, box);
+    const bool light = fillsArea || o.Has(kStyleInverted);
+    if (image) {
+      TextOpen(w, 0, false, "record", box.w / 2, box.h / 2, Anchor::kMiddle);
+      w << "RECORD " << o.fields.recordOrKey << "</text>";
+    } else {
+      Lines(w, text, o.fields.font, light, box.x, box.y);
+    }
+    w << "</svg>";
+  }
+}
+
+// A pop-up: a kind with both an area and a button, whose area shows only
+// while its button is tapped.
+bool IsPopup(const ViewObject& o) { return o.area.has_value() && o.button.has_value(); }
+
+// A pop-up's area, drawn closed over everything else on its page; the page's
+// script opens it when its button is clicked.
+void PopupLayer(Writer& w, const FolioView& view, const ViewObject& o) {
+  w << "<g class=\"popup-area\" data-label=\"" << o.label << "\" data-kind=\""
+    << KindNames[static_cast<std::size_t>(o.fields.kind)] << "\">";
+  const bool image = o.fields.kind == kKindImage || o.fields.kind == kKindPopImage;
+  Area(w, o, image ? std::vector<TextLine>{} : TextOf(view, o));
+  w << "</g>\n";
+}
+
 void Object(Writer& w, const FolioView& view, const ViewObject& o) {
   const int kind = o.fields.kind;
   w << "<g class=\"object\" data-label=\"" << o.label << "\" data-kind=\"" << KindNames[static_cast<std::size_t>(kind)]
     << "\">";
   const bool image = kind == kKindImage || kind == kKindPopImage;
-  const std::vector<TextLine> text = image ? std::vector<TextLine>{} : TextOf(view, o);
   const bool fillsButton = o.Has(kStyleFilled) && o.button.has_value();
-  const bool fillsArea = o.Has(kStyleFilled) && !o.button.has_value();
-  if (o.area) {
-    const Box& box = *o.area;
-    // A pop-up's area shows only when its button is tapped: it is drawn dashed, its text grey.
-    const bool popup = o.button.has_value();
-    std::string classes = image ? "area image" : "area";
-    if (popup) classes += " popup";
-    if (o.Has(kStyleNoBorder)) classes += " no-border";
-    if (o.Has(kStyleBoldBorder)) classes += " bold";
-    if (fillsArea) classes += " filled";
-    if (o.Has(kStyleInverted)) classes += " inverted";
-    Rect(w, classes, box, o.Has(kStyleRoundBorder) ? 4 : 0);
-    Rules(w, o, box);
-    if (box.w > 0 && box.h > 0 && (!text.empty() || image)) {
-      ClipOpen(w, box, popup);
-      const bool light = fillsArea || o.Has(kStyleInverted);
-      if (image) {
-        TextOpen(w, 0, false, "record", box.w / 2, box.h / 2, Anchor::kMiddle);
-        w << "RECORD " << o.fields.recordOrKey << "</text>";
-      } else {
-        Lines(w, text, o.fields.font, light, box.x, box.y);
-      }
-      w << "</svg>";
-    }
-  }
+  // A pop-up's text is laid out only where its area is drawn.
+  const std::vector<TextLine> text = image || IsPopup(o) ? std::vector<TextLine>{} : TextOf(view, o);
+  if (o.area && !IsPopup(o)) Area(w, o, text);
   if (o.atPoint) {
     if (text.empty()) {
       const int x = o.fields.x, y = o.fields.y;
@@ -374,9 +494,26 @@ void FieldLines(const ViewObject& o, const LabelFormat& labels, std::string& lin
 // place nor field lines.
 bool HasDetails(const ViewObject& o, const std::string& lines) { return o.placed || !lines.empty(); }
 
+// The object's first string under the keyword the listing gives it (TEXT,
+// TARGET or DATABASE), as far as the preview keeps it, and the link that
+// opens the source in an editor.
+void TextAndEditorLink(Writer& w, const ViewObject& o, const PageOptions& options) {
+  if (o.text) {
+    w << "<pre class=\"text\">" << FieldNames[static_cast<std::size_t>(TextLabelField(o.fields.kind))] << " \"";
+    w.Text(*o.text, true) << "\"</pre>";
+  }
+  if (!options.editorUrl.empty() && !options.sourceFile.empty()) {
+    // The compile does not give the objects' lines yet: the link opens the source at its top.
+    constexpr int kLine = 1;
+    w << "<p><a class=\"editor\" href=\"";
+    w.Text(EditorUrl(options.editorUrl, options.sourceFile, kLine)) << "\">open in editor</a></p>";
+  }
+}
+
 // The details of an object, when it has any. (The script names the pages of
 // the linked objects.)
-void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFormat& labels, std::string& lines) {
+void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFormat& labels, std::string& lines,
+            const PageOptions& options) {
   FieldLines(o, labels, lines);
   if (!HasDetails(o, lines)) return;
   const std::string_view kindName = KindNames[static_cast<std::size_t>(o.fields.kind)];
@@ -406,6 +543,7 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
     w << "<pre>";
     w.Text(lines, true) << "</pre>";
   }
+  TextAndEditorLink(w, o, options);
   std::string notDrawn;
   for (int bit = 0; bit < kStyleCount; ++bit) {
     if ((o.fields.style >> bit & 1u) != 0 && !o.Has(bit))
@@ -464,19 +602,77 @@ void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLine
   }
 }
 
-std::string RenderHtml(const FolioView& view, std::string_view title) {
+std::string RenderHtml(const FolioView& view, std::string_view title, const PageOptions& options) {
   std::string page;
-  RenderHtml(view, title, [&page](std::string_view chunk) { page += chunk; });
+  RenderHtml(
+      view, title, [&page](std::string_view chunk) { page += chunk; }, options);
   return page;
 }
 
-void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink) {
+std::string EditorUrl(std::string_view urlTemplate, std::string_view file, int line) {
+  // The path's bytes as they are where a URL allows them, every other one as %XX.
+  std::string encoded;
+  for (const char c : file) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                       std::string_view("-._~/:").find(c) != std::string_view::npos;
+    if (plain) {
+      encoded += c;
+    } else {
+      constexpr std::string_view kHex = "0123456789ABCDEF";
+      Append(encoded, {"%", kHex.substr(byte >> 4, 1), kHex.substr(byte & 0xF, 1)});
+    }
+  }
+  constexpr std::string_view kFile = "{file}";
+  constexpr std::string_view kLine = "{line}";
+  std::string url;
+  for (std::size_t i = 0; i < urlTemplate.size();) {
+    if (urlTemplate.substr(i).starts_with(kFile)) {
+      url += encoded;
+      i += kFile.size();
+    } else if (urlTemplate.substr(i).starts_with(kLine)) {
+      url += std::to_string(line);
+      i += kLine.size();
+    } else {
+      url += urlTemplate[i++];
+    }
+  }
+  return url;
+}
+
+namespace {
+
+// The compiler's messages above the screens, in every page the server sends
+// (empty when there are none, so that an update can fill it).
+void Messages(Writer& w, const PageOptions& options) {
+  if (!options.liveVersion && options.messages.empty()) return;
+  w << "<section id=\"messages\" class=\"messages" << (options.failure.empty() ? " warned" : "") << "\">";
+  if (!options.failure.empty()) {
+    w << "<p>";
+    w.Text(options.failure) << "</p>";
+  }
+  if (!options.messages.empty()) {
+    w << "<pre>";
+    for (const std::string& message : options.messages) w.Text(message, true);
+    w << "</pre>";
+  }
+  w << "</section>\n";
+}
+
+}  // namespace
+
+void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink, const PageOptions& options) {
   std::string out;
   out.reserve(64 << 10);  // grows to the mebibyte a large page hands on at a time
   Writer w{out, &sink};
   const LabelFormat labels = LabelFormatFor(view.recordCount);
   w << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<header><h1>";
+  w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n</head>\n";
+  if (options.liveVersion) {
+    w << "<body data-live=\"" << std::to_string(*options.liveVersion) << "\">\n<header><h1>";
+  } else {
+    w << "<body>\n<header><h1>";
+  }
   w.Text(title) << "</h1><p>" << static_cast<int>(view.recordCount) << " records, "
                 << static_cast<int>(view.objects.size()) << " objects, " << static_cast<int>(view.pages.size())
                 << " pages shown, " << static_cast<int>(view.problems.size()) << " problems</p></header>\n";
@@ -485,7 +681,9 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
     w << "<button data-go=\"" << page.number << "\">" << page.number << "</button>";
   w << "<button id=\"next\" title=\"Next page (right arrow)\">\xE2\x96\xB6</button>"
        "<label>Scale <input id=\"scale\" type=\"range\" min=\"1\" max=\"4\" step=\"1\" value=\"2\"></label>"
-       "<span id=\"scale-shown\">2\xC3\x97</span></div>\n<main>\n<section class=\"screens\">\n";
+       "<span id=\"scale-shown\">2\xC3\x97</span></div>\n";
+  Messages(w, options);
+  w << "<main>\n<section class=\"screens\">\n";
   std::vector<std::string> drawn(view.objects.size());
   for (const ViewPage& page : view.pages) {
     w << "<figure data-page=\"" << page.number << "\"><figcaption>Page " << page.number << "</figcaption>\n"
@@ -505,6 +703,10 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
         if (!lastPage) drawn[index] = out.substr(start);
       }
       w.Flush();
+    }
+    // The pop-ups' areas lie over everything else on the page.
+    for (std::size_t index : page.objects) {
+      if (IsPopup(view.objects[index])) PopupLayer(w, view, view.objects[index]);
     }
     w << "</svg></figure>\n";
   }
@@ -536,7 +738,7 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   }
   w << "</ul>\n<h2>Details</h2>\n<section class=\"details\">\n";
   for (const ViewObject& o : view.objects) {
-    Detail(w, o, view, labels, lines);
+    Detail(w, o, view, labels, lines, options);
     w.Flush();
   }
   w << "</section>\n</aside>\n</main>\n<script>" << kScript << "</script>\n</body>\n</html>\n";

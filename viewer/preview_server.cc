@@ -1,0 +1,319 @@
+// folioview --serve: the preview of a source on the loopback address, redrawn in every open page at each save.
+#include "viewer/preview_server.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "compiler/compile_folio.h"
+#include "compiler/diagnostics.h"
+#include "container/read_file.h"
+#include "folio/record_reader.h"
+#include "folio/version.h"
+#include "viewer/file_watch.h"
+#include "viewer/folioview.h"
+#include "viewer/html_page.h"
+#include "viewer/stop_signals.h"
+
+namespace folio {
+
+namespace {
+
+// Every open page holds one connection for its updates, and its fetches
+// take another for a moment: room for some sixty pages at once.
+constexpr int kWorkers = 64;
+// How long an idle connection is kept, and the most an update stream waits
+// before it writes a comment to learn whether its page is still there.
+constexpr time_t kKeepAliveSeconds = 1;
+constexpr std::chrono::seconds kStreamPulse{5};
+// How often the watch lets the compiling thread look whether to stop.
+constexpr std::chrono::milliseconds kWatchStep{200};
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// The compiler's run over a source, with what it printed taken apart into
+// its warnings and errors. The one place the server compiles.
+struct Compiled {
+  Bytes database;
+  std::vector<Diagnostic> diagnostics;  // in source order
+};
+Compiled CompileForPreview(std::string_view source, const std::string& input) {
+  CompileSettings settings;
+  settings.sourcePath = input;
+  settings.databaseName = BaseName(input).substr(0, kMaxDatabaseName);
+  RunOptions options;
+  options.quietMode = true;
+  StringConsole printed;
+  Compiled compiled;
+  compiled.database = CompileSource(source, settings, options, printed).Image();
+  std::vector<Diagnostic> found;
+  std::string_view rest = printed.Output();
+  while (!rest.empty()) {
+    const PrintedPiece piece = NextPrintedPiece(rest, true);
+    if (piece.length == 0) break;
+    if (piece.kind == PrintedPiece::kDiagnostic) found.push_back(piece.diagnostic);
+    rest.remove_prefix(std::min(piece.length, rest.size()));
+  }
+  compiled.diagnostics = InSourceOrder(found);
+  return compiled;
+}
+
+// What every open page shares: the newest page and its number. The number
+// starts at 1 with the first drawing and grows with each change.
+struct Published {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::uint64_t version = 0;
+  std::shared_ptr<const std::string> page;
+  bool stopping = false;
+};
+
+// The page for the newest build, over the last good drawing when the newest failed.
+std::string PageOf(const PreviewBuild& build, const PreviewBuild::Drawing* drawing, const std::string& title,
+                   const PageOptions& base, std::uint64_t version) {
+  PageOptions options = base;
+  options.liveVersion = version;
+  options.messages = build.messages;
+  options.failure = build.failure;
+  if (drawing) return RenderHtml(drawing->view, title, options);
+  const FolioView empty = BuildView({});
+  return RenderHtml(empty, title, options);
+}
+
+// Sets up the server before it binds its port: its threads, timeouts and socket options.
+void Prepare(httplib::Server& server) {
+  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  server.set_keep_alive_timeout(kKeepAliveSeconds);
+  server.set_read_timeout(kKeepAliveSeconds, 0);
+#if !defined(_WIN32)
+  // The library's own socket options let a second server share the port; this one must have it alone.
+  server.set_socket_options([](socket_t socket) {
+    int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+#endif
+}
+
+// What the server answers: the page at /, its updates at /events, a 403 to
+// any request that does not name this server, and a 404 to every other path.
+void Route(httplib::Server& server, Published& published, int port) {
+  server.set_pre_routing_handler([port](const httplib::Request& request, httplib::Response& response) {
+    response.set_header("Cache-Control", "no-store");
+    response.set_header("X-Content-Type-Options", "nosniff");
+    if (IsOwnHost(request.get_header_value("Host"), port)) return httplib::Server::HandlerResponse::Unhandled;
+    response.status = 403;
+    response.set_content("Forbidden: this server answers only to 127.0.0.1, localhost and [::1].\n", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  server.Get("/", [&published](const httplib::Request&, httplib::Response& response) {
+    std::shared_ptr<const std::string> page;
+    {
+      std::lock_guard lock(published.mutex);
+      page = published.page;
+    }
+    response.set_content_provider(page->size(), "text/html; charset=utf-8",
+                                  [page](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                    if (offset >= page->size()) return false;
+                                    return sink.write(page->data() + offset, std::min(length, page->size() - offset));
+                                  });
+  });
+  // The update stream: an event with the page's number at the start and at each change.
+  server.Get("/events", [&published](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider(
+        "text/event-stream", [&published, sent = std::uint64_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+          std::unique_lock lock(published.mutex);
+          published.changed.wait_for(lock, kStreamPulse,
+                                     [&] { return published.stopping || published.version != sent; });
+          if (published.stopping) {
+            lock.unlock();
+            sink.done();
+            return true;
+          }
+          std::string event = ":\n\n";  // a comment: the page is asked nothing, the connection is tried
+          if (published.version != sent) {
+            sent = published.version;
+            event = "data: " + std::to_string(sent) + "\n\n";
+          }
+          lock.unlock();
+          return sink.write(event.data(), event.size());
+        });
+  });
+}
+
+// Builds the preview of the input as it is now and publishes its page.
+struct Rebuilder {
+  const ServeSettings& settings;
+  PageOptions pageOptions;
+  Published& published;
+  Console& say;
+  std::unique_ptr<PreviewBuild::Drawing> lastGood{};
+  bool lastFromSource = false;
+
+  void Rebuild() {
+    const std::string title = BaseName(settings.input);
+    PreviewBuild build = BuildPreview(settings.input);
+    if (build.drawing) {
+      lastGood = std::move(build.drawing);
+      lastFromSource = build.fromSource;
+    }
+    std::uint64_t version = 0;
+    {
+      std::lock_guard lock(published.mutex);
+      version = published.version + 1;
+    }
+    PageOptions options = pageOptions;
+    if (!lastFromSource) options.sourceFile.clear();  // a database has no source to open
+    auto page = std::make_shared<const std::string>(PageOf(build, lastGood.get(), title, options, version));
+    {
+      std::lock_guard lock(published.mutex);
+      published.page = std::move(page);
+      published.version = version;
+    }
+    published.changed.notify_all();
+    if (settings.quiet) return;
+    std::string said;
+    for (const std::string& message : build.messages) said += message;
+    if (!build.failure.empty()) {
+      said.append(build.failure).push_back('\n');
+    } else {
+      said += "Drew " + title + ": " + std::to_string(lastGood->view.pages.size()) + " pages, " +
+              std::to_string(lastGood->view.problems.size()) + " problems\n";
+    }
+    say.Write(said);
+    std::fflush(stdout);  // the line is for whoever watches now, not when a buffer fills
+  }
+
+  // Rebuilds at each change until the server stops; a change during a build is built next.
+  void Follow(FileWatch& watch) {
+    for (;;) {
+      {
+        std::lock_guard lock(published.mutex);
+        if (published.stopping) return;
+      }
+      if (watch.Wait(kWatchStep)) Rebuild();
+    }
+  }
+};
+
+}  // namespace
+
+bool IsOwnHost(std::string_view host, int port) {
+  const std::string wanted = ":" + std::to_string(port);
+  const std::string name = Lower(host);
+  for (std::string_view own : {"127.0.0.1", "localhost", "[::1]"}) {
+    if (name == std::string(own) + wanted) return true;
+  }
+  return false;
+}
+
+PreviewBuild BuildPreview(const std::string& input) {
+  PreviewBuild build;
+  std::optional<Bytes> file = ReadWholeFile(input);
+  if (!file) {
+    build.failure = CannotReadMessage(input);
+    return build;
+  }
+  Bytes database;
+  if (IsFolioDatabase(*file)) {
+    database = std::move(*file);
+  } else if (!IsSourceText(*file)) {
+    build.failure = NotAFolioMessage(input);
+    return build;
+  } else {
+    build.fromSource = true;
+    Compiled compiled = CompileForPreview(AsText(*file), input);
+    std::size_t errors = 0;
+    for (const Diagnostic& diagnostic : compiled.diagnostics) {
+      build.messages.push_back(GnuDiagnosticLine(BaseName(input), diagnostic));
+      if (diagnostic.error) ++errors;
+    }
+    if (errors > 0) {
+      build.failure = "Error: " + input + " does not compile (" + std::to_string(errors) +
+                      (errors == 1 ? " error" : " errors") + "); the pages show the last drawing that did.";
+      return build;
+    }
+    database = std::move(compiled.database);
+  }
+  // The view keeps the texts where they lie in the database's bytes; moved
+  // into the drawing, the bytes stay where they are.
+  const FolioRecords records = OpenFolioRecords(database);
+  ViewBuilder builder(records.recordCount);
+  std::size_t textBudget = kPreviewTextBudget;
+  RecordView reading;
+  for (std::size_t n = 0; n < records.recordCount; ++n) {
+    ReadFolioRecord(records, n, reading);
+    builder.Add(reading, textBudget);
+  }
+  FolioView view = builder.Finish();
+  build.drawing = std::make_unique<PreviewBuild::Drawing>(PreviewBuild::Drawing{std::move(database), std::move(view)});
+  return build;
+}
+
+int ServePreview(const ServeSettings& settings, Console& console, Console& errors) {
+  StopSignals signals;  // before any thread starts, so that every one holds them back
+  httplib::Server server;
+  Prepare(server);
+  const int first = settings.port.value_or(kDefaultPreviewPort);
+  const int last = settings.port ? first : first + kPreviewPortsTried - 1;
+  int port = 0;
+  for (int tried = first; tried <= last && port == 0; ++tried) {
+    if (server.bind_to_port("127.0.0.1", tried)) port = tried;
+  }
+  if (port == 0) {
+    errors.Write(settings.port ? "folioview: port " + std::to_string(first) + " is in use\n"
+                               : "folioview: ports " + std::to_string(first) + " to " + std::to_string(last) +
+                                     " are in use\n");
+    return 1;
+  }
+  Published published;
+  Route(server, published, port);
+
+  PageOptions pageOptions;
+  pageOptions.editorUrl = settings.editorUrl;
+  std::error_code failed;
+  if (!settings.editorUrl.empty()) {
+    pageOptions.sourceFile = std::filesystem::absolute(settings.input, failed).lexically_normal().string();
+  }
+  Rebuilder rebuilder{settings, pageOptions, published, console};
+  FileWatch watch({settings.input});  // before the first build: a save during it is built next
+  rebuilder.Rebuild();
+  console.Write("Serving " + BaseName(settings.input) + " at http://127.0.0.1:" + std::to_string(port) +
+                "/ (interrupt to stop)\n");
+  std::fflush(stdout);
+
+  std::atomic<bool> listening = true;
+  std::thread serving([&] {
+    server.listen_after_bind();
+    listening = false;
+  });
+  std::thread compiling([&] { rebuilder.Follow(watch); });
+  const int number = signals.Wait([&] { return !listening; });
+  {
+    std::lock_guard lock(published.mutex);
+    published.stopping = true;
+  }
+  published.changed.notify_all();
+  server.stop();
+  serving.join();
+  compiling.join();
+  if (number > 0) signals.DieOf(number);
+  errors.Write("folioview: the server stopped on port " + std::to_string(port) + "\n");
+  return 1;
+}
+
+}  // namespace folio
