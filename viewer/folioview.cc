@@ -82,6 +82,22 @@ std::string NotAFolioMessage(std::string_view input) {
   return "Error: " + std::string(input) + " is not a folio database or source.";
 }
 
+std::optional<FolioView> ViewOfDatabase(ByteSpan database,
+                                        const std::function<bool(const ObjectRecord&)>& admitPassword) {
+  const FolioRecords records = OpenFolioRecords(database);
+  ViewBuilder builder(records.recordCount);
+  std::size_t textBudget = kPreviewTextBudget;
+  RecordView reading;
+  for (std::size_t n = 0; n < records.recordCount; ++n) {
+    ReadFolioRecord(records, n, reading);
+    if (HoldsObject(reading) && reading.record.kind == kKindPassword && !admitPassword(reading.record)) {
+      return std::nullopt;
+    }
+    builder.Add(reading, textBudget);
+  }
+  return builder.Finish();
+}
+
 std::string DefaultOutputName(const std::string& input) {
   // The extension is what follows the name's last dot, unless that dot begins the name.
   const std::size_t slash = input.rfind('/');
@@ -196,19 +212,10 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   }
 
   // The view keeps the texts where they lie in the database's bytes, which outlive it.
-  const FolioRecords records = OpenFolioRecords(database);
-  ViewBuilder builder(records.recordCount);
-  std::size_t textBudget = kPreviewTextBudget;
-  RecordView reading;
-  for (std::size_t n = 0; n < records.recordCount; ++n) {
-    ReadFolioRecord(records, n, reading);
-    if (HoldsObject(reading) && reading.record.kind == kKindPassword && !CheckDocumentPassword(reading.record, say)) {
-      return kStatusRefused;
-    }
-    builder.Add(reading, textBudget);
-  }
-
-  const FolioView view = builder.Finish();
+  std::optional<FolioView> read = ViewOfDatabase(
+      database, [&say](const ObjectRecord& password) { return CheckDocumentPassword(password, say).has_value(); });
+  if (!read) return kStatusRefused;
+  const FolioView& view = *read;
   std::string said;
   for (const Problem& problem : view.problems) {
     said.assign(problem.label).append(": ").append(problem.reason).push_back('\n');

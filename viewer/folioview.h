@@ -1,12 +1,15 @@
 // folioview: previews every page of a folio, from its database or its source, as one HTML file.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "container/pdb_container.h"
 #include "folio/console.h"
+#include "viewer/view_model.h"
 
 namespace folio {
 
@@ -28,6 +31,11 @@ bool IsSourceText(ByteSpan file);
 
 // The path's last name.
 std::string BaseName(const std::string& path);
+
+// The view of a database's records, whose bytes it keeps its texts in. Each
+// PASSWORD object is handed to admitPassword; when that says no, there is no view.
+std::optional<FolioView> ViewOfDatabase(ByteSpan database,
+                                        const std::function<bool(const ObjectRecord&)>& admitPassword);
 
 // OUTPUT's default: the input's name with ".html" in place of its extension.
 std::string DefaultOutputName(const std::string& input);

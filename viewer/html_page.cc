@@ -497,10 +497,13 @@ bool HasDetails(const ViewObject& o, const std::string& lines) { return o.placed
 // The object's first string under the keyword the listing gives it (TEXT,
 // TARGET or DATABASE), as far as the preview keeps it, and the link that
 // opens the source in an editor.
-void TextAndEditorLink(Writer& w, const ViewObject& o, const PageOptions& options) {
-  if (o.text) {
+void TextAndEditorLink(Writer& w, const ViewObject& o, const FolioView& view, const PageOptions& options) {
+  // The record's text is kept for every object, shown on the screen or not (a GOTO's TARGET).
+  const std::optional<std::string_view> text =
+      o.record < view.records.size() ? view.records[o.record].text : std::nullopt;
+  if (text) {
     w << "<pre class=\"text\">" << FieldNames[static_cast<std::size_t>(TextLabelField(o.fields.kind))] << " \"";
-    w.Text(*o.text, true) << "\"</pre>";
+    w.Text(*text, true) << "\"</pre>";
   }
   if (!options.editorUrl.empty() && !options.sourceFile.empty()) {
     // The compile does not give the objects' lines yet: the link opens the source at its top.
@@ -543,7 +546,7 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
     w << "<pre>";
     w.Text(lines, true) << "</pre>";
   }
-  TextAndEditorLink(w, o, options);
+  TextAndEditorLink(w, o, view, options);
   std::string notDrawn;
   for (int bit = 0; bit < kStyleCount; ++bit) {
     if ((o.fields.style >> bit & 1u) != 0 && !o.Has(bit))
@@ -667,7 +670,12 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   Writer w{out, &sink};
   const LabelFormat labels = LabelFormatFor(view.recordCount);
   w << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n</head>\n";
+  w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n";
+  if (options.liveVersion) {
+    // No icon to fetch: the server has nothing but the page and its updates.
+    w << "<link rel=\"icon\" href=\"data:,\">\n";
+  }
+  w << "</head>\n";
   if (options.liveVersion) {
     w << "<body data-live=\"" << std::to_string(*options.liveVersion) << "\">\n<header><h1>";
   } else {

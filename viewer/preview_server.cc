@@ -134,24 +134,23 @@ void Route(httplib::Server& server, Published& published, int port) {
   });
   // The update stream: an event with the page's number at the start and at each change.
   server.Get("/events", [&published](const httplib::Request&, httplib::Response& response) {
-    response.set_chunked_content_provider(
-        "text/event-stream", [&published, sent = std::uint64_t{0}](std::size_t, httplib::DataSink& sink) mutable {
-          std::unique_lock lock(published.mutex);
-          published.changed.wait_for(lock, kStreamPulse,
-                                     [&] { return published.stopping || published.version != sent; });
-          if (published.stopping) {
-            lock.unlock();
-            sink.done();
-            return true;
-          }
-          std::string event = ":\n\n";  // a comment: the page is asked nothing, the connection is tried
-          if (published.version != sent) {
-            sent = published.version;
-            event = "data: " + std::to_string(sent) + "\n\n";
-          }
-          lock.unlock();
-          return sink.write(event.data(), event.size());
-        });
+    response.set_chunked_content_provider("text/event-stream", [&published, sent = std::uint64_t{0}](
+                                                                   std::size_t, httplib::DataSink& sink) mutable {
+      std::unique_lock lock(published.mutex);
+      published.changed.wait_for(lock, kStreamPulse, [&] { return published.stopping || published.version != sent; });
+      if (published.stopping) {
+        lock.unlock();
+        sink.done();
+        return true;
+      }
+      std::string event = ":\n\n";  // a comment: the page is asked nothing, the connection is tried
+      if (published.version != sent) {
+        sent = published.version;
+        event = "data: " + std::to_string(sent) + "\n\n";
+      }
+      lock.unlock();
+      return sink.write(event.data(), event.size());
+    });
   });
 }
 
@@ -164,9 +163,10 @@ struct Rebuilder {
   std::unique_ptr<PreviewBuild::Drawing> lastGood{};
   bool lastFromSource = false;
 
-  void Rebuild() {
+  void Rebuild() { Publish(BuildPreview(settings.input)); }
+
+  void Publish(PreviewBuild build) {
     const std::string title = BaseName(settings.input);
-    PreviewBuild build = BuildPreview(settings.input);
     if (build.drawing) {
       lastGood = std::move(build.drawing);
       lastFromSource = build.fromSource;
@@ -226,6 +226,7 @@ PreviewBuild BuildPreview(const std::string& input) {
   std::optional<Bytes> file = ReadWholeFile(input);
   if (!file) {
     build.failure = CannotReadMessage(input);
+    build.unreadable = true;
     return build;
   }
   Bytes database;
@@ -233,6 +234,7 @@ PreviewBuild BuildPreview(const std::string& input) {
     database = std::move(*file);
   } else if (!IsSourceText(*file)) {
     build.failure = NotAFolioMessage(input);
+    build.unreadable = true;
     return build;
   } else {
     build.fromSource = true;
@@ -250,33 +252,32 @@ PreviewBuild BuildPreview(const std::string& input) {
     database = std::move(compiled.database);
   }
   // The view keeps the texts where they lie in the database's bytes; moved
-  // into the drawing, the bytes stay where they are.
-  const FolioRecords records = OpenFolioRecords(database);
-  ViewBuilder builder(records.recordCount);
-  std::size_t textBudget = kPreviewTextBudget;
-  RecordView reading;
-  for (std::size_t n = 0; n < records.recordCount; ++n) {
-    ReadFolioRecord(records, n, reading);
-    builder.Add(reading, textBudget);
-  }
-  FolioView view = builder.Finish();
-  build.drawing = std::make_unique<PreviewBuild::Drawing>(PreviewBuild::Drawing{std::move(database), std::move(view)});
+  // into the drawing, the bytes stay where they are. No password is asked for.
+  std::optional<FolioView> view = ViewOfDatabase(database, [](const ObjectRecord&) { return true; });
+  build.drawing = std::make_unique<PreviewBuild::Drawing>(PreviewBuild::Drawing{std::move(database), std::move(*view)});
   return build;
 }
 
 int ServePreview(const ServeSettings& settings, Console& console, Console& errors) {
   StopSignals signals;  // before any thread starts, so that every one holds them back
+  // An input that is not there at the start is a mistyped name rather than a file being saved.
+  FileWatch watch({settings.input});  // before the first build: a save during it is built next
+  PreviewBuild first = BuildPreview(settings.input);
+  if (first.unreadable) {
+    console.Write(first.failure + "\n");
+    return 1;
+  }
   httplib::Server server;
   Prepare(server);
-  const int first = settings.port.value_or(kDefaultPreviewPort);
-  const int last = settings.port ? first : first + kPreviewPortsTried - 1;
+  const int firstPort = settings.port.value_or(kDefaultPreviewPort);
+  const int lastPort = settings.port ? firstPort : firstPort + kPreviewPortsTried - 1;
   int port = 0;
-  for (int tried = first; tried <= last && port == 0; ++tried) {
+  for (int tried = firstPort; tried <= lastPort && port == 0; ++tried) {
     if (server.bind_to_port("127.0.0.1", tried)) port = tried;
   }
   if (port == 0) {
-    errors.Write(settings.port ? "folioview: port " + std::to_string(first) + " is in use\n"
-                               : "folioview: ports " + std::to_string(first) + " to " + std::to_string(last) +
+    errors.Write(settings.port ? "folioview: port " + std::to_string(firstPort) + " is in use\n"
+                               : "folioview: ports " + std::to_string(firstPort) + " to " + std::to_string(lastPort) +
                                      " are in use\n");
     return 1;
   }
@@ -290,8 +291,7 @@ int ServePreview(const ServeSettings& settings, Console& console, Console& error
     pageOptions.sourceFile = std::filesystem::absolute(settings.input, failed).lexically_normal().string();
   }
   Rebuilder rebuilder{settings, pageOptions, published, console};
-  FileWatch watch({settings.input});  // before the first build: a save during it is built next
-  rebuilder.Rebuild();
+  rebuilder.Publish(std::move(first));
   console.Write("Serving " + BaseName(settings.input) + " at http://127.0.0.1:" + std::to_string(port) +
                 "/ (interrupt to stop)\n");
   std::fflush(stdout);

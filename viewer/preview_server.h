@@ -38,6 +38,7 @@ struct PreviewBuild {
   };
   std::unique_ptr<Drawing> drawing;
   bool fromSource = false;            // the drawing is a compiled source's, not a database's
+  bool unreadable = false;            // the input cannot be read, or is no folio at all
   std::vector<std::string> messages;  // each compiler warning or error, one line each
   std::string failure;                // why there is no drawing; empty when there is one
 };

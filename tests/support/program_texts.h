@@ -60,9 +60,14 @@ inline const std::string kViewUsage =
     "   Usage: folioview <input folio source or .pdb file> [<output .html file>]\n"
     "          folioview <input folio source or .pdb file> -   (the page on standard output, the rest on standard "
     "error)\n"
+    "          folioview --serve <input folio source or .pdb file> [--port=<port>]   (a live preview)\n"
     "   Switches and options, anywhere, never a position:\n"
-    "      -q, --quiet      quiet: no banner or progress lines\n"
-    "      -h, --help       this text (also ? or -? as the first argument)\n"
-    "      --version        the version line alone\n";
+    "      -q, --quiet              quiet: no banner or progress lines\n"
+    "      --serve                  serve the preview at http://127.0.0.1:<port>/, redrawn at every save\n"
+    "      --port=<port>            the port to serve on (default 8470, or the next free one after it)\n"
+    "      --editor-url=<template>  an \"open in editor\" link in the details, such as\n"
+    "                               vscode://file/{file}:{line}\n"
+    "      -h, --help               this text (also ? or -? as the first argument)\n"
+    "      --version                the version line alone\n";
 
 }  // namespace folio::testing
