@@ -1,7 +1,12 @@
 // End-to-end tests of folioview: the built program previews the example and hostile databases in temporary directories.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -249,6 +254,101 @@ TEST(FolioviewEdges, InterruptsAndFailedStandardOutputLeaveNoTemporaryFile) {
     EXPECT_EQ(dir.Read("out.html"), "an earlier preview") << signal;
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"big.html", "big.txt", "out.html"})) << signal;
   }
+}
+
+// A listening socket on a loopback port the system picked, held while the test runs.
+class TakenPort {
+ public:
+  TakenPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0 && listen(fd_, 1) == 0 &&
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~TakenPort() { close(fd_); }
+  TakenPort(const TakenPort&) = delete;
+  TakenPort& operator=(const TakenPort&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST(FolioviewServe, RefusedInputsAndOptions) {
+  TakenPort taken;
+  ASSERT_NE(taken.port(), 0);
+  const std::string port = std::to_string(taken.port());
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string output;
+    int status;
+    std::string errors = "";
+  };
+  const Case cases[] = {
+      {"a source that is not there", {"--serve", "gone.txt", "-q"}, "Error: Can't read file gone.txt\n", 1},
+      {"a directory", {"--serve", "sub", "-q"}, "Error: Can't read file sub\n", 1},
+      {"no folio", {"--serve", "art.pdb", "-q"}, "Error: art.pdb is not a folio database or source.\n", 1},
+      {"a port in use",
+       {"--serve", "doc.txt", "-q", "--port=" + port},
+       "",
+       1,
+       "folioview: port " + port + " is in use\n"},
+      {"a port out of range",
+       {"--serve", "doc.txt", "-q", "--port=65536"},
+       kViewUsage,
+       2,
+       "folioview: --port=65536 is not a port from 1 to 65535\n"},
+      {"a port that is no number",
+       {"--serve", "doc.txt", "-q", "--port=80a"},
+       kViewUsage,
+       2,
+       "folioview: --port=80a is not a port from 1 to 65535\n"},
+      {"a port without --serve",
+       {"doc.txt", "-q", "--port=8000"},
+       kViewUsage,
+       2,
+       "folioview: --port goes with --serve\n"},
+      {"an output with --serve",
+       {"--serve", "doc.txt", "out.html", "-q"},
+       kViewUsage,
+       2,
+       "folioview: --serve writes no output file: out.html\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("doc.txt", "LABEL a\n  X 1\n  Y 1\n  TEXT \"a\"\n  PAGES 1\n");
+    dir.Write("art.pdb", folio::testing::ReadFile(EXAMPLES_DIR "/art.pdb"));
+    ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+    ProgramResult r = Folioview(dir, c.args);
+    EXPECT_EQ(r.exitStatus, c.status) << c.what;
+    EXPECT_EQ(r.output, c.output) << c.what;
+    EXPECT_EQ(r.errors, c.errors) << c.what;
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"art.pdb", "doc.txt", "sub"})) << c.what;
+  }
+}
+
+TEST(FolioviewServe, AnInterruptStopsIt) {
+  TempDir dir;
+  dir.Write("doc.txt", "LABEL a\n  X 1\n  Y 1\n  TEXT \"a\"\n  PAGES 1\n");
+  std::string port;
+  {
+    const TakenPort probe;  // a port that is free once the probe lets it go
+    port = std::to_string(probe.port());
+  }
+  folio::testing::RunningProgram running(FOLIOVIEW_PATH, {"--serve", "doc.txt", "--port=" + port}, dir.path());
+  ASSERT_TRUE(running.ReadUntil("/ (interrupt to stop)\n")) << running.Output();
+  running.Signal(SIGINT);
+  const int status = running.Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_EQ(running.Output(), kViewBanner + "Drew doc.txt: 1 pages, 0 problems\nServing doc.txt at http://127.0.0.1:" +
+                                  port + "/ (interrupt to stop)\n");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"doc.txt"}));
 }
 
 }  // namespace
