@@ -234,36 +234,100 @@ constexpr std::string_view kScript = R"js(
 
   var version = document.body.getAttribute('data-live');
   if (version === null || !window.EventSource || !window.fetch) return;
-  // The parts of a page that an update replaces; the rest stays as it is.
-  var parts = ['header', '#messages', '.controls', '.screens', 'aside'];
-  function swap(next) {
-    var x = window.scrollX, y = window.scrollY;
-    document.title = next.title;
-    parts.forEach(function (selector) {
-      var old = document.querySelector(selector), part = next.querySelector(selector);
-      if (old && part) old.replaceWith(document.adoptNode(part));
-    });
-    shown = null;
-    lit = [];
-    bind();
+  function restore(x, y) {
     show(state.page);
     setScale(state.scale);
     state.open.slice().forEach(function (label) { setOpen(label, true); });
+    shown = null;
+    lit = [];
     reselect();
     window.scrollTo(x, y);
+  }
+  // The whole page swapped in: its parts, and the lists around them.
+  var regions = ['header', '#messages', '.controls', '.screens', 'aside'];
+  function swapAll(next) {
+    var x = window.scrollX, y = window.scrollY;
+    document.title = next.title;
+    regions.forEach(function (selector) {
+      var old = document.querySelector(selector), region = next.querySelector(selector);
+      if (old && region) old.replaceWith(document.adoptNode(region));
+    });
+    bind();
+    restore(x, y);
+  }
+  // Only the parts whose bytes changed, each parsed on its own.
+  function swapParts(names, texts) {
+    var x = window.scrollX, y = window.scrollY;
+    names.forEach(function (name, k) {
+      var old = document.querySelector('[data-part="' + CSS.escape(name) + '"]');
+      // A group of a screen is SVG only inside an svg element (the script spells out no less-than sign).
+      var lt = String.fromCharCode(60);
+      var inSvg = texts[k].lastIndexOf(lt + 'g', 0) === 0;
+      var template = document.createElement('template');
+      template.innerHTML = inSvg ? lt + 'svg xmlns="http://www.w3.org/2000/svg">' + texts[k] + lt + '/svg>' : texts[k];
+      var part = inSvg ? template.content.firstElementChild.firstElementChild : template.content.firstElementChild;
+      if (!old || !part) return;
+      old.replaceWith(part);
+      all('g.object', part).forEach(function (g) { g.setAttribute('tabindex', '0'); });
+      all('.detail', part).forEach(function (d) { details[d.getAttribute('data-label')] = d; });
+    });
+    restore(x, y);
+  }
+  // The list of a state's parts: its number, then each part's name and hash.
+  function manifest() {
+    return fetch('/manifest', { cache: 'no-store' }).then(function (answer) { return answer.text(); }).then(function (text) {
+      var lines = text.split('\n').filter(Boolean);
+      var m = { version: lines.shift(), names: [], hashes: {} };
+      lines.forEach(function (line) {
+        var cut = line.indexOf(' ');
+        m.names.push(line.slice(0, cut));
+        m.hashes[line.slice(0, cut)] = line.slice(cut + 1);
+      });
+      return m;
+    });
+  }
+  var known = null;  // the manifest of the state shown, when it is known
+  manifest().then(function (m) { if (m.version === version) known = m; }, function () {});
+  function shows(m) {
+    version = m.version;
+    document.body.setAttribute('data-live', version);
   }
   var wanted = version, busy = false;
   function update() {
     if (busy || wanted === version) return;
     busy = true;
-    fetch('/', { cache: 'no-store' }).then(function (answer) { return answer.text(); }).then(function (text) {
-      var next = new DOMParser().parseFromString(text, 'text/html');
-      swap(next);
-      version = next.body.getAttribute('data-live');
-      document.body.setAttribute('data-live', version);
+    manifest().then(function (m) {
+      if (m.version === version) return null;
+      var same = known && known.names.join(' ') === m.names.join(' ');
+      var changed = same ? m.names.filter(function (name) { return known.hashes[name] !== m.hashes[name]; }) : null;
+      if (!changed) {
+        return fetch('/', { cache: 'no-store' }).then(function (answer) { return answer.text(); }).then(function (text) {
+          var next = new DOMParser().parseFromString(text, 'text/html');
+          swapAll(next);
+          shows({ version: next.body.getAttribute('data-live') });
+          known = null;
+          return manifest().then(function (now) { if (now.version === version) known = now; });
+        });
+      }
+      return Promise.all(changed.map(function (name) {
+        return fetch('/part?name=' + encodeURIComponent(name) + '&v=' + m.version, { cache: 'no-store' })
+          .then(function (answer) {
+            if (!answer.ok) throw new Error('stale');
+            return answer.text();
+          });
+      })).then(function (texts) {
+        swapParts(changed, texts);
+        shows(m);
+        known = m;
+      });
+    }).then(function () {
       busy = false;
       update();
-    }, function () { busy = false; });
+    }, function () {
+      // A newer state came while the parts were fetched: start again from its list.
+      busy = false;
+      if (wanted !== version) setTimeout(update, 50);
+    });
   }
   var events = new EventSource('/events');
   events.onmessage = function (e) { wanted = e.data; update(); };
@@ -273,15 +337,19 @@ constexpr std::string_view kScript = R"js(
 struct Writer {
   std::string& out;
   const HtmlSink* sink = nullptr;
+  std::size_t handedOn = 0;  // bytes the sink has had
 
   // Hands what was written to the sink once it holds a mebibyte.
   void Flush(bool always = false) {
     constexpr std::size_t kChunk = 1 << 20;
     if (sink && (always || out.size() >= kChunk)) {
       (*sink)(out);
+      handedOn += out.size();
       out.clear();
     }
   }
+  // Where the page has got to.
+  std::size_t Offset() const { return handedOn + out.size(); }
 
   Writer& operator<<(std::string_view raw) {
     out += raw;
@@ -645,11 +713,29 @@ std::string EditorUrl(std::string_view urlTemplate, std::string_view file, int l
 
 namespace {
 
+// Notes where the parts that a live page replaces one by one begin and end;
+// a page without a list of parts has none.
+struct PartNotes {
+  std::vector<PagePart>* parts;
+
+  // Writes the start of the part's first tag and, when parts are noted, the
+  // attribute that names it.
+  void Begin(Writer& w, std::string_view tagStart, std::string name) const {
+    if (parts) parts->push_back(PagePart{name, w.Offset(), w.Offset()});
+    w << tagStart;
+    if (parts) w << " data-part=\"" << name << "\"";
+  }
+  void End(const Writer& w) const {
+    if (parts) parts->back().end = w.Offset();
+  }
+};
+
 // The compiler's messages above the screens, in every page the server sends
 // (empty when there are none, so that an update can fill it).
-void Messages(Writer& w, const PageOptions& options) {
+void Messages(Writer& w, const PageOptions& options, const PartNotes& part) {
   if (!options.liveVersion && options.messages.empty()) return;
-  w << "<section id=\"messages\" class=\"messages" << (options.failure.empty() ? " warned" : "") << "\">";
+  part.Begin(w, "<section id=\"messages\"", "messages");
+  w << " class=\"messages" << (options.failure.empty() ? " warned" : "") << "\">";
   if (!options.failure.empty()) {
     w << "<p>";
     w.Text(options.failure) << "</p>";
@@ -659,7 +745,9 @@ void Messages(Writer& w, const PageOptions& options) {
     for (const std::string& message : options.messages) w.Text(message, true);
     w << "</pre>";
   }
-  w << "</section>\n";
+  w << "</section>";
+  part.End(w);
+  w << "\n";
 }
 
 }  // namespace
@@ -676,21 +764,30 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
     w << "<link rel=\"icon\" href=\"data:,\">\n";
   }
   w << "</head>\n";
+  const PartNotes part{options.parts};
+  if (options.parts) options.parts->clear();
   if (options.liveVersion) {
-    w << "<body data-live=\"" << std::to_string(*options.liveVersion) << "\">\n<header><h1>";
+    w << "<body data-live=\"" << std::to_string(*options.liveVersion) << "\">\n";
   } else {
-    w << "<body>\n<header><h1>";
+    w << "<body>\n";
   }
+  part.Begin(w, "<header", "header");
+  w << "><h1>";
   w.Text(title) << "</h1><p>" << static_cast<int>(view.recordCount) << " records, "
                 << static_cast<int>(view.objects.size()) << " objects, " << static_cast<int>(view.pages.size())
-                << " pages shown, " << static_cast<int>(view.problems.size()) << " problems</p></header>\n";
-  w << "<div class=\"controls\"><button id=\"prev\" title=\"Previous page (left arrow)\">\xE2\x97\x80</button>";
+                << " pages shown, " << static_cast<int>(view.problems.size()) << " problems</p></header>";
+  part.End(w);
+  w << "\n";
+  part.Begin(w, "<div class=\"controls\"", "controls");
+  w << "><button id=\"prev\" title=\"Previous page (left arrow)\">\xE2\x97\x80</button>";
   for (const ViewPage& page : view.pages)
     w << "<button data-go=\"" << page.number << "\">" << page.number << "</button>";
   w << "<button id=\"next\" title=\"Next page (right arrow)\">\xE2\x96\xB6</button>"
        "<label>Scale <input id=\"scale\" type=\"range\" min=\"1\" max=\"4\" step=\"1\" value=\"2\"></label>"
-       "<span id=\"scale-shown\">2\xC3\x97</span></div>\n";
-  Messages(w, options);
+       "<span id=\"scale-shown\">2\xC3\x97</span></div>";
+  part.End(w);
+  w << "\n";
+  Messages(w, options, part);
   w << "<main>\n<section class=\"screens\">\n";
   std::vector<std::string> drawn(view.objects.size());
   for (const ViewPage& page : view.pages) {
@@ -698,7 +795,15 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
       << "<svg class=\"screen\" data-page=\"" << page.number
       << "\" viewBox=\"0 0 160 160\" xmlns=\"http://www.w3.org/2000/svg\">\n<rect class=\"lcd\" width=\"160\" "
          "height=\"160\"/>\n";
-    for (std::size_t index : page.objects) {
+    // A live page's screens come in groups of objects, so that a change replaces only the groups it touches.
+    constexpr std::size_t kObjectsPerPart = 256;
+    const std::string pageName = "page-" + std::to_string(page.number) + "-";
+    for (std::size_t k = 0; k < page.objects.size(); ++k) {
+      const std::size_t index = page.objects[k];
+      if (options.parts && k % kObjectsPerPart == 0) {
+        part.Begin(w, "<g", pageName + std::to_string(k / kObjectsPerPart));
+        w << ">\n";
+      }
       // An object is drawn the same on every page it is on: drawn once, copied after.
       const ViewObject& o = view.objects[index];
       const bool lastPage = page.number == static_cast<int>(std::bit_width(o.fields.pages));
@@ -710,22 +815,37 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
         Object(w, view, o);
         if (!lastPage) drawn[index] = out.substr(start);
       }
+      if (options.parts && (k % kObjectsPerPart == kObjectsPerPart - 1 || k + 1 == page.objects.size())) {
+        w << "</g>";
+        part.End(w);
+        w << "\n";
+      }
       w.Flush();
     }
     // The pop-ups' areas lie over everything else on the page.
+    part.Begin(w, options.parts ? "<g" : "", pageName + "pop-ups");
+    if (options.parts) w << ">";
     for (std::size_t index : page.objects) {
       if (IsPopup(view.objects[index])) PopupLayer(w, view, view.objects[index]);
     }
+    if (options.parts) w << "</g>";
+    part.End(w);
     w << "</svg></figure>\n";
   }
-  w << "</section>\n<aside>\n<h2>Problems</h2>\n<ul class=\"problems\">\n";
+  w << "</section>\n<aside>\n<h2>Problems</h2>\n";
+  part.Begin(w, "<ul class=\"problems\"", "problems");
+  w << ">\n";
   for (const Problem& problem : view.problems) {
     w << "<li class=\"problem\" data-label=\"" << problem.label << "\">" << problem.label << ": ";
     w.Text(problem.reason) << "</li>\n";
     w.Flush();
   }
   if (view.problems.empty()) w << "<li>none</li>\n";
-  w << "</ul>\n<h2>Objects without a place</h2>\n<ul class=\"unplaced\">\n";
+  w << "</ul>";
+  part.End(w);
+  w << "\n<h2>Objects without a place</h2>\n";
+  part.Begin(w, "<ul class=\"unplaced\"", "unplaced");
+  w << ">\n";
   // Objects without details (text resources, for one) are listed by kind, one line each.
   std::array<std::string, kKindCount> plain;
   std::string lines;
@@ -744,9 +864,22 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   for (std::size_t kind = 0; kind < plain.size(); ++kind) {
     if (!plain[kind].empty()) w << "<li>" << KindNames[kind] << ":" << plain[kind] << "</li>\n";
   }
-  w << "</ul>\n<h2>Details</h2>\n<section class=\"details\">\n";
-  for (const ViewObject& o : view.objects) {
-    Detail(w, o, view, labels, lines, options);
+  w << "</ul>";
+  part.End(w);
+  w << "\n<h2>Details</h2>\n<section class=\"details\">\n";
+  // A live page's details come in blocks, so that a change replaces only the blocks it touches.
+  constexpr std::size_t kDetailsPerPart = 256;
+  for (std::size_t index = 0; index < view.objects.size(); ++index) {
+    if (options.parts && index % kDetailsPerPart == 0) {
+      part.Begin(w, "<div class=\"block\"", "details-" + std::to_string(index / kDetailsPerPart));
+      w << ">\n";
+    }
+    Detail(w, view.objects[index], view, labels, lines, options);
+    if (options.parts && (index % kDetailsPerPart == kDetailsPerPart - 1 || index + 1 == view.objects.size())) {
+      w << "</div>";
+      part.End(w);
+      w << "\n";
+    }
     w.Flush();
   }
   w << "</section>\n</aside>\n</main>\n<script>" << kScript << "</script>\n</body>\n</html>\n";

@@ -22,6 +22,14 @@ void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLine
 // Takes the page as it grows, a mebibyte or so at a time.
 using HtmlSink = std::function<void(std::string_view)>;
 
+// A part of a live page that an update can replace alone: one element, by
+// its data-part name, at bytes [begin, end) of the page.
+struct PagePart {
+  std::string name;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
 // What a page holds besides the drawing of the view.
 struct PageOptions {
   // An "open in editor" link in each object's details: the template with
@@ -36,6 +44,8 @@ struct PageOptions {
   // drawing is the last good one, and failure says why it is not newer.
   std::vector<std::string> messages;
   std::string failure;
+  // Given, the page's parts are named in their elements and noted here.
+  std::vector<PagePart>* parts = nullptr;
 };
 
 // The whole page: the same bytes for the same view and options.

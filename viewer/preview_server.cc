@@ -73,26 +73,65 @@ Compiled CompileForPreview(std::string_view source, const std::string& input) {
   return compiled;
 }
 
-// What every open page shares: the newest page and its number. The number
-// starts at 1 with the first drawing and grows with each change.
+// One state of the page: the whole of it, its parts, and the list of them
+// with a hash of each, which a page compares with its own to fetch only the
+// parts that changed.
+struct Snapshot {
+  std::uint64_t version = 0;
+  std::string page;
+  std::vector<PagePart> parts;
+  std::string manifest;  // the version's line, then "NAME HASH" for each part in page order
+};
+
+// What every open page shares: the newest state. Its number starts at 1 with
+// the first drawing and grows with each change.
 struct Published {
   std::mutex mutex;
   std::condition_variable changed;
   std::uint64_t version = 0;
-  std::shared_ptr<const std::string> page;
+  std::shared_ptr<const Snapshot> snapshot;
   bool stopping = false;
 };
 
+std::string ManifestOf(std::uint64_t version, std::string_view page, const std::vector<PagePart>& parts) {
+  std::string manifest = std::to_string(version) + "\n";
+  for (const PagePart& part : parts) {
+    const std::size_t hash = std::hash<std::string_view>{}(page.substr(part.begin, part.end - part.begin));
+    manifest += part.name + " " + std::to_string(hash) + "\n";
+  }
+  return manifest;
+}
+
+std::shared_ptr<const Snapshot> Newest(Published& published) {
+  std::lock_guard lock(published.mutex);
+  return published.snapshot;
+}
+
+// Hands out bytes of a string that the snapshot keeps alive.
+void Serve(httplib::Response& response, std::shared_ptr<const Snapshot> snapshot, std::string_view bytes,
+           const char* type) {
+  response.set_content_provider(
+      bytes.size(), type,
+      [snapshot = std::move(snapshot), bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        if (offset >= bytes.size()) return false;
+        return sink.write(bytes.data() + offset, std::min(length, bytes.size() - offset));
+      });
+}
+
 // The page for the newest build, over the last good drawing when the newest failed.
-std::string PageOf(const PreviewBuild& build, const PreviewBuild::Drawing* drawing, const std::string& title,
-                   const PageOptions& base, std::uint64_t version) {
+Snapshot SnapshotOf(const PreviewBuild& build, const PreviewBuild::Drawing* drawing, const std::string& title,
+                    const PageOptions& base, std::uint64_t version) {
+  Snapshot snapshot;
+  snapshot.version = version;
   PageOptions options = base;
   options.liveVersion = version;
   options.messages = build.messages;
   options.failure = build.failure;
-  if (drawing) return RenderHtml(drawing->view, title, options);
-  const FolioView empty = BuildView({});
-  return RenderHtml(empty, title, options);
+  options.parts = &snapshot.parts;
+  const FolioView empty;
+  snapshot.page = RenderHtml(drawing ? drawing->view : empty, title, options);
+  snapshot.manifest = ManifestOf(version, snapshot.page, snapshot.parts);
+  return snapshot;
 }
 
 // Sets up the server before it binds its port: its threads, timeouts and socket options.
@@ -121,16 +160,31 @@ void Route(httplib::Server& server, Published& published, int port) {
     return httplib::Server::HandlerResponse::Handled;
   });
   server.Get("/", [&published](const httplib::Request&, httplib::Response& response) {
-    std::shared_ptr<const std::string> page;
-    {
-      std::lock_guard lock(published.mutex);
-      page = published.page;
+    std::shared_ptr<const Snapshot> snapshot = Newest(published);
+    const std::string_view page = snapshot->page;
+    Serve(response, std::move(snapshot), page, "text/html; charset=utf-8");
+  });
+  server.Get("/manifest", [&published](const httplib::Request&, httplib::Response& response) {
+    std::shared_ptr<const Snapshot> snapshot = Newest(published);
+    const std::string_view manifest = snapshot->manifest;
+    Serve(response, std::move(snapshot), manifest, "text/plain; charset=utf-8");
+  });
+  // One part of a state: 409 when the state is no longer the newest, so that
+  // a page never puts together parts of two states.
+  server.Get("/part", [&published](const httplib::Request& request, httplib::Response& response) {
+    std::shared_ptr<const Snapshot> snapshot = Newest(published);
+    if (request.get_param_value("v") != std::to_string(snapshot->version)) {
+      response.status = 409;
+      return;
     }
-    response.set_content_provider(page->size(), "text/html; charset=utf-8",
-                                  [page](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                    if (offset >= page->size()) return false;
-                                    return sink.write(page->data() + offset, std::min(length, page->size() - offset));
-                                  });
+    const std::string name = request.get_param_value("name");
+    for (const PagePart& part : snapshot->parts) {
+      if (part.name != name) continue;
+      const std::string_view bytes = std::string_view(snapshot->page).substr(part.begin, part.end - part.begin);
+      Serve(response, std::move(snapshot), bytes, "text/html; charset=utf-8");
+      return;
+    }
+    response.status = 404;
   });
   // The update stream: an event with the page's number at the start and at each change.
   server.Get("/events", [&published](const httplib::Request&, httplib::Response& response) {
@@ -178,10 +232,10 @@ struct Rebuilder {
     }
     PageOptions options = pageOptions;
     if (!lastFromSource) options.sourceFile.clear();  // a database has no source to open
-    auto page = std::make_shared<const std::string>(PageOf(build, lastGood.get(), title, options, version));
+    auto snapshot = std::make_shared<const Snapshot>(SnapshotOf(build, lastGood.get(), title, options, version));
     {
       std::lock_guard lock(published.mutex);
-      published.page = std::move(page);
+      published.snapshot = std::move(snapshot);
       published.version = version;
     }
     published.changed.notify_all();
