@@ -336,18 +336,15 @@ TEST(FolioviewServe, RefusedInputsAndOptions) {
 TEST(FolioviewServe, AnInterruptStopsIt) {
   TempDir dir;
   dir.Write("doc.txt", "LABEL a\n  X 1\n  Y 1\n  TEXT \"a\"\n  PAGES 1\n");
-  std::string port;
-  {
-    const TakenPort probe;  // a port that is free once the probe lets it go
-    port = std::to_string(probe.port());
-  }
-  folio::testing::RunningProgram running(FOLIOVIEW_PATH, {"--serve", "doc.txt", "--port=" + port}, dir.path());
+  // On the default port or the next free one: a port picked by the test could be taken by another meanwhile.
+  folio::testing::RunningProgram running(FOLIOVIEW_PATH, {"--serve", "doc.txt"}, dir.path());
   ASSERT_TRUE(running.ReadUntil("/ (interrupt to stop)\n")) << running.Output();
   running.Signal(SIGINT);
   const int status = running.Wait();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-  EXPECT_EQ(running.Output(), kViewBanner + "Drew doc.txt: 1 pages, 0 problems\nServing doc.txt at http://127.0.0.1:" +
-                                  port + "/ (interrupt to stop)\n");
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  const std::string said = kViewBanner + "Drew doc.txt: 1 pages, 0 problems\nServing doc.txt at http://127.0.0.1:";
+  EXPECT_EQ(running.Output().substr(0, said.size()), said);
+  EXPECT_TRUE(running.Output().ends_with("/ (interrupt to stop)\n")) << running.Output();
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"doc.txt"}));
 }
 

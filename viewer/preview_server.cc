@@ -362,7 +362,11 @@ int ServePreview(const ServeSettings& settings, Console& console, Console& error
     published.stopping = true;
   }
   published.changed.notify_all();
-  server.stop();
+  // A stop that comes before the server has begun to listen is lost: asked again until it ends.
+  while (listening) {
+    server.stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   serving.join();
   compiling.join();
   if (number > 0) signals.DieOf(number);

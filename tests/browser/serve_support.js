@@ -15,9 +15,19 @@ function freePort() {
   });
 }
 
-// Runs folioview with args and --port=PORT in dir; resolves once it prints its address.
+// Runs folioview with args and --port=PORT in dir; resolves once it prints its address. A port
+// that another program takes between the pick and the start is given up for another.
 async function startServer(folioview, dir, args) {
-  const port = await freePort();
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await startOnce(folioview, dir, args, await freePort());
+    } catch (e) {
+      if (attempt === 5 || !/is in use/.test(e.message)) throw e;
+    }
+  }
+}
+
+async function startOnce(folioview, dir, args, port) {
   const child = spawn(folioview, [...args, '--port=' + port], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
