@@ -255,23 +255,42 @@ constexpr std::string_view kScript = R"js(
     bind();
     restore(x, y);
   }
-  // Only the parts whose bytes changed, each parsed on its own.
-  function swapParts(names, texts) {
+  // Only the parts whose bytes changed, each parsed on its own; a part that
+  // is new follows the one before it in the list, and a part that is gone goes.
+  function swapParts(m, names, texts, gone) {
     var x = window.scrollX, y = window.scrollY;
+    var byName = function (name) { return document.querySelector('[data-part="' + CSS.escape(name) + '"]'); };
+    gone.forEach(function (name) { var old = byName(name); if (old) old.remove(); });
     names.forEach(function (name, k) {
-      var old = document.querySelector('[data-part="' + CSS.escape(name) + '"]');
       // A group of a screen is SVG only inside an svg element (the script spells out no less-than sign).
       var lt = String.fromCharCode(60);
       var inSvg = texts[k].lastIndexOf(lt + 'g', 0) === 0;
       var template = document.createElement('template');
       template.innerHTML = inSvg ? lt + 'svg xmlns="http://www.w3.org/2000/svg">' + texts[k] + lt + '/svg>' : texts[k];
       var part = inSvg ? template.content.firstElementChild.firstElementChild : template.content.firstElementChild;
-      if (!old || !part) return;
-      old.replaceWith(part);
+      var old = byName(name);
+      var before = byName(m.names[m.names.indexOf(name) - 1] || '');
+      if (!part) return;
+      if (old) old.replaceWith(part);
+      else if (before) before.after(part);
       all('g.object', part).forEach(function (g) { g.setAttribute('tabindex', '0'); });
       all('.detail', part).forEach(function (d) { details[d.getAttribute('data-label')] = d; });
     });
     restore(x, y);
+  }
+  // What to fetch and drop to go from the state shown to m, or null when the
+  // page must be fetched whole: only a follow-on group or block (a name
+  // ending in a number above 0) may come or go.
+  function plan(m) {
+    if (!known) return null;
+    var followOn = /-[1-9][0-9]*$/;
+    var had = {}, has = {};
+    known.names.forEach(function (name) { had[name] = true; });
+    m.names.forEach(function (name) { has[name] = true; });
+    var fresh = m.names.filter(function (name) { return !had[name]; });
+    var gone = known.names.filter(function (name) { return !has[name]; });
+    if (fresh.concat(gone).some(function (name) { return !followOn.test(name); })) return null;
+    return { names: m.names.filter(function (name) { return known.hashes[name] !== m.hashes[name]; }), gone: gone };
   }
   // The list of a state's parts: its number, then each part's name and hash.
   function manifest() {
@@ -298,8 +317,7 @@ constexpr std::string_view kScript = R"js(
     busy = true;
     manifest().then(function (m) {
       if (m.version === version) return null;
-      var same = known && known.names.join(' ') === m.names.join(' ');
-      var changed = same ? m.names.filter(function (name) { return known.hashes[name] !== m.hashes[name]; }) : null;
+      var changed = plan(m);
       if (!changed) {
         return fetch('/', { cache: 'no-store' }).then(function (answer) { return answer.text(); }).then(function (text) {
           var next = new DOMParser().parseFromString(text, 'text/html');
@@ -309,14 +327,14 @@ constexpr std::string_view kScript = R"js(
           return manifest().then(function (now) { if (now.version === version) known = now; });
         });
       }
-      return Promise.all(changed.map(function (name) {
+      return Promise.all(changed.names.map(function (name) {
         return fetch('/part?name=' + encodeURIComponent(name) + '&v=' + m.version, { cache: 'no-store' })
           .then(function (answer) {
             if (!answer.ok) throw new Error('stale');
             return answer.text();
           });
       })).then(function (texts) {
-        swapParts(changed, texts);
+        swapParts(m, changed.names, texts, changed.gone);
         shows(m);
         known = m;
       });

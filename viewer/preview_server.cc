@@ -139,6 +139,8 @@ void Prepare(httplib::Server& server) {
   server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   server.set_keep_alive_timeout(kKeepAliveSeconds);
   server.set_read_timeout(kKeepAliveSeconds, 0);
+  // A small answer goes out at once, not after the browser's delayed acknowledgement of the one before.
+  server.set_tcp_nodelay(true);
 #if !defined(_WIN32)
   // The library's own socket options let a second server share the port; this one must have it alone.
   server.set_socket_options([](socket_t socket) {
