@@ -738,7 +738,7 @@ struct PartNotes {
 
   // Writes the start of the part's first tag and, when parts are noted, the
   // attribute that names it.
-  void Begin(Writer& w, std::string_view tagStart, std::string name) const {
+  void Begin(Writer& w, std::string_view tagStart, const std::string& name) const {
     if (parts) parts->push_back(PagePart{name, w.Offset(), w.Offset()});
     w << tagStart;
     if (parts) w << " data-part=\"" << name << "\"";

@@ -251,7 +251,7 @@ struct Rebuilder {
               std::to_string(lastGood->view.problems.size()) + " problems\n";
     }
     say.Write(said);
-    std::fflush(stdout);  // the line is for whoever watches now, not when a buffer fills
+    (void)std::fflush(stdout);  // the line is for whoever watches now, not when a buffer fills
   }
 
   // Rebuilds at each change until the server stops; a change during a build is built next.
@@ -350,7 +350,7 @@ int ServePreview(const ServeSettings& settings, Console& console, Console& error
   rebuilder.Publish(std::move(first));
   console.Write("Serving " + BaseName(settings.input) + " at http://127.0.0.1:" + std::to_string(port) +
                 "/ (interrupt to stop)\n");
-  std::fflush(stdout);
+  (void)std::fflush(stdout);
 
   std::atomic<bool> listening = true;
   std::thread serving([&] {

@@ -50,7 +50,7 @@ int StopSignals::Wait(const std::function<bool()>& done) {
 }
 
 void StopSignals::DieOf(int number) {
-  std::fflush(nullptr);
+  (void)std::fflush(nullptr);
   (void)signal(number, SIG_DFL);
   const sigset_t set = StopSet();
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
@@ -72,7 +72,7 @@ int StopSignals::Wait(const std::function<bool()>& done) {
 }
 
 void StopSignals::DieOf(int number) {
-  std::fflush(nullptr);
+  (void)std::fflush(nullptr);
   std::_Exit(128 + number);
 }
 
