@@ -1,9 +1,7 @@
 // Waits for changes to a few files: inotify on their folders where the system has it, polling their status otherwise.
 #include "viewer/file_watch.h"
 
-#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -12,7 +10,9 @@
 #include <utility>
 
 #if defined(__linux__)
+#include <poll.h>
 #include <sys/inotify.h>
+#include <unistd.h>
 #define FOLIO_HAS_INOTIFY 1
 #endif
 

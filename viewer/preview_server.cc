@@ -2,7 +2,9 @@
 #include "viewer/preview_server.h"
 
 #include <httplib.h>
+#if !defined(_WIN32)
 #include <sys/socket.h>
+#endif
 
 #include <atomic>
 #include <cerrno>

@@ -2,11 +2,15 @@
 #include "viewer/stop_signals.h"
 
 #include <signal.h>
+#if defined(__linux__)
 #include <unistd.h>
+#endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 namespace folio {
 
@@ -66,8 +70,7 @@ StopSignals::StopSignals() = default;
 StopSignals::~StopSignals() = default;
 
 int StopSignals::Wait(const std::function<bool()>& done) {
-  const timespec step{0, kLookEvery};
-  while (!done()) nanosleep(&step, nullptr);
+  while (!done()) std::this_thread::sleep_for(std::chrono::nanoseconds(kLookEvery));
   return 0;
 }
 
