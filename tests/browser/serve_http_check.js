@@ -1,5 +1,6 @@
 // Talks HTTP to folioview --serve: who it answers, what it serves, twenty pages following one
-// save, and a clean end on SIGTERM with every connection open.
+// save, a hundred saves in a second ending in the last, a source removed and written again, and
+// a clean end on SIGTERM with every connection open.
 //
 // usage: node serve_http_check.js FOLIOVIEW EXAMPLES_DIR
 'use strict';
@@ -103,6 +104,26 @@ async function main() {
     const first = streams[0].events[0];
     fs.appendFileSync(source, '\nLABEL late\n  X 1\n  Y 150\n  TEXT "late"\n  PAGES 1\n');
     check(await until(() => streams.every((s) => s.events.includes(first + 1))), 'all twenty get the update');
+
+    // A hundred saves in a second: the last one is what the page ends up showing.
+    const base = fs.readFileSync(source, 'latin1');
+    for (let k = 0; k < 100; k++) {
+      fs.writeFileSync(source, base + '\nLABEL burst\n  X 1\n  Y 140\n  TEXT "burst ' + k + '"\n  PAGES 1\n', 'latin1');
+      await new Promise((r) => setTimeout(r, 10));
+    }
+    const newest = async (text) => (await get(port, '/', '127.0.0.1:' + port)).body.includes(text);
+    let last = false;
+    check(await until(() => { newest('burst 99').then((v) => { last = v; }); return last; }), 'a hundred saves end in the last');
+
+    // A source removed: the reason shows over the last drawing; written again, the drawing follows.
+    fs.rmSync(source);
+    let gone = false;
+    check(await until(() => { newest('Error: Can&#39;t read file tour.txt').then((v) => { gone = v; }); return gone; }) &&
+      (await newest('burst 99')), 'a removed source keeps its last drawing under the reason');
+    fs.writeFileSync(source, base, 'latin1');
+    let back = false;
+    check(await until(() => { newest('burst 99').then((v) => { back = !v; }); return back; }),
+      'the source written again is drawn');
 
     const ended = await stopServer(server);
     check(ended.signal === 'SIGTERM' || ended.code === 0, 'SIGTERM ends the server (' + JSON.stringify(ended) + ')');
