@@ -66,6 +66,16 @@ async function until(condition) {
   return true;
 }
 
+// As until, for a condition that must ask the server: one question at a time.
+async function untilFetched(condition) {
+  const end = Date.now() + PATIENCE;
+  while (!(await condition())) {
+    if (Date.now() > end) return false;
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  return true;
+}
+
 function portIsFree(port) {
   return new Promise((resolve) => {
     const probe = net.createServer();
@@ -112,18 +122,14 @@ async function main() {
       await new Promise((r) => setTimeout(r, 10));
     }
     const newest = async (text) => (await get(port, '/', '127.0.0.1:' + port)).body.includes(text);
-    let last = false;
-    check(await until(() => { newest('burst 99').then((v) => { last = v; }); return last; }), 'a hundred saves end in the last');
+    check(await untilFetched(() => newest('burst 99')), 'a hundred saves end in the last');
 
     // A source removed: the reason shows over the last drawing; written again, the drawing follows.
     fs.rmSync(source);
-    let gone = false;
-    check(await until(() => { newest('Error: Can&#39;t read file tour.txt').then((v) => { gone = v; }); return gone; }) &&
-      (await newest('burst 99')), 'a removed source keeps its last drawing under the reason');
+    check(await untilFetched(() => newest('Error: Can&#39;t read file tour.txt')) && (await newest('burst 99')),
+      'a removed source keeps its last drawing under the reason');
     fs.writeFileSync(source, base, 'latin1');
-    let back = false;
-    check(await until(() => { newest('burst 99').then((v) => { back = !v; }); return back; }),
-      'the source written again is drawn');
+    check(await untilFetched(async () => !(await newest('burst 99'))), 'the source written again is drawn');
 
     const ended = await stopServer(server);
     check(ended.signal === 'SIGTERM' || ended.code === 0, 'SIGTERM ends the server (' + JSON.stringify(ended) + ')');
