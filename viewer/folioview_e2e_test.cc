@@ -1,4 +1,5 @@
 // End-to-end tests of folioview: the built program previews the example and hostile databases in temporary directories.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
