@@ -1,5 +1,4 @@
 // End-to-end tests of folioview: the built program previews the example and hostile databases in temporary directories.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
