@@ -64,7 +64,6 @@ constexpr std::string_view kPortOption = "--port=";
 constexpr std::string_view kEditorUrlOption = "--editor-url=";
 constexpr std::string_view kOwnOptions[] = {kMapOption,    kCheckOption, kStrictOption, kGnuOption,
                                             kLegacyOption, kServeOption, kPortOption,   kEditorUrlOption};
-constexpr int kHighestPort = 65535;
 constexpr std::string_view kStandardOutput = "-";
 constexpr std::string_view kWriteError = "folioview: write error on standard output\n";
 
@@ -183,6 +182,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
     errors.Write("folioview: --serve is not available in this build\n");
     return kStatusUsage;
 #else
+    constexpr int kHighestPort = 65535;
     ServeSettings settings;
     settings.input = args[0];
     settings.editorUrl = editorUrl;
