@@ -35,5 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::string> problem = folio::CheckPreviewHtml(html);
   if (problem) std::fprintf(stderr, "%s\n", problem->c_str());
   Expect(!problem, "a well-formed page");
+
+  // The page folioview --serve sends: well formed too, each part one element that names itself.
+  std::vector<folio::PagePart> parts;
+  folio::PageOptions live;
+  live.liveVersion = 1;
+  live.editorUrl = "editor://{file}:{line}";
+  live.sourceFile = "/fuzz/doc.txt";
+  live.parts = &parts;
+  const std::string page = folio::RenderHtml(view, "fuzz", live);
+  const std::optional<std::string> liveProblem = folio::CheckPreviewHtml(page);
+  if (liveProblem) std::fprintf(stderr, "%s\n", liveProblem->c_str());
+  Expect(!liveProblem, "a well-formed live page");
+  for (const folio::PagePart& part : parts) {
+    Expect(part.begin < part.end && part.end <= page.size() && page[part.begin] == '<', "a part is an element");
+    const std::string_view first = std::string_view(page).substr(part.begin, page.find('>', part.begin) - part.begin);
+    Expect(first.find(" data-part=\"" + part.name + "\"") != std::string_view::npos, "a part names itself");
+  }
   return 0;
 }

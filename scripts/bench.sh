@@ -199,3 +199,17 @@ done
 rm -f "$dir/preview.html"
 r=$(printf '%s\n' "${vr[@]}" | median)
 echo "- Preview of $largest: $(printf '%.2f' "$r") x its listing (target at most 2: $(verdict "$r" 2))"
+
+# The live preview's save-to-redraw time in chromium, for the tour and the
+# largest folio (skipped without node, chromium and puppeteer-core).
+latency() {
+  local name=$1 source=$2 target=$3 line median
+  line=$(node bench/preview_latency.js "$folioview" "$source" "$name" "${BENCH_LATENCY_RUNS:-10}") || return 0
+  case $line in skipped*) echo "- Save-to-redraw: $line"; return 0 ;; esac
+  median=$(printf '%s\n' "$line" | sed -n 's/.*median \([0-9]*\) ms.*/\1/p')
+  echo "- Save-to-redraw of $line (target at most $target ms: $(verdict "$median" "$target"))"
+}
+if command -v node >/dev/null 2>&1; then
+  latency tour examples/tour.txt 100
+  latency "$largest" "$dir/src.txt" 500
+fi

@@ -2,11 +2,12 @@
 #include "viewer/folioview.h"
 
 #include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "folio/version.h"
 #include "folio/vocabulary.h"
 #include "viewer/html_page.h"
+#include "viewer/preview_server.h"
 #include "viewer/source_preview.h"
 #include "viewer/view_model.h"
 
@@ -35,23 +37,33 @@ constexpr std::string_view kUsage =
     "   Usage: folioview <input folio source or .pdb file> [<output .html file>]\n"
     "          folioview <input folio source or .pdb file> -   (the page on standard output, the rest on standard "
     "error)\n"
+    "          folioview --serve <input folio source or .pdb file> [--port=<port>]   (a live preview,\n"
+    "                                   in builds with the server)\n"
     "   Switches and options, anywhere, never a position:\n"
-    "      -q, --quiet           quiet: no banner or progress lines\n"
-    "      --map=<file>          name a database's objects by the IDs of foliobuild's symbol map\n"
-    "      --check               a database's page also lists what foliobuild --check warns of\n"
-    "                            (a source's page always does)\n"
-    "      --strict              exit status 2 when the page lists any problem\n"
-    "      --diagnostics=gnu     each problem on standard error, as\n"
-    "                            <file>:<line>: warning: <text>  (or error:)\n"
-    "      --diagnostics=legacy  problems among the other lines (the default)\n"
-    "      -h, --help            this text (also ? or -? as the first argument)\n"
-    "      --version             the version line alone\n";
+    "      -q, --quiet              quiet: no banner or progress lines\n"
+    "      --map=<file>             name a database's objects by the IDs of foliobuild's symbol map\n"
+    "      --check                  a database's page also lists what foliobuild --check warns of\n"
+    "                               (a source's page always does)\n"
+    "      --strict                 exit status 2 when the page lists any problem\n"
+    "      --diagnostics=gnu        each problem on standard error, as\n"
+    "                               <file>:<line>: warning: <text>  (or error:)\n"
+    "      --diagnostics=legacy     problems among the other lines (the default)\n"
+    "      --serve                  serve the preview at http://127.0.0.1:<port>/, redrawn at every save\n"
+    "      --port=<port>            the port to serve on (default 8470, or the next free one after it)\n"
+    "      --editor-url=<template>  an \"open in editor\" link in the details, such as\n"
+    "                               vscode://file/{file}:{line}\n"
+    "      -h, --help               this text (also ? or -? as the first argument)\n"
+    "      --version                the version line alone\n";
 constexpr std::string_view kMapOption = "--map=";  // the symbol map's name follows
 constexpr std::string_view kCheckOption = "--check";
 constexpr std::string_view kStrictOption = "--strict";
 constexpr std::string_view kGnuOption = "--diagnostics=gnu";
 constexpr std::string_view kLegacyOption = "--diagnostics=legacy";
-constexpr std::string_view kOwnOptions[] = {kMapOption, kCheckOption, kStrictOption, kGnuOption, kLegacyOption};
+constexpr std::string_view kServeOption = "--serve";
+constexpr std::string_view kPortOption = "--port=";
+constexpr std::string_view kEditorUrlOption = "--editor-url=";
+constexpr std::string_view kOwnOptions[] = {kMapOption,    kCheckOption, kStrictOption, kGnuOption,
+                                            kLegacyOption, kServeOption, kPortOption,   kEditorUrlOption};
 constexpr std::string_view kStandardOutput = "-";
 constexpr std::string_view kWriteError = "folioview: write error on standard output\n";
 
@@ -64,48 +76,6 @@ constexpr int kStatusRefused = 255;
 // Exactly -q and -h, anywhere, never a position: a path such as /quarter/doc.pdb stays a path.
 constexpr std::string_view kQuietSwitch = "-q";
 constexpr std::string_view kHelpSwitch = "-h";
-
-std::string BaseName(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A folio source is text: it holds no NUL byte, where a database, an image
-// and most other binary files hold some in their first bytes. Any other byte
-// may stand in a source's texts, as folioread writes them.
-bool IsSourceText(ByteSpan file) { return std::find(file.begin(), file.end(), 0) == file.end(); }
-
-constexpr std::string_view kLockNote =
-    "The document is locked with a password; its source's author holds it, so none is asked for.";
-
-// Each object and its problems get the place of its source, where known.
-void AddOrigins(FolioView& view, const RecordOrigins& origins) {
-  if (origins.wheres.empty()) return;  // a database without a map: no places to give
-  std::unordered_map<std::string_view, std::string_view> whereOf;
-  for (ViewObject& o : view.objects) {
-    if (o.record < origins.wheres.size()) o.where = origins.wheres[o.record];
-    whereOf[o.label] = o.where;
-  }
-  for (Problem& problem : view.problems) {
-    auto found = whereOf.find(problem.label);
-    if (found != whereOf.end()) problem.where = found->second;
-  }
-}
-
-// The compiler's problems first, then the page's own, then the checks' the
-// page does not find itself.
-void AddProblems(FolioView& view, std::vector<Problem> compiler, std::vector<Problem> checked) {
-  std::vector<Problem> own = std::move(view.problems);
-  view.problems = std::move(compiler);
-  std::unordered_set<std::string> found;  // the object's name and the reason, a NUL between
-  for (Problem& p : own) {
-    found.insert(p.label + '\0' + p.reason);
-    view.problems.push_back(std::move(p));
-  }
-  for (Problem& p : checked) {
-    if (!found.contains(p.label + '\0' + p.reason)) view.problems.push_back(std::move(p));
-  }
-}
 
 // The command line with folioview's own switches taken out; quiet says whether -q was among them.
 CommandLine ReadFolioviewLine(const std::vector<std::string>& argv, bool& quiet) {
@@ -123,6 +93,38 @@ bool PagesToStandardOutput(const CommandLine& line) {
 
 }  // namespace
 
+std::string BaseName(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A database, an image and most other binary files hold a NUL byte in their
+// first bytes. Any other byte may stand in a source's texts, as folioread
+// writes them.
+bool IsSourceText(ByteSpan file) { return std::find(file.begin(), file.end(), 0) == file.end(); }
+
+std::string CannotReadMessage(std::string_view input) { return "Error: Can't read file " + std::string(input); }
+
+std::string NotAFolioMessage(std::string_view input) {
+  return "Error: " + std::string(input) + " is not a folio database or source.";
+}
+
+std::optional<FolioView> ViewOfDatabase(ByteSpan database, const std::vector<std::string>& names,
+                                        const std::function<bool(const ObjectRecord&)>& admitPassword) {
+  const FolioRecords records = OpenFolioRecords(database);
+  ViewBuilder builder(records.recordCount, names);
+  std::size_t textBudget = kPreviewTextBudget;
+  RecordView reading;
+  for (std::size_t n = 0; n < records.recordCount; ++n) {
+    ReadFolioRecord(records, n, reading);
+    if (HoldsObject(reading) && reading.record.kind == kKindPassword && !admitPassword(reading.record)) {
+      return std::nullopt;
+    }
+    builder.Add(reading, textBudget);
+  }
+  return builder.Finish();
+}
+
 std::string DefaultOutputName(const std::string& input) { return WithExtension(input, ".html"); }
 
 bool PreviewsToStandardOutput(const std::vector<std::string>& argv) {
@@ -137,12 +139,18 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   bool check = false;
   bool strict = false;
   bool gnuStyle = false;  // the last of the two options decides
+  bool serve = false;
+  std::optional<std::string> port;  // the last --port and --editor-url decide
+  std::string editorUrl;
   for (std::string_view option : line.options) {
     if (option.starts_with(kMapOption)) mapName = std::string(option.substr(kMapOption.size()));
     if (option == kCheckOption) check = true;
     if (option == kStrictOption) strict = true;
     if (option == kGnuOption) gnuStyle = true;
     if (option == kLegacyOption) gnuStyle = false;
+    if (option == kServeOption) serve = true;
+    if (option.starts_with(kPortOption)) port = std::string(option.substr(kPortOption.size()));
+    if (option.starts_with(kEditorUrlOption)) editorUrl = std::string(option.substr(kEditorUrlOption.size()));
   }
   const std::vector<std::string>& args = line.args;
   if (line.unknown) errors.Write(UnrecognizedOption("folioview", *line.unknown));
@@ -164,6 +172,39 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
     say.Write(kUsage);
     return args.empty() && line.request == Request::kNone ? kStatusFailed : kStatusOk;
   }
+  if (port && !serve) {
+    errors.Write("folioview: --port goes with --serve\n");
+    say.Write(kUsage);
+    return kStatusUsage;
+  }
+  if (serve) {
+#if !FOLIO_SERVER
+    errors.Write("folioview: --serve is not available in this build\n");
+    return kStatusUsage;
+#else
+    constexpr int kHighestPort = 65535;
+    ServeSettings settings;
+    settings.input = args[0];
+    settings.editorUrl = editorUrl;
+    settings.quiet = quiet;
+    if (port) {
+      int number = 0;
+      const auto [end, failed] = std::from_chars(port->data(), port->data() + port->size(), number);
+      if (failed != std::errc() || end != port->data() + port->size() || number < 1 || number > kHighestPort) {
+        errors.Write("folioview: --port=" + *port + " is not a port from 1 to 65535\n");
+        say.Write(kUsage);
+        return kStatusUsage;
+      }
+      settings.port = number;
+    }
+    if (args.size() > 1) {
+      errors.Write("folioview: --serve writes no output file: " + args[1] + "\n");
+      say.Write(kUsage);
+      return kStatusUsage;
+    }
+    return ServePreview(settings, console, errors);
+#endif
+  }
   const std::string inputName = args[0];
   const std::string outputName = args.size() >= 2 ? args[1] : DefaultOutputName(inputName);
 
@@ -182,11 +223,11 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   }
   InputFile input = ReadInputFile(inputName);
   if (input.outcome == ReadOutcome::kTooLarge) {
-    say.Write("Error: Can't read file " + inputName + ": it is larger than " + std::string(kMaxInputSizeText) + "\n");
+    say.Write(CannotReadMessage(inputName) + ": it is larger than " + std::string(kMaxInputSizeText) + "\n");
     return kStatusFailed;
   }
   if (input.outcome != ReadOutcome::kRead) {
-    say.Write("Error: Can't read file " + inputName + "\n");
+    say.Write(CannotReadMessage(inputName) + "\n");
     return kStatusFailed;
   }
   if (output.Replaces(input.identity)) {
@@ -202,7 +243,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   const bool fromSource = !IsFolioDatabase(file);
   if (fromSource) {
     if (!IsSourceText(file)) {
-      say.Write("Error: " + inputName + " is not a folio database or source.\n");
+      say.Write(NotAFolioMessage(inputName) + "\n");
       return kStatusFailed;
     }
     source = CompileForPreview(AsText(file), inputName, quiet, gnuStyle, say);
@@ -217,24 +258,14 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
   }
 
   // The view keeps the texts where they lie in the database's bytes, which outlive it.
-  const FolioRecords records = OpenFolioRecords(database);
-  ViewBuilder builder(records.recordCount, source.origins.names);
-  std::size_t textBudget = kPreviewTextBudget;
-  RecordView reading;
   std::vector<std::string> notes;
-  for (std::size_t n = 0; n < records.recordCount; ++n) {
-    ReadFolioRecord(records, n, reading);
-    if (HoldsObject(reading) && reading.record.kind == kKindPassword) {
-      if (fromSource) {
-        notes.push_back(std::string(kLockNote));
-      } else if (!CheckDocumentPassword(reading.record, say)) {
-        return kStatusRefused;
-      }
-    }
-    builder.Add(reading, textBudget);
-  }
-
-  FolioView view = builder.Finish();
+  std::optional<FolioView> read = ViewOfDatabase(database, source.origins.names, [&](const ObjectRecord& password) {
+    if (!fromSource) return CheckDocumentPassword(password, say).has_value();
+    notes.push_back(std::string(kLockNote));
+    return true;
+  });
+  if (!read) return kStatusRefused;
+  FolioView& view = *read;
   for (const std::string& note : notes) say.Write("Note: " + note + "\n");
   view.notes = std::move(notes);
   AddOrigins(view, source.origins);
@@ -258,7 +289,14 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
       say.Write(said);
     }
   }
-  RenderHtml(view, BaseName(inputName), [&output](std::string_view chunk) { output.Write(chunk); });
+  PageOptions pageOptions;
+  if (!editorUrl.empty() && fromSource) {
+    std::error_code failed;
+    pageOptions.editorUrl = editorUrl;
+    pageOptions.sourceFile = std::filesystem::absolute(inputName, failed).lexically_normal().string();
+  }
+  RenderHtml(
+      view, BaseName(inputName), [&output](std::string_view chunk) { output.Write(chunk); }, pageOptions);
   if (!output.Commit()) {
     if (!pageToStandardOutput) return cannotCreate();
     errors.Write(kWriteError);

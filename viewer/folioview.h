@@ -1,10 +1,15 @@
 // folioview: previews every page of a folio, from its database or its source, as one HTML file.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "container/pdb_container.h"
 #include "folio/console.h"
+#include "viewer/view_model.h"
 
 namespace folio {
 
@@ -19,6 +24,26 @@ inline int RunFolioview(const std::vector<std::string>& argv, Console& console) 
 
 // Whether RunFolioview would write the page to standard output and print to errors.
 bool PreviewsToStandardOutput(const std::vector<std::string>& argv);
+
+// The note a source's page gives for its PASSWORD object.
+constexpr std::string_view kLockNote =
+    "The document is locked with a password; its source's author holds it, so none is asked for.";
+
+// What folioview says of an input it cannot preview, without a line end.
+std::string CannotReadMessage(std::string_view input);
+std::string NotAFolioMessage(std::string_view input);
+
+// A folio source is text: it holds no NUL byte.
+bool IsSourceText(ByteSpan file);
+
+// The path's last name.
+std::string BaseName(const std::string& path);
+
+// The view of a database's records, whose bytes it keeps its texts in; a
+// record with a name among names (by record number) is called by it. Each
+// PASSWORD object is handed to admitPassword; when that says no, there is no view.
+std::optional<FolioView> ViewOfDatabase(ByteSpan database, const std::vector<std::string>& names,
+                                        const std::function<bool(const ObjectRecord&)>& admitPassword);
 
 // OUTPUT's default: the input's name with ".html" in place of its extension.
 std::string DefaultOutputName(const std::string& input);

@@ -1,4 +1,4 @@
-// Tests of folioview's default output name.
+// Tests of folioview's default output name, and of --serve in a build without the server.
 #include "viewer/folioview.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,17 @@ TEST(Folioview, DefaultOutputName) {
       {".hidden", ".hidden.html"}, {"dir/.hidden", "dir/.hidden.html"},
   };
   for (const Case& c : cases) EXPECT_EQ(DefaultOutputName(c.input), c.output) << c.input;
+}
+
+// A build without the server (the cross builds) says so, reads nothing and
+// exits 2; a build with it is tested by the serve end-to-end tests.
+TEST(Folioview, ServeWithoutTheServer) {
+  if (FOLIO_SERVER) GTEST_SKIP() << "this build has the server";
+  StringConsole console;
+  StringConsole errors;
+  EXPECT_EQ(RunFolioview({"folioview", "--serve", "no-such-source.txt", "-q"}, console, errors), 2);
+  EXPECT_EQ(console.Output(), "");
+  EXPECT_EQ(errors.Output(), "folioview: --serve is not available in this build\n");
 }
 
 }  // namespace

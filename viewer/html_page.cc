@@ -77,10 +77,19 @@ ul { margin: 0; padding-left: 20px; }
 .filled, .inverted { fill: #000; }
 .image { stroke-dasharray: 3 2; fill: #cfd6bf; }
 .image.no-border { stroke: none; }
-.area.popup { stroke-dasharray: 2 2; stroke: #555; }
-.area.popup.image { fill: none; }
-.screen svg.popup text { fill: #555; }
-.screen svg.popup text.light { fill: #fff; }
+.popup-area { display: none; }
+.popup-area.open { display: inline; }
+.area.popup { fill: #dfe6cf; }
+.area.popup.image { fill: #cfd6bf; }
+.area.popup.filled, .area.popup.inverted { fill: #000; }
+.problem[data-label] { cursor: pointer; }
+.detail pre.text { border-top: 1px dotted #c9ccc2; padding-top: 4px; }
+.messages { position: sticky; top: 0; z-index: 1; margin: 0 16px; padding: 6px 10px; border: 2px solid #8a1c00;
+  background: #fff3ef; }
+.messages:empty { display: none; }
+.messages.warned { border-color: #a86a00; background: #fffaf0; }
+.messages p { margin: 0 0 4px; font-weight: bold; }
+.messages pre { margin: 0; font: 12px/1.3 "DejaVu Sans Mono", monospace; white-space: pre-wrap; }
 .rule { stroke: #555; stroke-width: 0.5; fill: none; }
 .mark { fill: none; stroke: #111; stroke-width: 1; }
 .object { outline: none; }
@@ -91,54 +100,60 @@ ul { margin: 0; padding-left: 20px; }
 
 // Shows one page at a time, steps through them by buttons and keys, scales
 // the screens, and shows the details of the object under the pointer or the
-// focus with its linked objects lit. (It holds no less-than sign, so no
-// text of the page can ever be mistaken for the end of the script.)
+// focus with its linked objects lit. A pop-up's button opens its area over
+// the page and closes it again (so does Escape); a listed problem shows the
+// page of its object and marks it. A page that folioview --serve sends
+// follows the server's updates: it fetches the new page and swaps its parts
+// in, keeping the page shown, the scale, the selected object and the open
+// pop-ups. (It holds no less-than sign, so no text of the page can ever be
+// mistaken for the end of the script.)
 constexpr std::string_view kScript = R"js(
 (function () {
   'use strict';
   document.body.classList.add('js');
-  var figures = Array.prototype.slice.call(document.querySelectorAll('.screens figure'));
-  var tabs = Array.prototype.slice.call(document.querySelectorAll('.controls button[data-go]'));
-  var current = 0;
-  function show(i) {
-    if (figures.length === 0) return;
-    current = (i + figures.length) % figures.length;
-    figures.forEach(function (f, k) { f.classList.toggle('current', k === current); });
-    tabs.forEach(function (t, k) { t.classList.toggle('current', k === current); });
+  var state = { page: null, label: null, open: [], scale: '2' };
+  function all(selector, root) { return Array.prototype.slice.call((root || document).querySelectorAll(selector)); }
+  function byLabel(selector, label) { return selector + '[data-label="' + CSS.escape(label) + '"]'; }
+  function numbers() { return all('.screens figure').map(function (f) { return f.getAttribute('data-page'); }); }
+  function show(page) {
+    var pages = numbers();
+    var k = pages.indexOf(page);
+    if (k === -1) k = 0;
+    state.page = pages.length ? pages[k] : null;
+    all('.screens figure').forEach(function (f) { f.classList.toggle('current', f.getAttribute('data-page') === state.page); });
+    all('.controls button[data-go]').forEach(function (t) { t.classList.toggle('current', t.getAttribute('data-go') === state.page); });
   }
-  document.getElementById('prev').addEventListener('click', function () { show(current - 1); });
-  document.getElementById('next').addEventListener('click', function () { show(current + 1); });
-  tabs.forEach(function (t, k) { t.addEventListener('click', function () { show(k); }); });
-  document.addEventListener('keydown', function (e) {
-    if (e.target && e.target.tagName === 'INPUT') return;
-    if (e.key === 'ArrowRight' || e.key === 'PageDown' || e.key === 'n') { show(current + 1); e.preventDefault(); }
-    if (e.key === 'ArrowLeft' || e.key === 'PageUp' || e.key === 'p') { show(current - 1); e.preventDefault(); }
-  });
-  var scale = document.getElementById('scale');
-  var scaleShown = document.getElementById('scale-shown');
-  scale.addEventListener('input', function () {
-    document.documentElement.style.setProperty('--scale', scale.value);
-    scaleShown.textContent = scale.value + '\u00d7';
-  });
-  document.querySelectorAll('g.object').forEach(function (g) { g.setAttribute('tabindex', '0'); });
+  function step(by) {
+    var pages = numbers();
+    if (pages.length === 0) return;
+    var k = Math.max(pages.indexOf(state.page), 0);
+    show(pages[(k + by + pages.length) % pages.length]);
+  }
   var details = {};
-  document.querySelectorAll('.detail').forEach(function (d) { details[d.getAttribute('data-label')] = d; });
+  function bind() {
+    all('g.object').forEach(function (g) { g.setAttribute('tabindex', '0'); });
+    details = {};
+    all('.detail').forEach(function (d) { details[d.getAttribute('data-label')] = d; });
+  }
   // Where each linked object is: its pages, or why it is on none.
   function linksText(labels) {
     return 'Links: ' + labels.map(function (label) {
-      var pages = Array.from(document.querySelectorAll('svg.screen g.object[data-label="' + label + '"]'),
-        function (g) { return g.closest('svg.screen').getAttribute('data-page'); });
+      var pages = all(byLabel('svg.screen g.object', label)).map(function (g) {
+        return g.closest('svg.screen').getAttribute('data-page');
+      });
       if (pages.length) return label + ' (' + (pages.length === 1 ? 'page ' : 'pages ') + pages.join(' ') + ')';
       return label + (details[label] ? ' (on no page)' : ' (not an object)');
     }).join(', ');
   }
   var shown = null;
   var lit = [];
-  function select(element) {
+  // Shows the details of the labelled object; marks it where element is an object on a screen.
+  function select(label, element) {
     if (shown) shown.classList.remove('shown');
     lit.forEach(function (g) { g.classList.remove('linked', 'selected'); });
     lit = [];
-    shown = details[element.getAttribute('data-label')] || null;
+    state.label = label;
+    shown = details[label] || null;
     if (!shown) return;
     shown.classList.add('shown');
     var links = (shown.getAttribute('data-links') || '').split(' ').filter(Boolean);
@@ -148,38 +163,212 @@ constexpr std::string_view kScript = R"js(
       p.textContent = linksText(links);
       shown.appendChild(p);
     }
-    var screen = element.closest('svg.screen');
+    var screen = element && element.closest('svg.screen');
     if (!screen) return;
     if (element.classList.contains('object')) { element.classList.add('selected'); lit.push(element); }
-    links.forEach(function (label) {
-      screen.querySelectorAll('g.object[data-label="' + label + '"]').forEach(function (g) {
+    links.forEach(function (link) {
+      all(byLabel('g.object', link), screen).forEach(function (g) {
         g.classList.add('linked');
         lit.push(g);
       });
     });
   }
+  function reselect() {
+    if (state.label === null) return;
+    var screen = document.querySelector('.screens figure.current svg.screen');
+    select(state.label, screen && screen.querySelector(byLabel('g.object', state.label)));
+  }
+  // Shows the page of the labelled object and marks it there.
+  function goTo(label) {
+    var g = document.querySelector(byLabel('svg.screen g.object', label));
+    if (g) show(g.closest('svg.screen').getAttribute('data-page'));
+    select(label, g);
+    if (g) g.scrollIntoView({ block: 'nearest' });
+  }
+  function setOpen(label, open) {
+    all(byLabel('g.popup-area', label)).forEach(function (p) { p.classList.toggle('open', open); });
+    state.open = state.open.filter(function (l) { return l !== label; });
+    if (open) state.open.push(label);
+  }
+  function toggle(g) {
+    var label = g.getAttribute('data-label');
+    var screen = g.closest('svg.screen');
+    var popup = screen && screen.querySelector(byLabel('g.popup-area', label));
+    if (popup) setOpen(label, !popup.classList.contains('open'));
+  }
+  function closeAll() { state.open.slice().forEach(function (label) { setOpen(label, false); }); }
+  document.addEventListener('click', function (e) {
+    var t = e.target;
+    if (!t.closest) return;
+    var button = t.closest('.controls button');
+    if (button && button.id === 'prev') step(-1);
+    else if (button && button.id === 'next') step(1);
+    else if (button && button.hasAttribute('data-go')) show(button.getAttribute('data-go'));
+    var problem = t.closest('li.problem[data-label]');
+    if (problem) goTo(problem.getAttribute('data-label'));
+    var g = t.closest('svg.screen g.object');
+    if (g) toggle(g);
+  });
+  document.addEventListener('keydown', function (e) {
+    if (e.target && e.target.tagName === 'INPUT') return;
+    if (e.key === 'ArrowRight' || e.key === 'PageDown' || e.key === 'n') { step(1); e.preventDefault(); }
+    if (e.key === 'ArrowLeft' || e.key === 'PageUp' || e.key === 'p') { step(-1); e.preventDefault(); }
+    if (e.key === 'Escape') closeAll();
+  });
+  function setScale(value) {
+    state.scale = value;
+    document.documentElement.style.setProperty('--scale', value);
+    var scale = document.getElementById('scale');
+    var scaleShown = document.getElementById('scale-shown');
+    if (scale) scale.value = value;
+    if (scaleShown) scaleShown.textContent = value + '\u00d7';
+  }
+  document.addEventListener('input', function (e) { if (e.target.id === 'scale') setScale(e.target.value); });
   function pick(e) {
     var element = e.target.closest && e.target.closest('[data-label]');
-    if (element && !element.classList.contains('detail')) select(element);
+    if (element && !element.classList.contains('detail')) select(element.getAttribute('data-label'), element);
   }
   document.addEventListener('mouseover', pick);
   document.addEventListener('focusin', pick);
-  show(0);
+  bind();
+  show(numbers()[0]);
+
+  var version = document.body.getAttribute('data-live');
+  if (version === null || !window.EventSource || !window.fetch) return;
+  function restore(x, y) {
+    show(state.page);
+    setScale(state.scale);
+    state.open.slice().forEach(function (label) { setOpen(label, true); });
+    shown = null;
+    lit = [];
+    reselect();
+    window.scrollTo(x, y);
+  }
+  // The whole page swapped in: its parts, and the lists around them.
+  var regions = ['header', '#messages', '.controls', '.screens', 'aside'];
+  function swapAll(next) {
+    var x = window.scrollX, y = window.scrollY;
+    document.title = next.title;
+    regions.forEach(function (selector) {
+      var old = document.querySelector(selector), region = next.querySelector(selector);
+      if (old && region) old.replaceWith(document.adoptNode(region));
+    });
+    bind();
+    restore(x, y);
+  }
+  // Only the parts whose bytes changed, each parsed on its own; a part that
+  // is new follows the one before it in the list, and a part that is gone goes.
+  function swapParts(m, names, texts, gone) {
+    var x = window.scrollX, y = window.scrollY;
+    var byName = function (name) { return document.querySelector('[data-part="' + CSS.escape(name) + '"]'); };
+    gone.forEach(function (name) { var old = byName(name); if (old) old.remove(); });
+    names.forEach(function (name, k) {
+      // A group of a screen is SVG only inside an svg element (the script spells out no less-than sign).
+      var lt = String.fromCharCode(60);
+      var inSvg = texts[k].lastIndexOf(lt + 'g', 0) === 0;
+      var template = document.createElement('template');
+      template.innerHTML = inSvg ? lt + 'svg xmlns="http://www.w3.org/2000/svg">' + texts[k] + lt + '/svg>' : texts[k];
+      var part = inSvg ? template.content.firstElementChild.firstElementChild : template.content.firstElementChild;
+      var old = byName(name);
+      var before = byName(m.names[m.names.indexOf(name) - 1] || '');
+      if (!part) return;
+      if (old) old.replaceWith(part);
+      else if (before) before.after(part);
+      all('g.object', part).forEach(function (g) { g.setAttribute('tabindex', '0'); });
+      all('.detail', part).forEach(function (d) { details[d.getAttribute('data-label')] = d; });
+    });
+    restore(x, y);
+  }
+  // What to fetch and drop to go from the state shown to m, or null when the
+  // page must be fetched whole: only a follow-on group or block (a name
+  // ending in a number above 0) may come or go.
+  function plan(m) {
+    if (!known) return null;
+    var followOn = /-[1-9][0-9]*$/;
+    var had = {}, has = {};
+    known.names.forEach(function (name) { had[name] = true; });
+    m.names.forEach(function (name) { has[name] = true; });
+    var fresh = m.names.filter(function (name) { return !had[name]; });
+    var gone = known.names.filter(function (name) { return !has[name]; });
+    if (fresh.concat(gone).some(function (name) { return !followOn.test(name); })) return null;
+    return { names: m.names.filter(function (name) { return known.hashes[name] !== m.hashes[name]; }), gone: gone };
+  }
+  // The list of a state's parts: its number, then each part's name and hash.
+  function manifest() {
+    return fetch('/manifest', { cache: 'no-store' }).then(function (answer) { return answer.text(); }).then(function (text) {
+      var lines = text.split('\n').filter(Boolean);
+      var m = { version: lines.shift(), names: [], hashes: {} };
+      lines.forEach(function (line) {
+        var cut = line.indexOf(' ');
+        m.names.push(line.slice(0, cut));
+        m.hashes[line.slice(0, cut)] = line.slice(cut + 1);
+      });
+      return m;
+    });
+  }
+  var known = null;  // the manifest of the state shown, when it is known
+  manifest().then(function (m) { if (m.version === version) known = m; }, function () {});
+  function shows(m) {
+    version = m.version;
+    document.body.setAttribute('data-live', version);
+  }
+  var wanted = version, busy = false;
+  function update() {
+    if (busy || wanted === version) return;
+    busy = true;
+    manifest().then(function (m) {
+      if (m.version === version) return null;
+      var changed = plan(m);
+      if (!changed) {
+        return fetch('/', { cache: 'no-store' }).then(function (answer) { return answer.text(); }).then(function (text) {
+          var next = new DOMParser().parseFromString(text, 'text/html');
+          swapAll(next);
+          shows({ version: next.body.getAttribute('data-live') });
+          known = null;
+          return manifest().then(function (now) { if (now.version === version) known = now; });
+        });
+      }
+      return Promise.all(changed.names.map(function (name) {
+        return fetch('/part?name=' + encodeURIComponent(name) + '&v=' + m.version, { cache: 'no-store' })
+          .then(function (answer) {
+            if (!answer.ok) throw new Error('stale');
+            return answer.text();
+          });
+      })).then(function (texts) {
+        swapParts(m, changed.names, texts, changed.gone);
+        shows(m);
+        known = m;
+      });
+    }).then(function () {
+      busy = false;
+      update();
+    }, function () {
+      // A newer state came while the parts were fetched: start again from its list.
+      busy = false;
+      if (wanted !== version) setTimeout(update, 50);
+    });
+  }
+  var events = new EventSource('/events');
+  events.onmessage = function (e) { wanted = e.data; update(); };
 })();
 )js";
 
 struct Writer {
   std::string& out;
   const HtmlSink* sink = nullptr;
+  std::size_t handedOn = 0;  // bytes the sink has had
 
   // Hands what was written to the sink once it holds a mebibyte.
   void Flush(bool always = false) {
     constexpr std::size_t kChunk = 1 << 20;
     if (sink && (always || out.size() >= kChunk)) {
       (*sink)(out);
+      handedOn += out.size();
       out.clear();
     }
   }
+  // Where the page has got to.
+  std::size_t Offset() const { return handedOn + out.size(); }
 
   Writer& operator<<(std::string_view raw) {
     out += raw;
@@ -224,9 +413,8 @@ void TextOpen(Writer& w, int font, bool light, std::string_view more, int x, int
 
 // A nested viewport clips what it holds to the box; inside it, the box's
 // corner is the origin.
-void ClipOpen(Writer& w, const Box& box, bool popup = false) {
-  w << (popup ? "<svg class=\"popup\" x=\"" : "<svg x=\"") << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w
-    << "\" height=\"" << box.h << "\">";
+void ClipOpen(Writer& w, const Box& box) {
+  w << "<svg x=\"" << box.x << "\" y=\"" << box.y << "\" width=\"" << box.w << "\" height=\"" << box.h << "\">";
 }
 
 void Rect(Writer& w, std::string_view classes, const Box& box, int corner) {
@@ -277,38 +465,56 @@ void Rules(Writer& w, const ViewObject& o, const Box& box) {
   if (!path.empty()) w << "<path class=\"rule\" d=\"" << path << "\"/>";
 }
 
+// An object's area with its rules and the text inside it, clipped to it.
+void Area(Writer& w, const ViewObject& o, const std::vector<TextLine>& text) {
+  const int kind = o.fields.kind;
+  const bool image = kind == kKindImage || kind == kKindPopImage;
+  const bool fillsArea = o.Has(kStyleFilled) && !o.button.has_value();
+  const Box& box = *o.area;
+  std::string classes = image ? "area image" : "area";
+  if (o.button) classes += " popup";
+  if (o.Has(kStyleNoBorder)) classes += " no-border";
+  if (o.Has(kStyleBoldBorder)) classes += " bold";
+  if (fillsArea) classes += " filled";
+  if (o.Has(kStyleInverted)) classes += " inverted";
+  Rect(w, classes, box, o.Has(kStyleRoundBorder) ? 4 : 0);
+  Rules(w, o, box);
+  if (box.w > 0 && box.h > 0 && (!text.empty() || image)) {
+    ClipOpen(w, box);
+    const bool light = fillsArea || o.Has(kStyleInverted);
+    if (image) {
+      TextOpen(w, 0, false, "record", box.w / 2, box.h / 2, Anchor::kMiddle);
+      w << "RECORD " << o.fields.recordOrKey << "</text>";
+    } else {
+      Lines(w, text, o.fields.font, light, box.x, box.y);
+    }
+    w << "</svg>";
+  }
+}
+
+// A pop-up: a kind with both an area and a button, whose area shows only
+// while its button is tapped.
+bool IsPopup(const ViewObject& o) { return o.area.has_value() && o.button.has_value(); }
+
+// A pop-up's area, drawn closed over everything else on its page; the page's
+// script opens it when its button is clicked.
+void PopupLayer(Writer& w, const FolioView& view, const ViewObject& o) {
+  w << "<g class=\"popup-area\" data-label=\"" << o.label << "\" data-kind=\""
+    << KindNames[static_cast<std::size_t>(o.fields.kind)] << "\">";
+  const bool image = o.fields.kind == kKindImage || o.fields.kind == kKindPopImage;
+  Area(w, o, image ? std::vector<TextLine>{} : TextOf(view, o));
+  w << "</g>\n";
+}
+
 void Object(Writer& w, const FolioView& view, const ViewObject& o) {
   const int kind = o.fields.kind;
   w << "<g class=\"object\" data-label=\"" << o.label << "\" data-kind=\"" << KindNames[static_cast<std::size_t>(kind)]
     << "\">";
   const bool image = kind == kKindImage || kind == kKindPopImage;
-  const std::vector<TextLine> text = image ? std::vector<TextLine>{} : TextOf(view, o);
   const bool fillsButton = o.Has(kStyleFilled) && o.button.has_value();
-  const bool fillsArea = o.Has(kStyleFilled) && !o.button.has_value();
-  if (o.area) {
-    const Box& box = *o.area;
-    // A pop-up's area shows only when its button is tapped: it is drawn dashed, its text grey.
-    const bool popup = o.button.has_value();
-    std::string classes = image ? "area image" : "area";
-    if (popup) classes += " popup";
-    if (o.Has(kStyleNoBorder)) classes += " no-border";
-    if (o.Has(kStyleBoldBorder)) classes += " bold";
-    if (fillsArea) classes += " filled";
-    if (o.Has(kStyleInverted)) classes += " inverted";
-    Rect(w, classes, box, o.Has(kStyleRoundBorder) ? 4 : 0);
-    Rules(w, o, box);
-    if (box.w > 0 && box.h > 0 && (!text.empty() || image)) {
-      ClipOpen(w, box, popup);
-      const bool light = fillsArea || o.Has(kStyleInverted);
-      if (image) {
-        TextOpen(w, 0, false, "record", box.w / 2, box.h / 2, Anchor::kMiddle);
-        w << "RECORD " << o.fields.recordOrKey << "</text>";
-      } else {
-        Lines(w, text, o.fields.font, light, box.x, box.y);
-      }
-      w << "</svg>";
-    }
-  }
+  // A pop-up's text is laid out only where its area is drawn.
+  const std::vector<TextLine> text = image || IsPopup(o) ? std::vector<TextLine>{} : TextOf(view, o);
+  if (o.area && !IsPopup(o)) Area(w, o, text);
   if (o.atPoint) {
     if (text.empty()) {
       const int x = o.fields.x, y = o.fields.y;
@@ -372,9 +578,37 @@ void FieldLines(const ViewObject& o, const LabelFormat& labels, std::string& lin
 // place nor field lines.
 bool HasDetails(const ViewObject& o, const std::string& lines) { return o.placed || !lines.empty(); }
 
+// The line of a "FILE:LINE", or 1 (the source's top) when it names none.
+int LineOf(std::string_view where) {
+  const std::size_t colon = where.rfind(':');
+  if (colon == std::string_view::npos) return 1;
+  const std::string_view digits = where.substr(colon + 1);
+  int line = 0;
+  const auto [end, failed] = std::from_chars(digits.data(), digits.data() + digits.size(), line);
+  return failed == std::errc() && end == digits.data() + digits.size() && line > 0 ? line : 1;
+}
+
+// The object's first string under the keyword the listing gives it (TEXT,
+// TARGET or DATABASE), as far as the preview keeps it, and the link that
+// opens the source in an editor.
+void TextAndEditorLink(Writer& w, const ViewObject& o, const FolioView& view, const PageOptions& options) {
+  // The record's text is kept for every object, shown on the screen or not (a GOTO's TARGET).
+  const std::optional<std::string_view> text =
+      o.record < view.records.size() ? view.records[o.record].text : std::nullopt;
+  if (text) {
+    w << "<pre class=\"text\">" << FieldNames[static_cast<std::size_t>(TextLabelField(o.fields.kind))] << " \"";
+    w.Text(*text, true) << "\"</pre>";
+  }
+  if (!options.editorUrl.empty() && !options.sourceFile.empty()) {
+    w << "<p><a class=\"editor\" href=\"";
+    w.Text(EditorUrl(options.editorUrl, options.sourceFile, LineOf(o.where))) << "\">open in editor</a></p>";
+  }
+}
+
 // The details of an object, when it has any. (The script names the pages of
 // the linked objects.)
-void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFormat& labels, std::string& lines) {
+void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFormat& labels, std::string& lines,
+            const PageOptions& options) {
   FieldLines(o, labels, lines);
   if (!HasDetails(o, lines)) return;
   const std::string_view kindName = KindNames[static_cast<std::size_t>(o.fields.kind)];
@@ -408,6 +642,7 @@ void Detail(Writer& w, const ViewObject& o, const FolioView& view, const LabelFo
     w << "<pre>";
     w.Text(lines, true) << "</pre>";
   }
+  TextAndEditorLink(w, o, view, options);
   std::string notDrawn;
   for (int bit = 0; bit < kStyleCount; ++bit) {
     if ((o.fields.style >> bit & 1u) != 0 && !o.Has(bit))
@@ -463,29 +698,137 @@ void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLine
   }
 }
 
-void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink) {
+std::string RenderHtml(const FolioView& view, std::string_view title, const PageOptions& options) {
+  std::string page;
+  RenderHtml(
+      view, title, [&page](std::string_view chunk) { page += chunk; }, options);
+  return page;
+}
+
+std::string EditorUrl(std::string_view urlTemplate, std::string_view file, int line) {
+  // The path's bytes as they are where a URL allows them, every other one as %XX.
+  std::string encoded;
+  for (const char c : file) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                       std::string_view("-._~/:").find(c) != std::string_view::npos;
+    if (plain) {
+      encoded += c;
+    } else {
+      constexpr std::string_view kHex = "0123456789ABCDEF";
+      Append(encoded, {"%", kHex.substr(byte >> 4, 1), kHex.substr(byte & 0xF, 1)});
+    }
+  }
+  constexpr std::string_view kFile = "{file}";
+  constexpr std::string_view kLine = "{line}";
+  std::string url;
+  for (std::size_t i = 0; i < urlTemplate.size();) {
+    if (urlTemplate.substr(i).starts_with(kFile)) {
+      url += encoded;
+      i += kFile.size();
+    } else if (urlTemplate.substr(i).starts_with(kLine)) {
+      url += std::to_string(line);
+      i += kLine.size();
+    } else {
+      url += urlTemplate[i++];
+    }
+  }
+  return url;
+}
+
+namespace {
+
+// Notes where the parts that a live page replaces one by one begin and end;
+// a page without a list of parts has none.
+struct PartNotes {
+  std::vector<PagePart>* parts;
+
+  // Writes the start of the part's first tag and, when parts are noted, the
+  // attribute that names it.
+  void Begin(Writer& w, std::string_view tagStart, const std::string& name) const {
+    if (parts) parts->push_back(PagePart{name, w.Offset(), w.Offset()});
+    w << tagStart;
+    if (parts) w << " data-part=\"" << name << "\"";
+  }
+  void End(const Writer& w) const {
+    if (parts) parts->back().end = w.Offset();
+  }
+};
+
+// The compiler's messages above the screens, in every page the server sends
+// (empty when there are none, so that an update can fill it).
+void Messages(Writer& w, const PageOptions& options, const PartNotes& part) {
+  if (!options.liveVersion && options.messages.empty()) return;
+  part.Begin(w, "<section id=\"messages\"", "messages");
+  w << " class=\"messages" << (options.failure.empty() ? " warned" : "") << "\">";
+  if (!options.failure.empty()) {
+    w << "<p>";
+    w.Text(options.failure) << "</p>";
+  }
+  if (!options.messages.empty()) {
+    w << "<pre>";
+    for (const std::string& message : options.messages) w.Text(message, true);
+    w << "</pre>";
+  }
+  w << "</section>";
+  part.End(w);
+  w << "\n";
+}
+
+}  // namespace
+
+void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink, const PageOptions& options) {
   std::string out;
   out.reserve(64 << 10);  // grows to the mebibyte a large page hands on at a time
   Writer w{out, &sink};
   const LabelFormat& labels = view.labels;
   w << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<header><h1>";
+  w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n";
+  if (options.liveVersion) {
+    // No icon to fetch: the server has nothing but the page and its updates.
+    w << "<link rel=\"icon\" href=\"data:,\">\n";
+  }
+  w << "</head>\n";
+  const PartNotes part{options.parts};
+  if (options.parts) options.parts->clear();
+  if (options.liveVersion) {
+    w << "<body data-live=\"" << std::to_string(*options.liveVersion) << "\">\n";
+  } else {
+    w << "<body>\n";
+  }
+  part.Begin(w, "<header", "header");
+  w << "><h1>";
   w.Text(title) << "</h1><p>" << static_cast<int>(view.recordCount) << " records, "
                 << static_cast<int>(view.objects.size()) << " objects, " << static_cast<int>(view.pages.size())
-                << " pages shown, " << static_cast<int>(view.problems.size()) << " problems</p></header>\n";
-  w << "<div class=\"controls\"><button id=\"prev\" title=\"Previous page (left arrow)\">\xE2\x97\x80</button>";
+                << " pages shown, " << static_cast<int>(view.problems.size()) << " problems</p></header>";
+  part.End(w);
+  w << "\n";
+  part.Begin(w, "<div class=\"controls\"", "controls");
+  w << "><button id=\"prev\" title=\"Previous page (left arrow)\">\xE2\x97\x80</button>";
   for (const ViewPage& page : view.pages)
     w << "<button data-go=\"" << page.number << "\">" << page.number << "</button>";
   w << "<button id=\"next\" title=\"Next page (right arrow)\">\xE2\x96\xB6</button>"
        "<label>Scale <input id=\"scale\" type=\"range\" min=\"1\" max=\"4\" step=\"1\" value=\"2\"></label>"
-       "<span id=\"scale-shown\">2\xC3\x97</span></div>\n<main>\n<section class=\"screens\">\n";
+       "<span id=\"scale-shown\">2\xC3\x97</span></div>";
+  part.End(w);
+  w << "\n";
+  Messages(w, options, part);
+  w << "<main>\n<section class=\"screens\">\n";
   std::vector<std::string> drawn(view.objects.size());
   for (const ViewPage& page : view.pages) {
     w << "<figure data-page=\"" << page.number << "\"><figcaption>Page " << page.number << "</figcaption>\n"
       << "<svg class=\"screen\" data-page=\"" << page.number
       << "\" viewBox=\"0 0 160 160\" xmlns=\"http://www.w3.org/2000/svg\">\n<rect class=\"lcd\" width=\"160\" "
          "height=\"160\"/>\n";
-    for (std::size_t index : page.objects) {
+    // A live page's screens come in groups of objects, so that a change replaces only the groups it touches.
+    constexpr std::size_t kObjectsPerPart = 256;
+    const std::string pageName = "page-" + std::to_string(page.number) + "-";
+    for (std::size_t k = 0; k < page.objects.size(); ++k) {
+      const std::size_t index = page.objects[k];
+      if (options.parts && k % kObjectsPerPart == 0) {
+        part.Begin(w, "<g", pageName + std::to_string(k / kObjectsPerPart));
+        w << ">\n";
+      }
       // An object is drawn the same on every page it is on: drawn once, copied after.
       const ViewObject& o = view.objects[index];
       const bool lastPage = page.number == static_cast<int>(std::bit_width(o.fields.pages));
@@ -497,11 +840,26 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
         Object(w, view, o);
         if (!lastPage) drawn[index] = out.substr(start);
       }
+      if (options.parts && (k % kObjectsPerPart == kObjectsPerPart - 1 || k + 1 == page.objects.size())) {
+        w << "</g>";
+        part.End(w);
+        w << "\n";
+      }
       w.Flush();
     }
+    // The pop-ups' areas lie over everything else on the page.
+    part.Begin(w, options.parts ? "<g" : "", pageName + "pop-ups");
+    if (options.parts) w << ">";
+    for (std::size_t index : page.objects) {
+      if (IsPopup(view.objects[index])) PopupLayer(w, view, view.objects[index]);
+    }
+    if (options.parts) w << "</g>";
+    part.End(w);
     w << "</svg></figure>\n";
   }
-  w << "</section>\n<aside>\n<h2>Problems</h2>\n<ul class=\"problems\">\n";
+  w << "</section>\n<aside>\n<h2>Problems</h2>\n";
+  part.Begin(w, "<ul class=\"problems\"", "problems");
+  w << ">\n";
   for (const Problem& problem : view.problems) {
     w << "<li class=\"problem\" data-label=\"" << problem.label << "\">";
     if (!problem.where.empty()) {
@@ -514,14 +872,24 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
     w.Flush();
   }
   if (view.problems.empty()) w << "<li>none</li>\n";
+  w << "</ul>";
+  part.End(w);
+  // A live page always has its notes' part, so that notes can come and go.
+  part.Begin(w, options.parts ? "<div" : "", "notes");
+  if (options.parts) w << ">";
   if (!view.notes.empty()) {
-    w << "</ul>\n<h2>Notes</h2>\n<ul class=\"notes\">\n";
+    w << "\n<h2>Notes</h2>\n<ul class=\"notes\">\n";
     for (const std::string& note : view.notes) {
       w << "<li class=\"note\">";
       w.Text(note) << "</li>\n";
     }
+    w << "</ul>";
   }
-  w << "</ul>\n<h2>Objects without a place</h2>\n<ul class=\"unplaced\">\n";
+  if (options.parts) w << "</div>";
+  part.End(w);
+  w << "\n<h2>Objects without a place</h2>\n";
+  part.Begin(w, "<ul class=\"unplaced\"", "unplaced");
+  w << ">\n";
   // Objects without details (text resources, for one) are listed by kind, one line each.
   std::array<std::string, kKindCount> plain;
   std::string lines;
@@ -540,9 +908,22 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   for (std::size_t kind = 0; kind < plain.size(); ++kind) {
     if (!plain[kind].empty()) w << "<li>" << KindNames[kind] << ":" << plain[kind] << "</li>\n";
   }
-  w << "</ul>\n<h2>Details</h2>\n<section class=\"details\">\n";
-  for (const ViewObject& o : view.objects) {
-    Detail(w, o, view, labels, lines);
+  w << "</ul>";
+  part.End(w);
+  w << "\n<h2>Details</h2>\n<section class=\"details\">\n";
+  // A live page's details come in blocks, so that a change replaces only the blocks it touches.
+  constexpr std::size_t kDetailsPerPart = 256;
+  for (std::size_t index = 0; index < view.objects.size(); ++index) {
+    if (options.parts && index % kDetailsPerPart == 0) {
+      part.Begin(w, "<div class=\"block\"", "details-" + std::to_string(index / kDetailsPerPart));
+      w << ">\n";
+    }
+    Detail(w, view.objects[index], view, labels, lines, options);
+    if (options.parts && (index % kDetailsPerPart == kDetailsPerPart - 1 || index + 1 == view.objects.size())) {
+      w << "</div>";
+      part.End(w);
+      w << "\n";
+    }
     w.Flush();
   }
   w << "</section>\n</aside>\n</main>\n<script>" << kScript << "</script>\n</body>\n</html>\n";

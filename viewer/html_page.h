@@ -1,6 +1,7 @@
 // Writes the preview of a folio as one self-contained HTML page: inline SVG screens, details, lists and problems.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +22,37 @@ void AppendEscaped(std::string& out, std::string_view text, bool keepTabsAndLine
 // Takes the page as it grows, a mebibyte or so at a time.
 using HtmlSink = std::function<void(std::string_view)>;
 
-// The whole page: the same bytes for the same view.
-void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink);
+// A part of a live page that an update can replace alone: one element, by
+// its data-part name, at bytes [begin, end) of the page.
+struct PagePart {
+  std::string name;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// What a page holds besides the drawing of the view.
+struct PageOptions {
+  // An "open in editor" link in each object's details: the template with
+  // {file} as sourceFile (percent-encoded) and {line} as the object's line.
+  // Empty, or without a source file: no link.
+  std::string editorUrl;
+  std::string sourceFile;
+  // A page that folioview --serve sends: its body names which state of the
+  // source it shows, and its script follows the server's updates.
+  std::optional<std::uint64_t> liveVersion;
+  // The compiler's messages, shown above the screens; with failure set, the
+  // drawing is the last good one, and failure says why it is not newer.
+  std::vector<std::string> messages;
+  std::string failure;
+  // Given, the page's parts are named in their elements and noted here.
+  std::vector<PagePart>* parts = nullptr;
+};
+
+// The whole page: the same bytes for the same view and options.
+void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink, const PageOptions& options = {});
+std::string RenderHtml(const FolioView& view, std::string_view title, const PageOptions& options = {});
+
+// The editor link's address for a line of a file.
+std::string EditorUrl(std::string_view urlTemplate, std::string_view file, int line);
 
 }  // namespace folio

@@ -91,5 +91,107 @@ TEST(HtmlPage, ScreensAndObjects) {
   EXPECT_NE(html.find("<pre>\tBX 170\n\tBY 0\n\tBW 40\n\tBH 10\n\tBTEXT "), std::string::npos);
 }
 
+TEST(HtmlPage, PopupAreasLieClosedOverTheirPage) {
+  FolioObject popup;
+  popup.record = DefaultObjectRecord();
+  popup.record.kind = static_cast<std::int16_t>(FindKind("POPWINDOW"));
+  popup.record.x = 10;
+  popup.record.y = 30;
+  popup.record.w = 140;
+  popup.record.h = 80;
+  popup.record.bx = 5;
+  popup.record.by = 130;
+  popup.record.bw = 40;
+  popup.record.bh = 12;
+  popup.strings = {"Dear reader"};
+  FolioObject later;
+  later.record = DefaultObjectRecord();
+  later.record.kind = static_cast<std::int16_t>(FindKind("RECT"));
+  later.record.x = 20;
+  later.record.y = 40;
+  later.record.w = 10;
+  later.record.h = 10;
+  const std::string html = RenderHtml(BuiltView({popup, later}).view, "doc");
+  EXPECT_EQ(CheckPreviewHtml(html), std::nullopt);
+  // The object holds its button only; its area follows every other object of the page.
+  EXPECT_NE(html.find("<g class=\"object\" data-label=\"ln0001\" data-kind=\"POPWINDOW\"><rect class=\"button\" "
+                      "x=\"5\" y=\"130\" width=\"40\" height=\"12\" rx=\"3\"/></g>\n"),
+            std::string::npos);
+  const std::size_t layer = html.find(
+      "<g class=\"popup-area\" data-label=\"ln0001\" data-kind=\"POPWINDOW\"><rect "
+      "class=\"area popup\" x=\"10\" y=\"30\" width=\"140\" height=\"80\"/>");
+  ASSERT_NE(layer, std::string::npos);
+  EXPECT_GT(layer, html.find("data-label=\"ln0002\" data-kind=\"RECT\""));
+  EXPECT_NE(html.find(">Dear reader</text>", layer), std::string::npos);
+  // Closed without any script.
+  EXPECT_NE(html.find(".popup-area { display: none; }"), std::string::npos);
+}
+
+TEST(HtmlPage, DetailsShowTheTextAndTheEditorLink) {
+  FolioObject label;
+  label.record = DefaultObjectRecord();
+  label.record.kind = kKindLabel;
+  label.strings = {"Say \"hi\"\tthere"};
+  FolioObject jump = Hostile(kKindGoto);
+  jump.strings = {"Other Doc"};
+  BuiltView built({label, jump});
+  const FolioView& view = built.view;
+  const std::string plain = RenderHtml(view, "doc");
+  EXPECT_NE(plain.find("<pre class=\"text\">TEXT \"Say &quot;hi&quot;\tthere\"</pre>"), std::string::npos);
+  EXPECT_NE(plain.find("<pre class=\"text\">TARGET \"Other Doc\"</pre>"), std::string::npos);
+  EXPECT_EQ(plain.find("class=\"editor\""), std::string::npos);
+  PageOptions options;
+  options.editorUrl = "vscode://file/{file}:{line}";
+  EXPECT_EQ(RenderHtml(view, "doc", options), plain) << "no source file, no link";
+  options.sourceFile = "/src/my doc.txt";
+  const std::string linked = RenderHtml(view, "doc", options);
+  EXPECT_EQ(CheckPreviewHtml(linked), std::nullopt);
+  EXPECT_NE(linked.find("<p><a class=\"editor\" href=\"vscode://file//src/my%20doc.txt:1\">open in editor</a></p>"),
+            std::string::npos);
+  // An object whose source line is known opens there.
+  built.view.objects[0].where = "/src/my doc.txt:12";
+  EXPECT_NE(RenderHtml(view, "doc", options)
+                .find("<p><a class=\"editor\" href=\"vscode://file//src/my%20doc.txt:12\">open in editor</a></p>"),
+            std::string::npos);
+}
+
+TEST(HtmlPage, EditorUrls) {
+  struct Case {
+    std::string urlTemplate, file;
+    int line;
+    std::string url;
+  };
+  const Case cases[] = {
+      {"vscode://file/{file}:{line}", "/home/a/tour.txt", 12, "vscode://file//home/a/tour.txt:12"},
+      {"editor://open?path={file}&line={line}&again={line}", "/a b/\"x\".txt", 3,
+       "editor://open?path=/a%20b/%22x%22.txt&line=3&again=3"},
+      {"subl://{file}", "/\xC3\xA9t\xC3\xA9#1.txt", 1, "subl:///%C3%A9t%C3%A9%231.txt"},
+      {"no fields {lines}", "/x", 1, "no fields {lines}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EditorUrl(c.urlTemplate, c.file, c.line), c.url) << c.urlTemplate;
+}
+
+TEST(HtmlPage, ALivePageNamesItsStateAndShowsTheMessages) {
+  const BuiltView built({Hostile(kKindLabel)});
+  const FolioView& view = built.view;
+  PageOptions options;
+  options.liveVersion = 7;
+  const std::string quiet = RenderHtml(view, "doc", options);
+  EXPECT_EQ(CheckPreviewHtml(quiet), std::nullopt);
+  EXPECT_NE(quiet.find("<body data-live=\"7\">"), std::string::npos);
+  EXPECT_NE(quiet.find("<section id=\"messages\" class=\"messages warned\"></section>"), std::string::npos);
+  options.messages = {"doc.txt:4: error: unknown operand <abc>\n"};
+  options.failure = "Error: doc.txt does not compile (1 error); the pages show the last drawing that did.";
+  const std::string failed = RenderHtml(view, "doc", options);
+  EXPECT_EQ(CheckPreviewHtml(failed), std::nullopt);
+  EXPECT_NE(failed.find("<section id=\"messages\" class=\"messages\"><p>Error: doc.txt does not compile (1 error); "
+                        "the pages show the last drawing that did.</p><pre>doc.txt:4: error: unknown operand "
+                        "&lt;abc&gt;\n</pre></section>"),
+            std::string::npos);
+  const std::string still = RenderHtml(view, "doc");
+  EXPECT_NE(still.find("<body>"), std::string::npos);
+  EXPECT_EQ(still.find("id=\"messages\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace folio

@@ -3,6 +3,8 @@
 #include "viewer/source_preview.h"
 
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "compiler/compile_folio.h"
 #include "compiler/diagnostics.h"
@@ -82,6 +84,32 @@ std::vector<Problem> CheckProblems(ByteSpan database, const RecordOrigins& origi
     problems.push_back({labels.Label(finding.record), std::move(finding.text), where});
   }
   return problems;
+}
+
+void AddOrigins(FolioView& view, const RecordOrigins& origins) {
+  if (origins.wheres.empty()) return;  // a database without a map: no places to give
+  std::unordered_map<std::string_view, std::string_view> whereOf;
+  for (ViewObject& o : view.objects) {
+    if (o.record < origins.wheres.size()) o.where = origins.wheres[o.record];
+    whereOf[o.label] = o.where;
+  }
+  for (Problem& problem : view.problems) {
+    auto found = whereOf.find(problem.label);
+    if (found != whereOf.end()) problem.where = found->second;
+  }
+}
+
+void AddProblems(FolioView& view, std::vector<Problem> compiler, std::vector<Problem> checked) {
+  std::vector<Problem> own = std::move(view.problems);
+  view.problems = std::move(compiler);
+  std::unordered_set<std::string> found;  // the object's name and the reason, a NUL between
+  for (Problem& p : own) {
+    found.insert(p.label + '\0' + p.reason);
+    view.problems.push_back(std::move(p));
+  }
+  for (Problem& p : checked) {
+    if (!found.contains(p.label + '\0' + p.reason)) view.problems.push_back(std::move(p));
+  }
 }
 
 std::string GnuProblemLine(const Problem& problem, std::string_view inputName) {

@@ -35,6 +35,13 @@ SourcePreview CompileForPreview(std::string_view source, const std::string& sour
 // and placed as origins say.
 std::vector<Problem> CheckProblems(ByteSpan database, const RecordOrigins& origins);
 
+// Each object and its problems get the place of its source, where known.
+void AddOrigins(FolioView& view, const RecordOrigins& origins);
+
+// The compiler's problems first, then the view's own, then the checks' the
+// view does not find itself.
+void AddProblems(FolioView& view, std::vector<Problem> compiler, std::vector<Problem> checked);
+
 // The problem as a line of the GNU style: "FILE:LINE: warning: NAME: TEXT",
 // FILE alone where the line is not known (inputName then), NAME left out
 // for a message of no object.

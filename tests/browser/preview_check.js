@@ -1,7 +1,8 @@
 // Opens the example folio's preview in Debian's chromium and checks what it draws.
 //
 // The first screen is found and photographed; a filled object must be dark and empty screen
-// light, markup shown as typed, page stepping by key and details on pointing and focus must work,
+// light, markup shown as typed, page stepping by key, details on pointing and focus and a pop-up's
+// button must work,
 // and the page must log no script error.
 //
 // usage: node preview_check.js FOLIOVIEW EXAMPLES_DIR [SCREENSHOT.png]
@@ -124,6 +125,14 @@ async function main() {
     await page.evaluate(() => document.querySelector('svg[data-page="1"] g[data-kind="GOTO"]').focus());
     const focused = await shownDetail();
     check(focused.endsWith(' GOTO'), 'focusing the button shows its details (' + focused + ')');
+
+    // A pop-up is drawn closed, and its button opens it over the page, in the static file too.
+    await page.click('.controls button[data-go="3"]');
+    const popupShown = () => page.evaluate(() => getComputedStyle(
+      document.querySelector('svg[data-page="3"] g.popup-area[data-kind="POPWINDOW"]')).display !== 'none');
+    const closed = !(await popupShown());
+    await page.click('svg[data-page="3"] g[data-kind="POPWINDOW"] rect.button');
+    check(closed && (await popupShown()), 'a pop-up is drawn closed and its button opens it');
 
     check(errors.length === 0, 'no script error' + (errors.length ? ': ' + errors.join('; ') : ''));
 

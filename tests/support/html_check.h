@@ -17,12 +17,12 @@ namespace folio {
 // exactly one script. Text from a database can only break one of these rules.
 inline std::optional<std::string> CheckPreviewHtml(std::string_view html) {
   // Sorted, so that a name is found in a few comparisons.
-  constexpr std::array<std::string_view, 33> kElements = {
-      "!DOCTYPE", "aside", "body",   "button",  "circle", "div",   "figcaption", "figure", "g",     "h1",    "h2",
-      "h3",       "head",  "header", "html",    "input",  "label", "li",         "main",   "meta",  "p",     "path",
-      "pre",      "rect",  "script", "section", "span",   "style", "svg",        "text",   "title", "tspan", "ul"};
+  constexpr std::array<std::string_view, 35> kElements = {
+      "!DOCTYPE", "a",    "aside",  "body",    "button", "circle", "div", "figcaption", "figure", "g",     "h1", "h2",
+      "h3",       "head", "header", "html",    "input",  "label",  "li",  "link",       "main",   "meta",  "p",  "path",
+      "pre",      "rect", "script", "section", "span",   "style",  "svg", "text",       "title",  "tspan", "ul"};
   static_assert(std::is_sorted(kElements.begin(), kElements.end()));
-  constexpr std::array<std::string_view, 2> kVoid = {"meta", "input"};
+  constexpr std::array<std::string_view, 3> kVoid = {"meta", "input", "link"};
   // Compared byte by byte: a memcmp call per comparison costs the fuzz target
   // a tenth of its runs, since libFuzzer watches every one.
   auto before = [](std::string_view a, std::string_view b) {
