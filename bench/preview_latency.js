@@ -16,18 +16,7 @@ const { startServer, stopServer } = require(path.join(browserTests, 'serve_suppo
 
 const [folioview, sourcePath, name, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 10);
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-let puppeteer;
-try {
-  puppeteer = require(require.resolve('puppeteer-core', { paths: [browserTests] }));
-} catch (e) {
-  console.log('skipped: puppeteer-core is not installed (bash scripts/browser-deps.sh)');
-  process.exit(77);
-}
-if (!fs.existsSync(chromium)) {
-  console.log('skipped: ' + chromium + ' is not installed');
-  process.exit(77);
-}
+const { puppeteer, chromium } = require(path.join(browserTests, 'browser_support')).browserOrSkip();
 
 // The source with one more LABEL on page 1, whose text names the run (without an ID: a large
 // folio may have named all it can).

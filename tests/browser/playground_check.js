@@ -13,18 +13,7 @@ const { execFileSync } = require('child_process');
 const [pagePath, nativeDir, examples, screenshotPath] = process.argv.slice(2).map((a) => path.resolve(a));
 const foliobuild = path.join(nativeDir, 'compiler/foliobuild');
 const folioread = path.join(nativeDir, 'lister/folioread');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-let puppeteer;
-try {
-  puppeteer = require('puppeteer-core');
-} catch (e) {
-  console.log('skipped: puppeteer-core is not installed (bash scripts/browser-deps.sh)');
-  process.exit(77);
-}
-if (!fs.existsSync(chromium)) {
-  console.log('skipped: ' + chromium + ' is not installed (bash scripts/browser-deps.sh)');
-  process.exit(77);
-}
+const { puppeteer, chromium } = require('./browser_support').browserOrSkip();
 
 let failures = 0;
 function check(ok, what) {

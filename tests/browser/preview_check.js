@@ -14,18 +14,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 
 const [folioview, examples, screenshotPath] = process.argv.slice(2).map((a) => path.resolve(a));
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-let puppeteer;
-try {
-  puppeteer = require('puppeteer-core');
-} catch (e) {
-  console.log('skipped: puppeteer-core is not installed (bash scripts/browser-deps.sh)');
-  process.exit(77);
-}
-if (!fs.existsSync(chromium)) {
-  console.log('skipped: ' + chromium + ' is not installed (bash scripts/browser-deps.sh)');
-  process.exit(77);
-}
+const { puppeteer, chromium } = require('./browser_support').browserOrSkip();
 
 // Where the tour puts things on page 1, in screen units.
 const FILLED_POINT = [122, 147];  // inside the filled GOTO button "Next", clear of its caption

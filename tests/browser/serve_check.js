@@ -14,18 +14,7 @@ const path = require('path');
 const { startServer, stopServer } = require('./serve_support');
 
 const [folioview, examples] = process.argv.slice(2).map((a) => path.resolve(a));
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-let puppeteer;
-try {
-  puppeteer = require('puppeteer-core');
-} catch (e) {
-  console.log('skipped: puppeteer-core is not installed (bash scripts/browser-deps.sh)');
-  process.exit(77);
-}
-if (!fs.existsSync(chromium)) {
-  console.log('skipped: ' + chromium + ' is not installed (bash scripts/browser-deps.sh)');
-  process.exit(77);
-}
+const { puppeteer, chromium } = require('./browser_support').browserOrSkip();
 
 // Waits are long enough for a loaded machine; nothing is timed.
 const WAIT = { timeout: 10000, polling: 50 };
