@@ -95,16 +95,9 @@ Database CompileWithMessages(std::string_view source, const CompileSettings& set
 // The preview of a database the author compiled: the author holds its
 // source, so a document password is not asked for.
 std::string PreviewOf(ByteSpan database, std::string_view title) {
-  const FolioRecords records = OpenFolioRecords(database);
-  ViewBuilder builder(records.recordCount);
-  std::size_t textBudget = kPreviewTextBudget;
-  RecordView reading;
-  for (std::size_t n = 0; n < records.recordCount; ++n) {
-    ReadFolioRecord(records, n, reading);
-    builder.Add(reading, textBudget);
-  }
+  const std::optional<FolioView> view = ViewOfDatabase(database, {}, [](const ObjectRecord&) { return true; });
   std::string page;
-  RenderHtml(builder.Finish(), title, [&page](std::string_view chunk) { page += chunk; });
+  RenderHtml(*view, title, [&page](std::string_view chunk) { page += chunk; });
   return page;
 }
 
