@@ -57,6 +57,11 @@ bool AsksForUsage(std::string_view word) {
   return (!word.empty() && word[0] == kUsageMark) || (word.size() >= 2 && word[1] == kUsageMark);
 }
 
+bool OutputIsStandardOutput(const CommandLine& line) {
+  return !line.unknown && line.request == Request::kNone && line.args.size() >= 2 && line.args[1] == "-" &&
+         !AsksForUsage(line.args[0]);
+}
+
 std::string WithoutPdbEnding(std::string name) {
   if (EndsWithNoCase(name, kPdbEnding)) name.resize(name.size() - kPdbEnding.size());
   return name;

@@ -40,6 +40,10 @@ void TakeQuietSwitches(CommandLine& line, std::string_view marks);
 // Whether the word asks for the usage text: "?" as its first or its second character.
 bool AsksForUsage(std::string_view word);
 
+// Whether a run would write its output to standard output: it is no request
+// for the usage or version, and its second position, the output, is "-".
+bool OutputIsStandardOutput(const CommandLine& line);
+
 // A database file's name ends in this, in any letter case.
 inline constexpr std::string_view kPdbEnding = ".PDB";
 // The ending foliobuild gives the database names it completes.

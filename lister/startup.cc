@@ -37,7 +37,6 @@ constexpr std::string_view kUsage =
     "      --map=<file>  name the records by the IDs of foliobuild's symbol map\n"
     "      --help        this text (also ? or -? as the first argument)\n"
     "      --version     the version line alone\n";
-constexpr std::string_view kStandardOutput = "-";
 constexpr std::string_view kWriteError = "folioread: write error on standard output\n";
 constexpr std::string_view kClosingHint = "Done.  Choose 'Quit' from the 'File' menu to exit.\n";
 constexpr std::string_view kInputPrompt = "Enter Name of Source database file (e.g. DataRef.PDB) -> ";
@@ -76,16 +75,10 @@ CommandLine ReadFolioreadLine(const std::vector<std::string>& argv) {
   return line;
 }
 
-// With "-" for the output, the listing has standard output to itself.
-bool ListsToStandardOutput(const CommandLine& line) {
-  return !line.unknown && line.request == Request::kNone && line.args.size() >= 2 && line.args[1] == kStandardOutput &&
-         !AsksForUsage(line.args[0]);
-}
-
 }  // namespace
 
 bool ListsToStandardOutput(const std::vector<std::string>& argv) {
-  return ListsToStandardOutput(ReadFolioreadLine(argv));
+  return OutputIsStandardOutput(ReadFolioreadLine(argv));
 }
 
 int RunFolioread(const std::vector<std::string>& argv, Console& console, Console& errors) {
@@ -101,7 +94,7 @@ int RunFolioread(const std::vector<std::string>& argv, Console& console, Console
     console.Write(VersionLine("folioread"));
     return kStatusOk;
   }
-  const bool listingToStandardOutput = ListsToStandardOutput(line);
+  const bool listingToStandardOutput = OutputIsStandardOutput(line);
   QuietConsole quietConsole(listingToStandardOutput ? errors : console);
   Console& say = line.quiet ? static_cast<Console&>(quietConsole) : listingToStandardOutput ? errors : console;
   auto finish = [&](int status) {

@@ -64,7 +64,6 @@ constexpr std::string_view kPortOption = "--port=";
 constexpr std::string_view kEditorUrlOption = "--editor-url=";
 constexpr std::string_view kOwnOptions[] = {kMapOption,    kCheckOption, kStrictOption, kGnuOption,
                                             kLegacyOption, kServeOption, kPortOption,   kEditorUrlOption};
-constexpr std::string_view kStandardOutput = "-";
 constexpr std::string_view kWriteError = "folioview: write error on standard output\n";
 
 constexpr int kStatusOk = 0;
@@ -83,12 +82,6 @@ CommandLine ReadFolioviewLine(const std::vector<std::string>& argv, bool& quiet)
   quiet = std::erase(line.args, kQuietSwitch) > 0 || line.quiet;
   if (std::erase(line.args, kHelpSwitch) > 0 && line.request == Request::kNone) line.request = Request::kHelp;
   return line;
-}
-
-// With "-" for the output, the page has standard output to itself.
-bool PagesToStandardOutput(const CommandLine& line) {
-  return !line.unknown && line.request == Request::kNone && line.args.size() >= 2 && line.args[1] == kStandardOutput &&
-         !AsksForUsage(line.args[0]);
 }
 
 }  // namespace
@@ -129,7 +122,7 @@ std::string DefaultOutputName(const std::string& input) { return WithExtension(i
 
 bool PreviewsToStandardOutput(const std::vector<std::string>& argv) {
   bool quiet = false;
-  return PagesToStandardOutput(ReadFolioviewLine(argv, quiet));
+  return OutputIsStandardOutput(ReadFolioviewLine(argv, quiet));
 }
 
 int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors) {
@@ -158,7 +151,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
     console.Write(VersionLine("folioview"));
     return kStatusOk;
   }
-  const bool pageToStandardOutput = PagesToStandardOutput(line);
+  const bool pageToStandardOutput = OutputIsStandardOutput(line);
   Console& say = pageToStandardOutput ? errors : console;
   if (!quiet) {
     say.Write(VersionLine("folioview"));
