@@ -180,6 +180,11 @@ std::vector<std::size_t> FileLineNumbers(std::string_view data) {
   return numbers;
 }
 
+int FileLineOf(const std::vector<std::size_t>& fileLines, int line) {
+  if (line < 1 || static_cast<std::size_t>(line) > fileLines.size()) return line;
+  return static_cast<int>(fileLines[static_cast<std::size_t>(line) - 1]);  // no more lines than a 1 GiB input has bytes
+}
+
 std::string_view FirstWord(std::string_view line) {
   std::size_t from = 0;
   return WordAt(line, from);

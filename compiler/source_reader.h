@@ -47,6 +47,10 @@ constexpr bool IsWordBlank(char c) { return kWordBlanks[static_cast<unsigned cha
 // reader but one or more to an editor (LF, CR LF or a lone CR each end one).
 std::vector<std::size_t> FileLineNumbers(std::string_view data);
 
+// The file's line of the reader's line, from FileLineNumbers' table; the
+// reader's own number when the table does not reach it.
+int FileLineOf(const std::vector<std::size_t>& fileLines, int line);
+
 std::string_view FirstWord(std::string_view line);
 std::string_view SecondWord(std::string_view line);
 

@@ -30,8 +30,7 @@ SymbolMap MapOfDatabase(ByteSpan database, const MapSource& from) {
     if (symbol != symbols.records.end() && static_cast<std::size_t>(symbol->record) == n) {
       r.kind = KindNames[static_cast<std::size_t>(symbol->kind)];
       r.id = symbol->id;
-      const auto line = static_cast<std::size_t>(symbol->line);
-      r.line = line >= 1 && line <= fileLines.size() ? static_cast<int>(fileLines[line - 1]) : symbol->line;
+      r.line = FileLineOf(fileLines, symbol->line);
       r.file = from.sourceName;
     } else {
       r.kind = static_cast<int>(n) < firstSymbol ? kSymbolMapPairTable : kSymbolMapImage;

@@ -8,7 +8,7 @@
 
 #include "compiler/compile_folio.h"
 #include "compiler/diagnostics.h"
-#include "compiler/symbol_map_output.h"
+#include "compiler/source_reader.h"
 #include "folio/folio_checks.h"
 #include "folio/symbol_map.h"
 
@@ -57,11 +57,26 @@ SourcePreview CompileForPreview(std::string_view source, const std::string& sour
 
   SourcePreview preview;
   preview.database = compiled.database.Image();
-  const SymbolMap map = MapOfDatabase(preview.database, {compiled.symbols, source, sourceName, settings.databaseName});
-  preview.origins.names = NamesFromMap(map, map.recordCount);
-  for (const MapRecord& r : map.records) preview.origins.wheres.push_back(Where(r.file, r.line));
+  // Named as a listing with the symbol map names them, from the map's IDs
+  // and lines alone: no checksum or labels, which a map file needs and a
+  // preview redrawn at every save would pay for.
+  const std::size_t recordCount = ReadDatabaseHeader(preview.database).recordCount;
+  const std::vector<std::size_t> fileLines = FileLineNumbers(source);
+  SymbolMap ids;
+  ids.recordCount = recordCount;
+  for (const RecordSymbol& r : compiled.symbols.records) {
+    MapRecord& m = ids.records.emplace_back();
+    m.record = static_cast<std::size_t>(r.record);
+    m.id = r.id;
+    m.line = FileLineOf(fileLines, r.line);
+  }
+  preview.origins.names = NamesFromMap(ids, recordCount);
+  preview.origins.wheres.resize(recordCount);
+  for (const MapRecord& m : ids.records) {
+    if (m.record < recordCount) preview.origins.wheres[m.record] = Where(sourceName, m.line);
+  }
 
-  const LabelFormat labels = LabelsOf(preview.origins, map.recordCount);
+  const LabelFormat labels = LabelsOf(preview.origins, recordCount);
   std::unordered_map<int, std::size_t> recordAtLine;  // the record of each object line
   for (const RecordSymbol& r : compiled.symbols.records)
     recordAtLine.emplace(r.line, static_cast<std::size_t>(r.record));
