@@ -64,6 +64,11 @@ aside h2 { font-size: 15px; margin: 12px 0 4px; }
 .detail p { margin: 2px 0; }
 .problem { color: #8a1c00; }
 ul { margin: 0; padding-left: 20px; }
+aside ul { list-style: none; }
+aside li { display: block; }
+aside li::before { content: "\2022"; display: inline-block; width: 20px; margin-left: -20px; text-align: center; }
+.messages, .problems, .unplaced, .block { contain: content; }
+svg.screen { will-change: transform; }
 .screen text { font-family: "DejaVu Sans Condensed", "Arial Narrow", sans-serif; font-size: 9px; fill: #111;
   white-space: pre; }
 .screen text.f1 { font-weight: bold; }
@@ -130,10 +135,13 @@ constexpr std::string_view kScript = R"js(
     show(pages[(k + by + pages.length) % pages.length]);
   }
   var details = {};
+  var parts = {};  // a live page's parts by name, so that a swap need not search a large page for each
   function bind() {
     all('g.object').forEach(function (g) { g.setAttribute('tabindex', '0'); });
     details = {};
     all('.detail').forEach(function (d) { details[d.getAttribute('data-label')] = d; });
+    parts = {};
+    all('[data-part]').forEach(function (p) { parts[p.getAttribute('data-part')] = p; });
   }
   // Where each linked object is: its pages, or why it is on none.
   function linksText(labels) {
@@ -260,8 +268,12 @@ constexpr std::string_view kScript = R"js(
   // is new follows the one before it in the list, and a part that is gone goes.
   function swapParts(m, names, texts, gone) {
     var x = window.scrollX, y = window.scrollY;
-    var byName = function (name) { return document.querySelector('[data-part="' + CSS.escape(name) + '"]'); };
-    gone.forEach(function (name) { var old = byName(name); if (old) old.remove(); });
+    var byName = function (name) { return Object.prototype.hasOwnProperty.call(parts, name) ? parts[name] : null; };
+    gone.forEach(function (name) {
+      var old = byName(name);
+      if (old) old.remove();
+      delete parts[name];
+    });
     names.forEach(function (name, k) {
       // A group of a screen is SVG only inside an svg element (the script spells out no less-than sign).
       var lt = String.fromCharCode(60);
@@ -272,8 +284,21 @@ constexpr std::string_view kScript = R"js(
       var old = byName(name);
       var before = byName(m.names[m.names.indexOf(name) - 1] || '');
       if (!part) return;
-      if (old) old.replaceWith(part);
-      else if (before) before.after(part);
+      if (old && old.tagName === part.tagName && old.getAttribute('class') === part.getAttribute('class')) {
+        // The children swapped under the element that stays: a browser lays out
+        // again much less than when the element itself goes.
+        var children = document.createDocumentFragment();
+        while (part.firstChild) children.appendChild(part.firstChild);
+        old.replaceChildren(children);
+        part = old;
+      } else if (old) {
+        old.replaceWith(part);
+      } else if (before) {
+        before.after(part);
+      } else {
+        return;
+      }
+      parts[name] = part;
       all('g.object', part).forEach(function (g) { g.setAttribute('tabindex', '0'); });
       all('.detail', part).forEach(function (d) { details[d.getAttribute('data-label')] = d; });
     });
@@ -775,13 +800,9 @@ void Messages(Writer& w, const PageOptions& options, const PartNotes& part) {
   w << "\n";
 }
 
-}  // namespace
-
-void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink, const PageOptions& options) {
-  std::string out;
-  out.reserve(64 << 10);  // grows to the mebibyte a large page hands on at a time
-  Writer w{out, &sink};
-  const LabelFormat& labels = view.labels;
+// The page from its start to the end of the screens.
+void Screens(Writer& w, const FolioView& view, std::string_view title, const PageOptions& options) {
+  std::string& out = w.out;
   w << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n";
   if (options.liveVersion) {
@@ -790,7 +811,6 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   }
   w << "</head>\n";
   const PartNotes part{options.parts};
-  if (options.parts) options.parts->clear();
   if (options.liveVersion) {
     w << "<body data-live=\"" << std::to_string(*options.liveVersion) << "\">\n";
   } else {
@@ -857,7 +877,15 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
     part.End(w);
     w << "</svg></figure>\n";
   }
-  w << "</section>\n<aside>\n<h2>Problems</h2>\n";
+  w << "</section>\n";
+}
+
+// The lists of problems, notes and objects without a place.
+void Lists(Writer& w, const FolioView& view, const PageOptions& options) {
+  const LabelFormat& labels = view.labels;
+  const PartNotes part{options.parts};
+  std::string lines;
+  w << "<aside>\n<h2>Problems</h2>\n";
   part.Begin(w, "<ul class=\"problems\"", "problems");
   w << ">\n";
   for (const Problem& problem : view.problems) {
@@ -892,7 +920,6 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   w << ">\n";
   // Objects without details (text resources, for one) are listed by kind, one line each.
   std::array<std::string, kKindCount> plain;
-  std::string lines;
   for (std::size_t index : view.unplaced) {
     const ViewObject& o = view.objects[index];
     const auto kind = static_cast<std::size_t>(o.fields.kind);
@@ -910,6 +937,13 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
   }
   w << "</ul>";
   part.End(w);
+}
+
+// Every object's details, to the end of the page.
+void Details(Writer& w, const FolioView& view, const PageOptions& options) {
+  const LabelFormat& labels = view.labels;
+  const PartNotes part{options.parts};
+  std::string lines;
   w << "\n<h2>Details</h2>\n<section class=\"details\">\n";
   // A live page's details come in blocks, so that a change replaces only the blocks it touches.
   constexpr std::size_t kDetailsPerPart = 256;
@@ -927,7 +961,35 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
     w.Flush();
   }
   w << "</section>\n</aside>\n</main>\n<script>" << kScript << "</script>\n</body>\n</html>\n";
+}
+
+// Writes one piece of the page through the writer.
+void Piece(Writer& w, const FolioView& view, std::string_view title, const PageOptions& options, PagePiece piece) {
+  switch (piece) {
+    case PagePiece::kScreens: Screens(w, view, title, options); return;
+    case PagePiece::kLists: Lists(w, view, options); return;
+    case PagePiece::kDetails: Details(w, view, options); return;
+  }
+}
+
+}  // namespace
+
+void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink, const PageOptions& options) {
+  std::string out;
+  out.reserve(64 << 10);  // grows to the mebibyte a large page hands on at a time
+  Writer w{out, &sink};
+  if (options.parts) options.parts->clear();
+  for (PagePiece piece : kPagePieces) Piece(w, view, title, options, piece);
   w.Flush(true);
 }
+
+std::string RenderPagePiece(const FolioView& view, std::string_view title, const PageOptions& options, PagePiece piece) {
+  std::string out;
+  Writer w{out};
+  if (options.parts) options.parts->clear();
+  Piece(w, view, title, options, piece);
+  return out;
+}
+
 
 }  // namespace folio

@@ -1,6 +1,7 @@
 // Writes the preview of a folio as one self-contained HTML page: inline SVG screens, details, lists and problems.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,6 +52,18 @@ struct PageOptions {
 // The whole page: the same bytes for the same view and options.
 void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink, const PageOptions& options = {});
 std::string RenderHtml(const FolioView& view, std::string_view title, const PageOptions& options = {});
+
+// The page in pieces that may be written at once, each on a thread of its
+// own: the pieces of kPagePieces one after the other are RenderHtml's bytes,
+// and a piece's parts are noted from its own start.
+enum class PagePiece {
+  kScreens,  // from the start of the page to the end of the screens
+  kLists,    // the problems, the notes and the objects without a place
+  kDetails,  // every object's details, to the end of the page
+};
+inline constexpr std::array<PagePiece, 3> kPagePieces = {PagePiece::kScreens, PagePiece::kLists, PagePiece::kDetails};
+std::string RenderPagePiece(const FolioView& view, std::string_view title, const PageOptions& options,
+                            PagePiece piece);
 
 // The editor link's address for a line of a file.
 std::string EditorUrl(std::string_view urlTemplate, std::string_view file, int line);
