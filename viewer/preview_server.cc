@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #endif
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -99,11 +100,39 @@ Snapshot SnapshotOf(const PreviewBuild& build, const PreviewBuild::Drawing* draw
   snapshot.version = version;
   PageOptions options = base;
   options.liveVersion = version;
-  options.messages = build.messages;
+  // The compiler's messages stand over the drawing when it is not the
+  // newest; a drawing that is has its warnings among the page's problems.
+  if (!build.failure.empty()) options.messages = build.messages;
   options.failure = build.failure;
-  options.parts = &snapshot.parts;
   const FolioView empty;
-  snapshot.page = RenderHtml(drawing ? drawing->view : empty, title, options);
+  const FolioView& view = drawing ? drawing->view : empty;
+  // Each piece of the page on a thread of its own, then one after the other.
+  struct Piece {
+    std::string bytes;
+    std::vector<PagePart> parts;
+  };
+  std::array<Piece, kPagePieces.size()> pieces;
+  auto write = [&](std::size_t k) {
+    PageOptions own = options;
+    own.parts = &pieces[k].parts;
+    pieces[k].bytes = RenderPagePiece(view, title, own, kPagePieces[k]);
+  };
+  std::vector<std::jthread> writers;
+  for (std::size_t k = 1; k < pieces.size(); ++k) writers.emplace_back(write, k);
+  write(0);
+  for (std::jthread& writer : writers) writer.join();
+  std::size_t size = 0;
+  for (const Piece& piece : pieces) size += piece.bytes.size();
+  snapshot.page.reserve(size);
+  for (Piece& piece : pieces) {
+    for (PagePart& part : piece.parts) {
+      part.begin += snapshot.page.size();
+      part.end += snapshot.page.size();
+      snapshot.parts.push_back(std::move(part));
+    }
+    snapshot.page += piece.bytes;
+    std::string().swap(piece.bytes);
+  }
   snapshot.manifest = ManifestOf(version, snapshot.page, snapshot.parts);
   return snapshot;
 }
@@ -289,6 +318,10 @@ PreviewBuild BuildPreview(const std::string& input) {
   }
   // The view keeps the texts where they lie in the database's bytes; moved
   // into the drawing, the bytes stay where they are. No password is asked for.
+  // The checks read the database beside the view being built.
+  std::vector<Problem> checked;
+  std::jthread checking;
+  if (build.fromSource) checking = std::jthread([&] { checked = CheckProblems(database, source.origins); });
   std::vector<std::string> notes;
   std::optional<FolioView> view = ViewOfDatabase(database, source.origins.names, [&](const ObjectRecord&) {
     if (build.fromSource) notes.push_back(std::string(kLockNote));
@@ -296,9 +329,8 @@ PreviewBuild BuildPreview(const std::string& input) {
   });
   view->notes = std::move(notes);
   AddOrigins(*view, source.origins);
-  if (build.fromSource) {
-    AddProblems(*view, std::move(source.compilerProblems), CheckProblems(database, source.origins));
-  }
+  if (checking.joinable()) checking.join();
+  if (build.fromSource) AddProblems(*view, std::move(source.compilerProblems), std::move(checked));
   build.drawing = std::make_unique<PreviewBuild::Drawing>(PreviewBuild::Drawing{std::move(database), std::move(*view)});
   return build;
 }

@@ -117,13 +117,27 @@ void AddOrigins(FolioView& view, const RecordOrigins& origins) {
 void AddProblems(FolioView& view, std::vector<Problem> compiler, std::vector<Problem> checked) {
   std::vector<Problem> own = std::move(view.problems);
   view.problems = std::move(compiler);
-  std::unordered_set<std::string> found;  // the object's name and the reason, a NUL between
-  for (Problem& p : own) {
-    found.insert(p.label + '\0' + p.reason);
-    view.problems.push_back(std::move(p));
-  }
+  // The view's own problems by the object's name and the reason; they stay where they are, the room
+  // for all having been made first.
+  view.problems.reserve(view.problems.size() + own.size() + checked.size());
+  const std::size_t ownFrom = view.problems.size();
+  for (Problem& p : own) view.problems.push_back(std::move(p));
+  struct Key {
+    std::string_view label, reason;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      const std::hash<std::string_view> hash;
+      return hash(k.label) * 31 + hash(k.reason);
+    }
+  };
+  std::unordered_set<Key, KeyHash> found;
+  found.reserve(own.size());
+  for (std::size_t k = ownFrom; k < view.problems.size(); ++k)
+    found.insert({view.problems[k].label, view.problems[k].reason});
   for (Problem& p : checked) {
-    if (!found.contains(p.label + '\0' + p.reason)) view.problems.push_back(std::move(p));
+    if (!found.contains({p.label, p.reason})) view.problems.push_back(std::move(p));
   }
 }
 
