@@ -2,7 +2,7 @@
 #include "folio/symbol_map.h"
 
 #include <charconv>
-#include <set>
+#include <unordered_set>
 
 #include "container/read_file.h"
 #include "folio/case_fold.h"
@@ -188,7 +188,8 @@ bool UsableAsName(std::string_view id) {
 
 std::vector<std::string> NamesFromMap(const SymbolMap& map, std::size_t recordCount) {
   std::vector<std::string> names(recordCount);
-  std::set<std::string> taken;  // case-folded
+  std::unordered_set<std::string> taken;  // case-folded
+  taken.reserve(map.records.size());
   for (const MapRecord& r : map.records) {
     if (r.record >= recordCount || !UsableAsName(r.id)) continue;
     std::string folded(r.id);

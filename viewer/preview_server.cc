@@ -68,13 +68,10 @@ struct Published {
   bool stopping = false;
 };
 
-std::string ManifestOf(std::uint64_t version, std::string_view page, const std::vector<PagePart>& parts) {
-  std::string manifest = std::to_string(version) + "\n";
-  for (const PagePart& part : parts) {
-    const std::size_t hash = std::hash<std::string_view>{}(page.substr(part.begin, part.end - part.begin));
-    manifest += part.name + " " + std::to_string(hash) + "\n";
-  }
-  return manifest;
+// The manifest's line of a part: its name and a hash of its bytes.
+std::string ManifestLine(const PagePart& part, std::string_view bytes) {
+  const std::size_t hash = std::hash<std::string_view>{}(bytes.substr(part.begin, part.end - part.begin));
+  return part.name + " " + std::to_string(hash) + "\n";
 }
 
 std::shared_ptr<const Snapshot> Newest(Published& published) {
@@ -110,12 +107,15 @@ Snapshot SnapshotOf(const PreviewBuild& build, const PreviewBuild::Drawing* draw
   struct Piece {
     std::string bytes;
     std::vector<PagePart> parts;
+    std::string manifest;  // its parts' lines
   };
   std::array<Piece, kPagePieces.size()> pieces;
   auto write = [&](std::size_t k) {
+    Piece& piece = pieces[k];
     PageOptions own = options;
-    own.parts = &pieces[k].parts;
-    pieces[k].bytes = RenderPagePiece(view, title, own, kPagePieces[k]);
+    own.parts = &piece.parts;
+    piece.bytes = RenderPagePiece(view, title, own, kPagePieces[k]);
+    for (const PagePart& part : piece.parts) piece.manifest += ManifestLine(part, piece.bytes);
   };
   std::vector<std::jthread> writers;
   for (std::size_t k = 1; k < pieces.size(); ++k) writers.emplace_back(write, k);
@@ -124,7 +124,9 @@ Snapshot SnapshotOf(const PreviewBuild& build, const PreviewBuild::Drawing* draw
   std::size_t size = 0;
   for (const Piece& piece : pieces) size += piece.bytes.size();
   snapshot.page.reserve(size);
+  snapshot.manifest = std::to_string(version) + "\n";
   for (Piece& piece : pieces) {
+    snapshot.manifest += piece.manifest;
     for (PagePart& part : piece.parts) {
       part.begin += snapshot.page.size();
       part.end += snapshot.page.size();
@@ -133,7 +135,6 @@ Snapshot SnapshotOf(const PreviewBuild& build, const PreviewBuild::Drawing* draw
     snapshot.page += piece.bytes;
     std::string().swap(piece.bytes);
   }
-  snapshot.manifest = ManifestOf(version, snapshot.page, snapshot.parts);
   return snapshot;
 }
 

@@ -2,6 +2,7 @@
 // compiler's and the checks'.
 #include "viewer/source_preview.h"
 
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -53,7 +54,11 @@ SourcePreview CompileForPreview(std::string_view source, const std::string& sour
   options.quietMode = quiet;
   LegacyPrinter printer(console);
   Gathered gathered(gnuStyle ? nullptr : &printer);
+  // The editor's line numbers are counted beside the compile, which does not need them.
+  std::vector<std::size_t> fileLines;
+  std::jthread counting([&] { fileLines = FileLineNumbers(source); });
   Compiled compiled = CompileSource(source, settings, options, console, gathered);
+  counting.join();
 
   SourcePreview preview;
   preview.database = compiled.database.Image();
@@ -61,13 +66,13 @@ SourcePreview CompileForPreview(std::string_view source, const std::string& sour
   // and lines alone: no checksum or labels, which a map file needs and a
   // preview redrawn at every save would pay for.
   const std::size_t recordCount = ReadDatabaseHeader(preview.database).recordCount;
-  const std::vector<std::size_t> fileLines = FileLineNumbers(source);
   SymbolMap ids;
   ids.recordCount = recordCount;
-  for (const RecordSymbol& r : compiled.symbols.records) {
+  ids.records.reserve(compiled.symbols.records.size());
+  for (RecordSymbol& r : compiled.symbols.records) {
     MapRecord& m = ids.records.emplace_back();
     m.record = static_cast<std::size_t>(r.record);
-    m.id = r.id;
+    m.id = std::move(r.id);  // the symbols' IDs are not wanted after this
     m.line = FileLineOf(fileLines, r.line);
   }
   preview.origins.names = NamesFromMap(ids, recordCount);
