@@ -359,8 +359,14 @@ int ServePreview(const ServeSettings& settings, Console& console, Console& error
                                      " are in use\n");
     return 1;
   }
+  // The same port on the IPv6 loopback address too, where the system has one and the port is free
+  // there, for a browser that tries localhost by ::1 first.
+  httplib::Server server6;
+  Prepare(server6);
+  const bool onIpv6 = server6.bind_to_port("::1", port);
   Published published;
   Route(server, published, port);
+  Route(server6, published, port);
 
   PageOptions pageOptions;
   pageOptions.editorUrl = settings.editorUrl;
@@ -374,24 +380,32 @@ int ServePreview(const ServeSettings& settings, Console& console, Console& error
                 "/ (interrupt to stop)\n");
   (void)std::fflush(stdout);
 
-  std::atomic<bool> listening = true;
+  std::atomic<int> listening = onIpv6 ? 2 : 1;
   std::thread serving([&] {
     server.listen_after_bind();
-    listening = false;
+    --listening;
+  });
+  std::thread serving6([&] {
+    if (!onIpv6) return;
+    server6.listen_after_bind();
+    --listening;
   });
   std::thread compiling([&] { rebuilder.Follow(watch); });
-  const int number = signals.Wait([&] { return !listening; });
+  const int listeners = listening;
+  const int number = signals.Wait([&] { return listening < listeners; });
   {
     std::lock_guard lock(published.mutex);
     published.stopping = true;
   }
   published.changed.notify_all();
-  // A stop that comes before the server has begun to listen is lost: asked again until it ends.
-  while (listening) {
+  // A stop that comes before a server has begun to listen is lost: asked again until both end.
+  while (listening > 0) {
     server.stop();
+    server6.stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   serving.join();
+  serving6.join();
   compiling.join();
   if (number > 0) signals.DieOf(number);
   errors.Write("folioview: the server stopped on port " + std::to_string(port) + "\n");

@@ -20,9 +20,9 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
-function get(port, pathName, host) {
+function get(port, pathName, host, address = '127.0.0.1') {
   return new Promise((resolve, reject) => {
-    const request = http.get({ host: '127.0.0.1', port, path: pathName, headers: { Host: host, Origin: 'http://evil.example' } },
+    const request = http.get({ host: address, port, path: pathName, headers: { Host: host, Origin: 'http://evil.example' } },
       (response) => {
         let body = '';
         response.setEncoding('latin1');
@@ -84,6 +84,15 @@ function portIsFree(port) {
   });
 }
 
+// Whether a socket can listen on ::1 here.
+function hasIpv6Loopback() {
+  return new Promise((resolve) => {
+    const probe = net.createServer();
+    probe.once('error', () => resolve(false));
+    probe.listen(0, '::1', () => probe.close(() => resolve(true)));
+  });
+}
+
 async function main() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'folioview-http-'));
   const source = path.join(dir, 'tour.txt');
@@ -104,6 +113,13 @@ async function main() {
     for (const pathName of ['/tour.txt', '/../tour.txt', '/%2e%2e/tour.txt', '/etc/passwd', '/index.html', '/events/x']) {
       const answer = await get(port, pathName, '127.0.0.1:' + port);
       check(answer.status === 404 && !answer.body.includes('POPWINDOW'), pathName + ' is 404 (' + answer.status + ')');
+    }
+    // The IPv6 loopback address is served too, where this system has one.
+    if (await hasIpv6Loopback()) {
+      const answer = await get(port, '/', '[::1]:' + port, '::1');
+      check(answer.status === 200 && answer.body.includes('<body data-live="1">'), 'the page is served on [::1] too');
+    } else {
+      console.log('ok - # skip: no IPv6 loopback address here');
     }
     const page = await get(port, '/', 'localhost:' + port);
     check(/^text\/html/.test(page.headers['content-type']) && page.body.includes('<body data-live="1">'),
