@@ -800,9 +800,20 @@ void Messages(Writer& w, const PageOptions& options, const PartNotes& part) {
   w << "\n";
 }
 
-// The page from its start to the end of the screens.
-void Screens(Writer& w, const FolioView& view, std::string_view title, const PageOptions& options) {
-  std::string& out = w.out;
+// A live page's details come in blocks, so that a change replaces only the blocks it touches.
+constexpr std::size_t kDetailsPerPart = 256;
+
+void ScreensFrom(Writer& w, const FolioView& view, const PageOptions& options, const PartNotes& part,
+                 std::size_t from, std::size_t to);
+
+// The page from its start to the end of the screens of pages [from, to).
+void Screens(Writer& w, const FolioView& view, std::string_view title, const PageOptions& options, std::size_t from,
+             std::size_t to) {
+  const PartNotes part{options.parts};
+  if (from > 0) {
+    ScreensFrom(w, view, options, part, from, to);
+    return;
+  }
   w << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n";
   if (options.liveVersion) {
@@ -810,7 +821,6 @@ void Screens(Writer& w, const FolioView& view, std::string_view title, const Pag
     w << "<link rel=\"icon\" href=\"data:,\">\n";
   }
   w << "</head>\n";
-  const PartNotes part{options.parts};
   if (options.liveVersion) {
     w << "<body data-live=\"" << std::to_string(*options.liveVersion) << "\">\n";
   } else {
@@ -834,8 +844,16 @@ void Screens(Writer& w, const FolioView& view, std::string_view title, const Pag
   w << "\n";
   Messages(w, options, part);
   w << "<main>\n<section class=\"screens\">\n";
+  ScreensFrom(w, view, options, part, from, to);
+}
+
+// The screens of pages [from, to) of the view, and the end of the screens after the last.
+void ScreensFrom(Writer& w, const FolioView& view, const PageOptions& options, const PartNotes& part,
+                 std::size_t from, std::size_t to) {
+  std::string& out = w.out;
   std::vector<std::string> drawn(view.objects.size());
-  for (const ViewPage& page : view.pages) {
+  for (std::size_t p = from; p < to && p < view.pages.size(); ++p) {
+    const ViewPage& page = view.pages[p];
     w << "<figure data-page=\"" << page.number << "\"><figcaption>Page " << page.number << "</figcaption>\n"
       << "<svg class=\"screen\" data-page=\"" << page.number
       << "\" viewBox=\"0 0 160 160\" xmlns=\"http://www.w3.org/2000/svg\">\n<rect class=\"lcd\" width=\"160\" "
@@ -877,7 +895,7 @@ void Screens(Writer& w, const FolioView& view, std::string_view title, const Pag
     part.End(w);
     w << "</svg></figure>\n";
   }
-  w << "</section>\n";
+  if (to >= view.pages.size()) w << "</section>\n";
 }
 
 // The lists of problems, notes and objects without a place.
@@ -940,14 +958,12 @@ void Lists(Writer& w, const FolioView& view, const PageOptions& options) {
 }
 
 // Every object's details, to the end of the page.
-void Details(Writer& w, const FolioView& view, const PageOptions& options) {
+void Details(Writer& w, const FolioView& view, const PageOptions& options, std::size_t from, std::size_t to) {
   const LabelFormat& labels = view.labels;
   const PartNotes part{options.parts};
   std::string lines;
-  w << "\n<h2>Details</h2>\n<section class=\"details\">\n";
-  // A live page's details come in blocks, so that a change replaces only the blocks it touches.
-  constexpr std::size_t kDetailsPerPart = 256;
-  for (std::size_t index = 0; index < view.objects.size(); ++index) {
+  if (from == 0) w << "\n<h2>Details</h2>\n<section class=\"details\">\n";
+  for (std::size_t index = from; index < to && index < view.objects.size(); ++index) {
     if (options.parts && index % kDetailsPerPart == 0) {
       part.Begin(w, "<div class=\"block\"", "details-" + std::to_string(index / kDetailsPerPart));
       w << ">\n";
@@ -960,30 +976,63 @@ void Details(Writer& w, const FolioView& view, const PageOptions& options) {
     }
     w.Flush();
   }
-  w << "</section>\n</aside>\n</main>\n<script>" << kScript << "</script>\n</body>\n</html>\n";
+  if (to >= view.objects.size())
+    w << "</section>\n</aside>\n</main>\n<script>" << kScript << "</script>\n</body>\n</html>\n";
 }
 
 // Writes one piece of the page through the writer.
-void Piece(Writer& w, const FolioView& view, std::string_view title, const PageOptions& options, PagePiece piece) {
-  switch (piece) {
-    case PagePiece::kScreens: Screens(w, view, title, options); return;
-    case PagePiece::kLists: Lists(w, view, options); return;
-    case PagePiece::kDetails: Details(w, view, options); return;
+void Piece(Writer& w, const FolioView& view, std::string_view title, const PageOptions& options,
+           const PagePiece& piece) {
+  switch (piece.kind) {
+    case PagePiece::Kind::kScreens: Screens(w, view, title, options, piece.from, piece.to); return;
+    case PagePiece::Kind::kLists: Lists(w, view, options); return;
+    case PagePiece::Kind::kDetails: Details(w, view, options, piece.from, piece.to); return;
   }
 }
 
 }  // namespace
+
+std::vector<PagePiece> PiecesOf(const FolioView& view, std::size_t cuts) {
+  cuts = std::max<std::size_t>(cuts, 1);
+  std::vector<PagePiece> pieces;
+  // The screens cut between pages, each piece with about as many objects to draw.
+  std::size_t drawn = 0;
+  for (const ViewPage& page : view.pages) drawn += page.objects.size();
+  std::size_t from = 0, sum = 0, cut = 1;
+  for (std::size_t p = 0; p < view.pages.size(); ++p) {
+    sum += view.pages[p].objects.size();
+    if (cut < cuts && sum * cuts >= drawn * cut && p + 1 < view.pages.size()) {
+      pieces.push_back({PagePiece::Kind::kScreens, from, p + 1});
+      from = p + 1;
+      while (cut < cuts && sum * cuts >= drawn * cut) ++cut;
+    }
+  }
+  pieces.push_back({PagePiece::Kind::kScreens, from, view.pages.size()});
+  pieces.push_back({PagePiece::Kind::kLists, 0, 0});
+  // The details cut between blocks.
+  const std::size_t blocks = (view.objects.size() + kDetailsPerPart - 1) / kDetailsPerPart;
+  std::size_t first = 0;
+  for (std::size_t k = 1; k < cuts; ++k) {
+    const std::size_t at = blocks * k / cuts * kDetailsPerPart;
+    if (at <= first || at >= view.objects.size()) continue;
+    pieces.push_back({PagePiece::Kind::kDetails, first, at});
+    first = at;
+  }
+  pieces.push_back({PagePiece::Kind::kDetails, first, view.objects.size()});
+  return pieces;
+}
 
 void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& sink, const PageOptions& options) {
   std::string out;
   out.reserve(64 << 10);  // grows to the mebibyte a large page hands on at a time
   Writer w{out, &sink};
   if (options.parts) options.parts->clear();
-  for (PagePiece piece : kPagePieces) Piece(w, view, title, options, piece);
+  for (const PagePiece& piece : PiecesOf(view, 1)) Piece(w, view, title, options, piece);
   w.Flush(true);
 }
 
-std::string RenderPagePiece(const FolioView& view, std::string_view title, const PageOptions& options, PagePiece piece) {
+std::string RenderPagePiece(const FolioView& view, std::string_view title, const PageOptions& options,
+                            const PagePiece& piece) {
   std::string out;
   Writer w{out};
   if (options.parts) options.parts->clear();

@@ -1,7 +1,6 @@
 // Writes the preview of a folio as one self-contained HTML page: inline SVG screens, details, lists and problems.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -54,16 +53,23 @@ void RenderHtml(const FolioView& view, std::string_view title, const HtmlSink& s
 std::string RenderHtml(const FolioView& view, std::string_view title, const PageOptions& options = {});
 
 // The page in pieces that may be written at once, each on a thread of its
-// own: the pieces of kPagePieces one after the other are RenderHtml's bytes,
+// own: the pieces of PiecesOf one after the other are RenderHtml's bytes,
 // and a piece's parts are noted from its own start.
-enum class PagePiece {
-  kScreens,  // from the start of the page to the end of the screens
-  kLists,    // the problems, the notes and the objects without a place
-  kDetails,  // every object's details, to the end of the page
+struct PagePiece {
+  enum class Kind {
+    kScreens,  // the screens of pages [from, to); the first piece has the start of the page before them
+    kLists,    // the problems, the notes and the objects without a place
+    kDetails,  // the details of objects [from, to); the last piece has the end of the page after them
+  };
+  Kind kind = Kind::kScreens;
+  std::size_t from = 0;
+  std::size_t to = 0;
 };
-inline constexpr std::array<PagePiece, 3> kPagePieces = {PagePiece::kScreens, PagePiece::kLists, PagePiece::kDetails};
+// The pieces, the screens and the details cut into as many as cuts each
+// (fewer where there is too little to cut).
+std::vector<PagePiece> PiecesOf(const FolioView& view, std::size_t cuts);
 std::string RenderPagePiece(const FolioView& view, std::string_view title, const PageOptions& options,
-                            PagePiece piece);
+                            const PagePiece& piece);
 
 // The editor link's address for a line of a file.
 std::string EditorUrl(std::string_view urlTemplate, std::string_view file, int line);

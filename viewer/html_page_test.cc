@@ -193,5 +193,44 @@ TEST(HtmlPage, ALivePageNamesItsStateAndShowsTheMessages) {
   EXPECT_EQ(still.find("id=\"messages\""), std::string::npos);
 }
 
+// The server writes the page in pieces at once: put together, with their
+// parts moved on by what comes before them, they are the page whole.
+TEST(HtmlPage, ThePiecesPutTogetherAreThePage) {
+  std::vector<std::optional<FolioObject>> records;
+  for (int k = 0; k < 700; ++k) {
+    FolioObject object = Hostile(k % 3 == 0 ? kKindLabel : kKindGoto);
+    object.record.pages = k % 5 == 0 ? 0x7u : 1u << (k % 4);  // some on three pages, the rest on one of four
+    object.record.x = static_cast<std::int16_t>(k % 150);
+    records.push_back(object);
+  }
+  const BuiltView built(records);
+  const FolioView& view = built.view;
+  ASSERT_EQ(view.pages.size(), 4u);
+  PageOptions options;
+  options.liveVersion = 3;
+  std::vector<PagePart> wholeParts;
+  options.parts = &wholeParts;
+  const std::string whole = RenderHtml(view, "doc", options);
+  for (std::size_t cuts : {1u, 2u, 3u, 4u, 9u}) {
+    std::string joined;
+    std::vector<PagePart> joinedParts;
+    for (const PagePiece& piece : PiecesOf(view, cuts)) {
+      std::vector<PagePart> parts;
+      options.parts = &parts;
+      const std::string bytes = RenderPagePiece(view, "doc", options, piece);
+      for (PagePart& part : parts) joinedParts.push_back({part.name, part.begin + joined.size(), part.end + joined.size()});
+      joined += bytes;
+    }
+    EXPECT_EQ(joined, whole) << cuts << " cuts";
+    ASSERT_EQ(joinedParts.size(), wholeParts.size()) << cuts << " cuts";
+    for (std::size_t k = 0; k < wholeParts.size(); ++k) {
+      EXPECT_EQ(joinedParts[k].name, wholeParts[k].name);
+      EXPECT_EQ(joinedParts[k].begin, wholeParts[k].begin) << wholeParts[k].name;
+      EXPECT_EQ(joinedParts[k].end, wholeParts[k].end) << wholeParts[k].name;
+    }
+  }
+  EXPECT_EQ(PiecesOf(view, 4).size(), 4u + 1u + 3u);  // 700 details are three blocks
+}
+
 }  // namespace
 }  // namespace folio

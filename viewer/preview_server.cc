@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #endif
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -37,6 +36,9 @@ constexpr int kWorkers = 64;
 // before it writes a comment to learn whether its page is still there.
 constexpr time_t kKeepAliveSeconds = 1;
 constexpr std::chrono::seconds kStreamPulse{5};
+// Into how many pieces the screens and the details of a page are cut, each
+// written on a thread of its own.
+constexpr std::size_t kPageCuts = 4;
 // How often the watch lets the compiling thread look whether to stop.
 constexpr std::chrono::milliseconds kWatchStep{200};
 
@@ -109,12 +111,13 @@ Snapshot SnapshotOf(const PreviewBuild& build, const PreviewBuild::Drawing* draw
     std::vector<PagePart> parts;
     std::string manifest;  // its parts' lines
   };
-  std::array<Piece, kPagePieces.size()> pieces;
+  const std::vector<PagePiece> cut = PiecesOf(view, kPageCuts);
+  std::vector<Piece> pieces(cut.size());
   auto write = [&](std::size_t k) {
     Piece& piece = pieces[k];
     PageOptions own = options;
     own.parts = &piece.parts;
-    piece.bytes = RenderPagePiece(view, title, own, kPagePieces[k]);
+    piece.bytes = RenderPagePiece(view, title, own, cut[k]);
     for (const PagePart& part : piece.parts) piece.manifest += ManifestLine(part, piece.bytes);
   };
   std::vector<std::jthread> writers;
