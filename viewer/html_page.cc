@@ -803,8 +803,8 @@ void Messages(Writer& w, const PageOptions& options, const PartNotes& part) {
 // A live page's details come in blocks, so that a change replaces only the blocks it touches.
 constexpr std::size_t kDetailsPerPart = 256;
 
-void ScreensFrom(Writer& w, const FolioView& view, const PageOptions& options, const PartNotes& part,
-                 std::size_t from, std::size_t to);
+void ScreensFrom(Writer& w, const FolioView& view, const PageOptions& options, const PartNotes& part, std::size_t from,
+                 std::size_t to);
 
 // The page from its start to the end of the screens of pages [from, to).
 void Screens(Writer& w, const FolioView& view, std::string_view title, const PageOptions& options, std::size_t from,
@@ -848,8 +848,8 @@ void Screens(Writer& w, const FolioView& view, std::string_view title, const Pag
 }
 
 // The screens of pages [from, to) of the view, and the end of the screens after the last.
-void ScreensFrom(Writer& w, const FolioView& view, const PageOptions& options, const PartNotes& part,
-                 std::size_t from, std::size_t to) {
+void ScreensFrom(Writer& w, const FolioView& view, const PageOptions& options, const PartNotes& part, std::size_t from,
+                 std::size_t to) {
   std::string& out = w.out;
   std::vector<std::string> drawn(view.objects.size());
   for (std::size_t p = from; p < to && p < view.pages.size(); ++p) {
@@ -1039,6 +1039,5 @@ std::string RenderPagePiece(const FolioView& view, std::string_view title, const
   Piece(w, view, title, options, piece);
   return out;
 }
-
 
 }  // namespace folio

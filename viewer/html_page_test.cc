@@ -218,7 +218,8 @@ TEST(HtmlPage, ThePiecesPutTogetherAreThePage) {
       std::vector<PagePart> parts;
       options.parts = &parts;
       const std::string bytes = RenderPagePiece(view, "doc", options, piece);
-      for (PagePart& part : parts) joinedParts.push_back({part.name, part.begin + joined.size(), part.end + joined.size()});
+      for (PagePart& part : parts)
+        joinedParts.push_back({part.name, part.begin + joined.size(), part.end + joined.size()});
       joined += bytes;
     }
     EXPECT_EQ(joined, whole) << cuts << " cuts";
