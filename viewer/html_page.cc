@@ -284,7 +284,7 @@ constexpr std::string_view kScript = R"js(
       var old = byName(name);
       var before = byName(m.names[m.names.indexOf(name) - 1] || '');
       if (!part) return;
-      if (old && old.tagName === part.tagName && old.getAttribute('class') === part.getAttribute('class')) {
+      if (old && old.cloneNode(false).outerHTML === part.cloneNode(false).outerHTML) {
         // The children swapped under the element that stays: a browser lays out
         // again much less than when the element itself goes.
         var children = document.createDocumentFragment();
