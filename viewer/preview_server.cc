@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "compiler/source_reader.h"
 #include "container/read_file.h"
 #include "folio/record_reader.h"
 #include "folio/version.h"
@@ -307,7 +308,13 @@ PreviewBuild BuildPreview(const std::string& input) {
     // IDs and placed at their lines, nothing printed.
     build.fromSource = true;
     StringConsole printed;
-    source = CompileForPreview(AsText(file.bytes), input, true, true, printed);
+    // The editor's line numbers are counted beside the compile, which does not need them.
+    std::vector<std::size_t> fileLines;
+    std::jthread counting([&] { fileLines = FileLineNumbers(AsText(file.bytes)); });
+    source = CompileForPreview(AsText(file.bytes), input, true, true, printed, [&] {
+      counting.join();
+      return std::move(fileLines);
+    });
     std::size_t errors = 0;
     for (const Problem& problem : source.compilerProblems) {
       build.messages.push_back(GnuProblemLine(problem, input));

@@ -2,7 +2,6 @@
 // compiler's and the checks'.
 #include "viewer/source_preview.h"
 
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -45,7 +44,7 @@ LabelFormat LabelsOf(const RecordOrigins& origins, std::size_t recordCount) {
 }  // namespace
 
 SourcePreview CompileForPreview(std::string_view source, const std::string& sourceName, bool quiet, bool gnuStyle,
-                                Console& console) {
+                                Console& console, const CountedLines& countedLines) {
   CompileSettings settings;
   settings.sourcePath = sourceName;
   const std::size_t slash = sourceName.rfind('/');
@@ -54,11 +53,8 @@ SourcePreview CompileForPreview(std::string_view source, const std::string& sour
   options.quietMode = quiet;
   LegacyPrinter printer(console);
   Gathered gathered(gnuStyle ? nullptr : &printer);
-  // The editor's line numbers are counted beside the compile, which does not need them.
-  std::vector<std::size_t> fileLines;
-  std::jthread counting([&] { fileLines = FileLineNumbers(source); });
   Compiled compiled = CompileSource(source, settings, options, console, gathered);
-  counting.join();
+  const std::vector<std::size_t> fileLines = countedLines ? countedLines() : FileLineNumbers(source);
 
   SourcePreview preview;
   preview.database = compiled.database.Image();

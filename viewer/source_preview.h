@@ -2,6 +2,7 @@
 // compiler's and the checks'.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,16 @@ struct SourcePreview {
   std::vector<Problem> compilerProblems;
 };
 
+// The file's line number of each line the source reader gives, as
+// FileLineNumbers counts them, asked for once the compile is done: a caller
+// with threads counts them beside the compile.
+using CountedLines = std::function<std::vector<std::size_t>()>;
+
 // Compiles the source named sourceName; the progress lines, and unless
-// gnuStyle the warnings and errors too, go to console as they come.
+// gnuStyle the warnings and errors too, go to console as they come. Without
+// countedLines the line numbers are counted after the compile.
 SourcePreview CompileForPreview(std::string_view source, const std::string& sourceName, bool quiet, bool gnuStyle,
-                                Console& console);
+                                Console& console, const CountedLines& countedLines = {});
 
 // What the checks find in the database, as problems of its objects, named
 // and placed as origins say.
