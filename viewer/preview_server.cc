@@ -327,12 +327,12 @@ PreviewBuild BuildPreview(const std::string& input) {
     }
     database = std::move(source.database);
   }
-  // The view keeps the texts where they lie in the database's bytes; moved
-  // into the drawing, the bytes stay where they are. No password is asked for.
   // The checks read the database beside the view being built.
   std::vector<Problem> checked;
   std::jthread checking;
   if (build.fromSource) checking = std::jthread([&] { checked = CheckProblems(database, source.origins); });
+  // The view keeps the texts where they lie in the database's bytes; moved
+  // into the drawing, the bytes stay where they are. No password is asked for.
   std::vector<std::string> notes;
   std::optional<FolioView> view = ViewOfDatabase(database, source.origins.names, [&](const ObjectRecord&) {
     if (build.fromSource) notes.push_back(std::string(kLockNote));
@@ -390,7 +390,8 @@ int ServePreview(const ServeSettings& settings, Console& console, Console& error
                 "/ (interrupt to stop)\n");
   (void)std::fflush(stdout);
 
-  std::atomic<int> listening = onIpv6 ? 2 : 1;
+  const int listeners = onIpv6 ? 2 : 1;
+  std::atomic<int> listening = listeners;
   std::thread serving([&] {
     server.listen_after_bind();
     --listening;
@@ -401,7 +402,6 @@ int ServePreview(const ServeSettings& settings, Console& console, Console& error
     --listening;
   });
   std::thread compiling([&] { rebuilder.Follow(watch); });
-  const int listeners = listening;
   const int number = signals.Wait([&] { return listening < listeners; });
   {
     std::lock_guard lock(published.mutex);
