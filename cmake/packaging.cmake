@@ -60,6 +60,10 @@ folio_install_man_page(folioread)
 function(folio_install_viewer)
   if(TARGET folioview)
     install(TARGETS folioview RUNTIME DESTINATION ${FOLIO_BINDIR})
+    if(TARGET folioview-serve)
+      # Not a command of its own: folioview runs it for --serve, from libexec/folio beside its bin.
+      install(TARGETS folioview-serve RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/folio)
+    endif()
     folio_install_man_page(folioview)
     if(FOLIO_TESTS)
       add_test(NAME man_page_folioview

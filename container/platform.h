@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "container/file_identity.h"
 
@@ -100,6 +101,14 @@ bool RenameOnto(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
 
 bool IsTerminal(int fd);
+
+// The path of the running program's file where the system tells it (Linux
+// does, by /proc/self/exe); nothing elsewhere.
+std::optional<std::string> OwnProgramPath();
+
+// Runs the program at path in place of this process, with args (its name
+// first) and the same environment; returns only when it cannot be run.
+void RunInstead(const std::string& path, const std::vector<std::string>& args);
 
 // Sets the umask to 022, so that new files are made 0644 and folders 0755,
 // where the process starts with every permission masked off (emscripten's

@@ -52,6 +52,16 @@ std::optional<std::string> LinkText(const std::string& path) {
 
 }  // namespace
 
+std::optional<std::string> OwnProgramPath() { return LinkText("/proc/self/exe"); }
+
+void RunInstead(const std::string& path, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));  // execv copies them
+  argv.push_back(nullptr);
+  execv(path.c_str(), argv.data());
+}
+
 std::optional<FileFacts> LookAt(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return std::nullopt;

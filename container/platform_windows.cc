@@ -190,6 +190,10 @@ void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
 bool IsTerminal(int fd) { return _isatty(fd) != 0; }
 
+// No program is run in place of this one here: nothing calls for it on Windows.
+std::optional<std::string> OwnProgramPath() { return std::nullopt; }
+void RunInstead(const std::string&, const std::vector<std::string>&) {}
+
 void UseTheUsualUmask() {}
 
 bool EchoOff() {

@@ -58,6 +58,14 @@ if [ -x "$prefix/bin/folioview" ]; then
   grep -q '<svg' "$work/run/tour.html" || fail "folioview drew no screen"
   [ -f "$prefix/share/man/man1/folioview.1.gz" ] || fail "folioview's man page was not installed"
 fi
+# folioview --serve runs the installed server in its place: it answers for a
+# source that is not there as the server does, not that --serve is missing.
+if [ -x "$prefix/libexec/folio/folioview-serve" ]; then
+  status=0
+  (cd "$work/run" && "$prefix/bin/folioview" --serve missing.txt -q >serve.out 2>&1) || status=$?
+  [ "$status" = 1 ] && grep -q "Can't read file missing.txt" "$work/run/serve.out" ||
+    fail "folioview --serve does not run the installed server (status $status): $(cat "$work/run/serve.out")"
+fi
 
 # Every installed page is compressed, as Debian installs them, and renders
 # without a warning, through man(1) when it is there.

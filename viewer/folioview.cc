@@ -22,7 +22,6 @@
 #include "folio/version.h"
 #include "folio/vocabulary.h"
 #include "viewer/html_page.h"
-#include "viewer/preview_server.h"
 #include "viewer/source_preview.h"
 #include "viewer/view_model.h"
 
@@ -125,7 +124,13 @@ bool PreviewsToStandardOutput(const std::vector<std::string>& argv) {
   return OutputIsStandardOutput(ReadFolioviewLine(argv, quiet));
 }
 
-int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors) {
+bool AsksToServe(const std::vector<std::string>& argv) {
+  bool quiet = false;
+  const CommandLine line = ReadFolioviewLine(argv, quiet);
+  return std::find(line.options.begin(), line.options.end(), kServeOption) != line.options.end();
+}
+
+int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors, ServeFunction serveFunction) {
   bool quiet = false;
   const CommandLine line = ReadFolioviewLine(argv, quiet);
   std::optional<std::string> mapName;  // the last --map decides
@@ -171,10 +176,10 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
     return kStatusUsage;
   }
   if (serve) {
-#if !FOLIO_SERVER
-    errors.Write("folioview: --serve is not available in this build\n");
-    return kStatusUsage;
-#else
+    if (!serveFunction) {
+      errors.Write("folioview: --serve is not available in this build\n");
+      return kStatusUsage;
+    }
     constexpr int kHighestPort = 65535;
     ServeSettings settings;
     settings.input = args[0];
@@ -195,8 +200,7 @@ int RunFolioview(const std::vector<std::string>& argv, Console& console, Console
       say.Write(kUsage);
       return kStatusUsage;
     }
-    return ServePreview(settings, console, errors);
-#endif
+    return serveFunction(settings, console, errors);
   }
   const std::string inputName = args[0];
   const std::string outputName = args.size() >= 2 ? args[1] : DefaultOutputName(inputName);

@@ -13,14 +13,35 @@
 
 namespace folio {
 
+// What folioview --serve is asked to serve.
+struct ServeSettings {
+  std::string input;        // a folio source or database
+  std::optional<int> port;  // nothing: the default port or a free one after it
+  std::string editorUrl;    // the details' "open in editor" template; empty: none
+  bool quiet = false;       // no banner or line for each drawing
+};
+
+// The live preview, where a program has it: folioview-serve, whose HTTP
+// library a preview does not load (folioview runs that program for --serve).
+using ServeFunction = int (*)(const ServeSettings& settings, Console& console, Console& errors);
+
+// The program folioview runs in its place for --serve: beside it in a build,
+// or in libexec/folio beside its bin folder once installed.
+constexpr std::string_view kServeProgram = "folioview-serve";
+
 // Runs folioview with its argument vector (program name first); returns the
 // exit status: 0 when the preview was written, 1 when it was not, 2 for an
 // unknown option, 255 after a refused document password. With "-" for the
 // output, the page goes to standard output and everything printed to errors.
-int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors);
+// Without serve, --serve is not available.
+int RunFolioview(const std::vector<std::string>& argv, Console& console, Console& errors,
+                 ServeFunction serve = nullptr);
 inline int RunFolioview(const std::vector<std::string>& argv, Console& console) {
   return RunFolioview(argv, console, console);
 }
+
+// Whether the options of argv ask for --serve.
+bool AsksToServe(const std::vector<std::string>& argv);
 
 // Whether RunFolioview would write the page to standard output and print to errors.
 bool PreviewsToStandardOutput(const std::vector<std::string>& argv);

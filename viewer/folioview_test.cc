@@ -19,10 +19,10 @@ TEST(Folioview, DefaultOutputName) {
   for (const Case& c : cases) EXPECT_EQ(DefaultOutputName(c.input), c.output) << c.input;
 }
 
-// A build without the server (the cross builds) says so, reads nothing and
-// exits 2; a build with it is tested by the serve end-to-end tests.
+// A program without the server (folioview where folioview-serve cannot be
+// run, and the cross builds) says so, reads nothing and exits 2; the server
+// is tested by the serve end-to-end tests.
 TEST(Folioview, ServeWithoutTheServer) {
-  if (FOLIO_SERVER) GTEST_SKIP() << "this build has the server";
   StringConsole console;
   StringConsole errors;
   EXPECT_EQ(RunFolioview({"folioview", "--serve", "no-such-source.txt", "-q"}, console, errors), 2);

@@ -1,9 +1,16 @@
-// The folioview program: previews a folio's pages as one HTML file.
+// The folioview program, and folioview-serve, the same program with the live preview's server.
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "container/heap_settings.h"
+#include "container/platform.h"
 #include "container/process_guard.h"
 #include "viewer/folioview.h"
+#if FOLIO_SERVE_PROGRAM
+#include "viewer/preview_server.h"
+#endif
 
 namespace {
 
@@ -13,20 +20,44 @@ constexpr int kStatusFailed = 1;
 // removed by then and an existing output is left as it was.
 constexpr const char* kOutOfMemory = "Error: out of memory\n";
 
+#if FOLIO_SERVE_PROGRAM
+constexpr folio::ServeFunction kServe = &folio::ServePreview;
+#else
+constexpr folio::ServeFunction kServe = nullptr;
+#endif
+
+// folioview --serve is folioview-serve's to run, so that a preview does not
+// load the server's HTTP library and all it brings. It is run in this
+// process's place before anything is done or printed; where it cannot be run,
+// folioview goes on and says --serve is not available.
+void ServeInstead([[maybe_unused]] const std::vector<std::string>& args) {
+#if FOLIO_SERVE_HELPER && !FOLIO_SERVE_PROGRAM
+  const std::optional<std::string> self = folio::OwnProgramPath();
+  if (!self) return;
+  const std::string dir = folio::DirectoryOf(*self);
+  for (const std::string_view beside : {"/", "/../libexec/folio/"}) {
+    std::string path = dir;
+    path.append(beside).append(folio::kServeProgram);
+    folio::RunInstead(path, args);
+  }
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  if (folio::AsksToServe(args)) ServeInstead(args);
   folio::KeepFreedMemoryForTheRun();
   folio::HoldStandardDescriptors();
   folio::InstallInterruptCleanup();
   folio::StdConsole console;
   console.BufferOutputInLargePieces();  // a large folio has a line for each of thousands of problems
   folio::StderrConsole errors;
-  const std::vector<std::string> args(argv, argv + argc);
   folio::Console& messages = folio::PreviewsToStandardOutput(args) ? static_cast<folio::Console&>(errors) : console;
   int status;
   try {
-    status = folio::RunFolioview(args, console, errors);
+    status = folio::RunFolioview(args, console, errors, kServe);
   } catch (const std::bad_alloc&) {
     messages.Write(kOutOfMemory);
     status = kStatusFailed;

@@ -9,6 +9,7 @@
 
 #include "container/pdb_container.h"
 #include "folio/console.h"
+#include "viewer/folioview.h"
 #include "viewer/view_model.h"
 
 namespace folio {
@@ -16,13 +17,6 @@ namespace folio {
 // Without --port, the first free port from this one on, of so many.
 constexpr int kDefaultPreviewPort = 8470;
 constexpr int kPreviewPortsTried = 100;
-
-struct ServeSettings {
-  std::string input;        // a folio source or database
-  std::optional<int> port;  // nothing: the default port or a free one after it
-  std::string editorUrl;    // the details' "open in editor" template; empty: none
-  bool quiet = false;       // no banner or line for each drawing
-};
 
 // Whether a request's Host names this server at port: 127.0.0.1, localhost
 // or [::1] (in any letter case) with the port. Any other name may be a page
