@@ -63,6 +63,12 @@ function(folio_install_viewer)
     if(TARGET folioview-serve)
       # Not a command of its own: folioview runs it for --serve, from libexec/folio beside its bin.
       install(TARGETS folioview-serve RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/folio)
+      # The checks of the installed files then insist that --serve runs it.
+      foreach(check install_check package_check)
+        if(TEST ${check})
+          set_tests_properties(${check} PROPERTIES ENVIRONMENT FOLIO_EXPECT_SERVER=1)
+        endif()
+      endforeach()
     endif()
     folio_install_man_page(folioview)
     if(FOLIO_TESTS)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "container/file_identity.h"
@@ -102,13 +103,22 @@ void RemoveFile(const std::string& path);
 
 bool IsTerminal(int fd);
 
-// The path of the running program's file where the system tells it (Linux
-// does, by /proc/self/exe); nothing elsewhere.
-std::optional<std::string> OwnProgramPath();
+// The path of the running program's file, its links followed: where the
+// system tells it (Linux, by /proc/self/exe), else found from the name it
+// was started by (argv[0]) as a shell found it: that path when it holds a
+// slash, else the first executable file of that name in a folder of PATH.
+// Nothing when none of these finds it (and always on Windows).
+std::optional<std::string> OwnProgramPath(const std::string& startedAs);
+
+// The file a shell runs for name, its links followed: name itself when it
+// holds a slash, else the first executable file of that name in the folders
+// of pathVariable (colon-separated; an empty entry is the current folder).
+std::optional<std::string> FindProgram(const std::string& name, std::string_view pathVariable);
 
 // Runs the program at path in place of this process, with args (its name
-// first) and the same environment; returns only when it cannot be run.
-void RunInstead(const std::string& path, const std::vector<std::string>& args);
+// first) and the same environment; returns only when it cannot be run, with
+// the system's reason (an errno value).
+int RunInstead(const std::string& path, const std::vector<std::string>& args);
 
 // Sets the umask to 022, so that new files are made 0644 and folders 0755,
 // where the process starts with every permission masked off (emscripten's

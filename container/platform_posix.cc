@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "container/platform.h"
@@ -52,14 +53,42 @@ std::optional<std::string> LinkText(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> OwnProgramPath() { return LinkText("/proc/self/exe"); }
+std::optional<std::string> OwnProgramPath(const std::string& startedAs) {
+  if (std::optional<std::string> own = LinkText("/proc/self/exe")) return own;
+  const char* folders = std::getenv("PATH");
+  return FindProgram(startedAs, folders ? folders : "");
+}
 
-void RunInstead(const std::string& path, const std::vector<std::string>& args) {
+std::optional<std::string> FindProgram(const std::string& name, std::string_view pathVariable) {
+  auto real = [](const std::string& path) -> std::optional<std::string> {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string whole(resolved);
+    std::free(resolved);
+    return whole;
+  };
+  if (name.empty()) return std::nullopt;
+  if (name.find('/') != std::string::npos) return real(name);
+  for (std::string_view rest = pathVariable;;) {
+    const std::size_t colon = rest.find(':');
+    std::string candidate(rest.substr(0, colon));
+    if (candidate.empty()) candidate = ".";
+    candidate.append("/").append(name);
+    struct stat st;
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return real(candidate);
+    if (colon == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+int RunInstead(const std::string& path, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));  // execv copies them
   argv.push_back(nullptr);
   execv(path.c_str(), argv.data());
+  return errno;
 }
 
 std::optional<FileFacts> LookAt(const std::string& path) {

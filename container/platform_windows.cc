@@ -191,8 +191,9 @@ void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
 bool IsTerminal(int fd) { return _isatty(fd) != 0; }
 
 // No program is run in place of this one here: nothing calls for it on Windows.
-std::optional<std::string> OwnProgramPath() { return std::nullopt; }
-void RunInstead(const std::string&, const std::vector<std::string>&) {}
+std::optional<std::string> OwnProgramPath(const std::string&) { return std::nullopt; }
+std::optional<std::string> FindProgram(const std::string&, std::string_view) { return std::nullopt; }
+int RunInstead(const std::string&, const std::vector<std::string>&) { return ENOSYS; }
 
 void UseTheUsualUmask() {}
 

@@ -60,7 +60,8 @@ if [ -x "$prefix/bin/folioview" ]; then
 fi
 # folioview --serve runs the installed server in its place: it answers for a
 # source that is not there as the server does, not that --serve is missing.
-if [ -x "$prefix/libexec/folio/folioview-serve" ]; then
+# FOLIO_EXPECT_SERVER=1 (a build with the server) insists on it.
+if [ "${FOLIO_EXPECT_SERVER:-0}" = 1 ] || [ -x "$prefix/libexec/folio/folioview-serve" ]; then
   status=0
   (cd "$work/run" && "$prefix/bin/folioview" --serve missing.txt -q >serve.out 2>&1) || status=$?
   [ "$status" = 1 ] && grep -q "Can't read file missing.txt" "$work/run/serve.out" ||

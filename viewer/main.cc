@@ -1,5 +1,8 @@
 // The folioview program, and folioview-serve, the same program with the live preview's server.
+#include <cerrno>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
 
 // Said when memory runs out anywhere in the run; the temporary file has been
 // removed by then and an existing output is left as it was.
@@ -28,18 +32,28 @@ constexpr folio::ServeFunction kServe = nullptr;
 
 // folioview --serve is folioview-serve's to run, so that a preview does not
 // load the server's HTTP library and all it brings. It is run in this
-// process's place before anything is done or printed; where it cannot be run,
-// folioview goes on and says --serve is not available.
-void ServeInstead([[maybe_unused]] const std::vector<std::string>& args) {
+// process's place before anything is done or printed: from beside this
+// program in a build, or from where it is installed relative to this one's
+// folder. Where it is in neither, folioview goes on and says --serve is not
+// available; where it is there but cannot be run, says why (and exits 2).
+std::optional<std::string> ServeInstead([[maybe_unused]] const std::vector<std::string>& args) {
 #if FOLIO_SERVE_HELPER && !FOLIO_SERVE_PROGRAM
-  const std::optional<std::string> self = folio::OwnProgramPath();
-  if (!self) return;
+  const std::optional<std::string> self = folio::OwnProgramPath(args.empty() ? std::string() : args[0]);
+  if (!self) return std::nullopt;
   const std::string dir = folio::DirectoryOf(*self);
-  for (const std::string_view beside : {"/", "/../libexec/folio/"}) {
+  std::optional<std::string> failed;
+  for (const std::string_view beside : {std::string_view(), std::string_view(FOLIO_SERVE_FOLDER)}) {
     std::string path = dir;
-    path.append(beside).append(folio::kServeProgram);
-    folio::RunInstead(path, args);
+    if (!beside.empty()) path.append("/").append(beside);
+    path.append("/").append(folio::kServeProgram);
+    const int reason = folio::RunInstead(path, args);
+    if (reason != ENOENT && reason != ENOTDIR && !failed) {
+      failed = "folioview: cannot run " + path + ": " + std::strerror(reason) + "\n";
+    }
   }
+  return failed;
+#else
+  return std::nullopt;
 #endif
 }
 
@@ -47,7 +61,13 @@ void ServeInstead([[maybe_unused]] const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
-  if (folio::AsksToServe(args)) ServeInstead(args);
+  if (folio::AsksToServe(args)) {
+    if (const std::optional<std::string> failed = ServeInstead(args)) {
+      folio::StderrConsole errors;
+      errors.Write(*failed);
+      return errors.Finish(kStatusUsage);
+    }
+  }
   folio::KeepFreedMemoryForTheRun();
   folio::HoldStandardDescriptors();
   folio::InstallInterruptCleanup();

@@ -11,12 +11,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
-#include "compiler/source_reader.h"
 #include "container/read_file.h"
 #include "folio/record_reader.h"
 #include "folio/version.h"
@@ -50,6 +54,42 @@ std::string Lower(std::string_view text) {
   }
   return lower;
 }
+
+// Work done on a thread of its own beside the caller's. Join gives back what
+// the work threw (memory that ran out, for one), so that the run ends as it
+// would have had the work been done in line; where no thread can be had, it
+// is done in line. The thread is joined before anything it uses goes.
+class Beside {
+ public:
+  explicit Beside(std::function<void()> work) : work_(std::move(work)) {
+    try {
+      thread_ = std::jthread([this] { Run(); });
+    } catch (const std::system_error&) {
+      Run();
+    }
+  }
+  Beside(const Beside&) = delete;
+  Beside& operator=(const Beside&) = delete;
+  ~Beside() {
+    if (thread_.joinable()) thread_.join();
+  }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+ private:
+  void Run() {
+    try {
+      work_();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  std::function<void()> work_;
+  std::exception_ptr failure_;
+  std::jthread thread_;
+};
 
 // One state of the page: the whole of it, its parts, and the list of them
 // with a hash of each, which a page compares with its own to fetch only the
@@ -121,10 +161,11 @@ Snapshot SnapshotOf(const PreviewBuild& build, const PreviewBuild::Drawing* draw
     piece.bytes = RenderPagePiece(view, title, own, cut[k]);
     for (const PagePart& part : piece.parts) piece.manifest += ManifestLine(part, piece.bytes);
   };
-  std::vector<std::jthread> writers;
-  for (std::size_t k = 1; k < pieces.size(); ++k) writers.emplace_back(write, k);
+  std::vector<std::unique_ptr<Beside>> writers;
+  for (std::size_t k = 1; k < pieces.size(); ++k)
+    writers.push_back(std::make_unique<Beside>([&write, k] { write(k); }));
   write(0);
-  for (std::jthread& writer : writers) writer.join();
+  for (const std::unique_ptr<Beside>& writer : writers) writer->Join();
   std::size_t size = 0;
   for (const Piece& piece : pieces) size += piece.bytes.size();
   snapshot.page.reserve(size);
@@ -310,9 +351,9 @@ PreviewBuild BuildPreview(const std::string& input) {
     StringConsole printed;
     // The editor's line numbers are counted beside the compile, which does not need them.
     std::vector<std::size_t> fileLines;
-    std::jthread counting([&] { fileLines = FileLineNumbers(AsText(file.bytes)); });
+    Beside counting([&] { fileLines = CountSourceLines(AsText(file.bytes)); });
     source = CompileForPreview(AsText(file.bytes), input, true, true, printed, [&] {
-      counting.join();
+      counting.Join();
       return std::move(fileLines);
     });
     std::size_t errors = 0;
@@ -329,8 +370,8 @@ PreviewBuild BuildPreview(const std::string& input) {
   }
   // The checks read the database beside the view being built.
   std::vector<Problem> checked;
-  std::jthread checking;
-  if (build.fromSource) checking = std::jthread([&] { checked = CheckProblems(database, source.origins); });
+  std::optional<Beside> checking;
+  if (build.fromSource) checking.emplace([&] { checked = CheckProblems(database, source.origins); });
   // The view keeps the texts where they lie in the database's bytes; moved
   // into the drawing, the bytes stay where they are. No password is asked for.
   std::vector<std::string> notes;
@@ -340,7 +381,7 @@ PreviewBuild BuildPreview(const std::string& input) {
   });
   view->notes = std::move(notes);
   AddOrigins(*view, source.origins);
-  if (checking.joinable()) checking.join();
+  if (checking) checking->Join();
   if (build.fromSource) AddProblems(*view, std::move(source.compilerProblems), std::move(checked));
   build.drawing = std::make_unique<PreviewBuild::Drawing>(PreviewBuild::Drawing{std::move(database), std::move(*view)});
   return build;

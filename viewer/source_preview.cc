@@ -43,6 +43,8 @@ LabelFormat LabelsOf(const RecordOrigins& origins, std::size_t recordCount) {
 
 }  // namespace
 
+std::vector<std::size_t> CountSourceLines(std::string_view source) { return FileLineNumbers(source); }
+
 SourcePreview CompileForPreview(std::string_view source, const std::string& sourceName, bool quiet, bool gnuStyle,
                                 Console& console, const CountedLines& countedLines) {
   CompileSettings settings;

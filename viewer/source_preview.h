@@ -27,8 +27,11 @@ struct SourcePreview {
   std::vector<Problem> compilerProblems;
 };
 
-// The file's line number of each line the source reader gives, as
-// FileLineNumbers counts them, asked for once the compile is done: a caller
+// The file's line number of each line the source reader gives, counting
+// from 1 (a run of line ends is one to the reader, one or more to an editor).
+std::vector<std::size_t> CountSourceLines(std::string_view source);
+
+// CountSourceLines' numbers, asked for once the compile is done: a caller
 // with threads counts them beside the compile.
 using CountedLines = std::function<std::vector<std::size_t>()>;
 
