@@ -33,11 +33,11 @@ TEST(Platform, FindProgramAsAShellFindsIt) {
     std::string pathVariable;
     std::optional<std::string> found;
   } cases[] = {
-      {"tool", path, real + "/b/tool"},             // a/tool is not executable
-      {"linked", path, real + "/c/tool"},           // the link's file
-      {"dir-tool", path, std::nullopt},             // a folder is no program
+      {"tool", path, real + "/b/tool"},    // a/tool is not executable
+      {"linked", path, real + "/c/tool"},  // the link's file
+      {"dir-tool", path, std::nullopt},    // a folder is no program
       {"missing", path, std::nullopt},
-      {dir.File("a/linked"), "", real + "/c/tool"}, // a slash: that file, PATH aside
+      {dir.File("a/linked"), "", real + "/c/tool"},  // a slash: that file, PATH aside
       {"", path, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(FindProgram(c.name, c.pathVariable), c.found) << c.name;
