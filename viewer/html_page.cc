@@ -803,17 +803,9 @@ void Messages(Writer& w, const PageOptions& options, const PartNotes& part) {
 // A live page's details come in blocks, so that a change replaces only the blocks it touches.
 constexpr std::size_t kDetailsPerPart = 256;
 
-void ScreensFrom(Writer& w, const FolioView& view, const PageOptions& options, const PartNotes& part, std::size_t from,
-                 std::size_t to);
-
-// The page from its start to the end of the screens of pages [from, to).
-void Screens(Writer& w, const FolioView& view, std::string_view title, const PageOptions& options, std::size_t from,
-             std::size_t to) {
-  const PartNotes part{options.parts};
-  if (from > 0) {
-    ScreensFrom(w, view, options, part, from, to);
-    return;
-  }
+// The page from its start to the start of the screens.
+void PageStart(Writer& w, const FolioView& view, std::string_view title, const PageOptions& options,
+               const PartNotes& part) {
   w << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   w.Text(title) << " \xE2\x80\x94 folioview</title>\n<style>" << kStyle << "</style>\n";
   if (options.liveVersion) {
@@ -844,12 +836,14 @@ void Screens(Writer& w, const FolioView& view, std::string_view title, const Pag
   w << "\n";
   Messages(w, options, part);
   w << "<main>\n<section class=\"screens\">\n";
-  ScreensFrom(w, view, options, part, from, to);
 }
 
-// The screens of pages [from, to) of the view, and the end of the screens after the last.
-void ScreensFrom(Writer& w, const FolioView& view, const PageOptions& options, const PartNotes& part, std::size_t from,
-                 std::size_t to) {
+// The screens of pages [from, to) of the view: the start of the page before
+// the first, the end of the screens after the last.
+void Screens(Writer& w, const FolioView& view, std::string_view title, const PageOptions& options, std::size_t from,
+             std::size_t to) {
+  const PartNotes part{options.parts};
+  if (from == 0) PageStart(w, view, title, options, part);
   std::string& out = w.out;
   std::vector<std::string> drawn(view.objects.size());
   for (std::size_t p = from; p < to && p < view.pages.size(); ++p) {
